@@ -1,0 +1,73 @@
+#pragma once
+
+#include "engine/Object.h"
+#include "engine/Routine.h"
+
+#include <functional>
+
+namespace tessera
+{
+
+class Node;
+class Scene;
+
+// Behaviour attached to one node. The engine calls Awake on creation, Start once before the first Update
+// (while active and enabled), Update every frame, and OnDestroy when the component goes.
+class Component : public Object
+{
+public:
+    Component() = default;
+    ~Component() override = default;
+
+    Node& GetNode() const { return *m_node; }
+    Scene& GetScene() const;
+
+    // The component's own on/off switch.
+    bool Enabled() const { return m_enabled; }
+    void SetEnabled(bool enabled) { m_enabled = enabled; }
+    bool IsActiveAndEnabled() const;
+    bool IsDestroyed() const { return m_destroyed; }
+
+    virtual void Awake() {}
+    virtual void Start() {}
+    virtual void Update() {}
+    virtual void OnDestroy() {}
+
+    // Timed routines owned by this component. Starting one on an inactive node starts nothing.
+    RoutineHandle StartCoroutine(Routine routine);
+    void StopCoroutine(const RoutineHandle& handle);
+    void StopAllCoroutines();
+    // A delayed call on scaled time, cancelled when the component goes.
+    void Invoke(std::function<void()> action, float seconds);
+
+private:
+    friend class Node;
+    friend class Scene;
+    Node* m_node = nullptr;
+    bool m_enabled = true;
+    bool m_started = false;
+    bool m_destroyed = false;
+};
+
+// Implemented by components that take pointer presses on their node's collider (or a child's without one).
+class PointerHandler
+{
+public:
+    virtual ~PointerHandler() = default;
+    virtual void OnPointerDown() {}
+    virtual void OnPointerDrag() {}
+    virtual void OnPointerUp() {}
+};
+
+class Collider;
+
+// Implemented by components that hear trigger overlaps of their node's colliders.
+class TriggerHandler
+{
+public:
+    virtual ~TriggerHandler() = default;
+    virtual void OnTriggerEnter(Collider& /*other*/) {}
+    virtual void OnTriggerExit(Collider& /*other*/) {}
+};
+
+} // namespace tessera

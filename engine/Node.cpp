@@ -1,0 +1,164 @@
+#include "engine/Node.h"
+
+#include "engine/Scene.h"
+
+#include <algorithm>
+
+namespace tessera
+{
+
+Node::Node(Scene& scene, std::string name)
+    : m_scene(&scene), m_name(std::move(name))
+{
+}
+
+Node::~Node() = default;
+
+bool Node::ActiveInHierarchy() const
+{
+    for (const Node* n = this; n; n = n->m_parent)
+    {
+        if (!n->m_active)
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
+void Node::SetActive(bool active)
+{
+    if (m_active == active)
+    {
+        return;
+    }
+    bool wasActive = ActiveInHierarchy();
+    m_active = active;
+    if (wasActive && !active)
+    {
+        StopRoutinesOfInactiveSubtree();
+    }
+}
+
+void Node::StopRoutinesOfInactiveSubtree()
+{
+    for (const auto& c : m_components)
+    {
+        m_scene->Routines().StopAll(c->Id());
+    }
+    for (Node* child : m_children)
+    {
+        if (child->m_active)
+        {
+            child->StopRoutinesOfInactiveSubtree();
+        }
+    }
+}
+
+int Node::SiblingIndex() const
+{
+    const auto& siblings = m_parent ? m_parent->m_children : m_scene->Roots();
+    auto it = std::find(siblings.begin(), siblings.end(), this);
+    return static_cast<int>(it - siblings.begin());
+}
+
+void Node::SetSiblingIndex(int index)
+{
+    auto& siblings = m_parent ? m_parent->m_children : m_scene->m_roots;
+    std::erase(siblings, this);
+    index = std::clamp(index, 0, static_cast<int>(siblings.size()));
+    siblings.insert(siblings.begin() + index, this);
+}
+
+bool Node::IsDescendantOf(const Node& ancestor) const
+{
+    for (const Node* n = m_parent; n; n = n->m_parent)
+    {
+        if (n == &ancestor)
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
+void Node::RemoveChild(Node* child)
+{
+    std::erase(m_children, child);
+}
+
+void Node::SetParent(Node* parent, bool keepWorldPosition)
+{
+    if (parent == m_parent)
+    {
+        return;
+    }
+    bool wasActive = ActiveInHierarchy();
+    Vec3 world = WorldPosition();
+    if (m_parent)
+    {
+        m_parent->RemoveChild(this);
+    }
+    else
+    {
+        m_scene->RemoveRoot(*this);
+    }
+    m_parent = parent;
+    if (parent)
+    {
+        parent->m_children.push_back(this);
+    }
+    else
+    {
+        m_scene->AddRoot(*this);
+    }
+    if (keepWorldPosition)
+    {
+        SetWorldPosition(world);
+    }
+    if (wasActive && !ActiveInHierarchy())
+    {
+        StopRoutinesOfInactiveSubtree();
+    }
+}
+
+Mat4 Node::LocalMatrix() const
+{
+    return Mat4::Trs(m_localPosition, m_localEuler, m_localScale);
+}
+
+Mat4 Node::WorldMatrix() const
+{
+    return m_parent ? m_parent->WorldMatrix() * LocalMatrix() : LocalMatrix();
+}
+
+Vec3 Node::WorldPosition() const
+{
+    return m_parent ? m_parent->WorldMatrix().TransformPoint(m_localPosition) : m_localPosition;
+}
+
+void Node::SetWorldPosition(Vec3 p)
+{
+    m_localPosition = m_parent ? m_parent->WorldMatrix().Inverse().TransformPoint(p) : p;
+}
+
+Vec3 Node::LossyScale() const
+{
+    Vec3 s = m_localScale;
+    for (const Node* n = m_parent; n; n = n->m_parent)
+    {
+        s = {s.x * n->m_localScale.x, s.y * n->m_localScale.y, s.z * n->m_localScale.z};
+    }
+    return s;
+}
+
+Component& Node::Attach(std::unique_ptr<Component> component)
+{
+    Component& c = *component;
+    c.m_node = this;
+    m_components.push_back(std::move(component));
+    m_scene->RegisterComponent(c);
+    return c;
+}
+
+} // namespace tessera

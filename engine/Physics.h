@@ -1,0 +1,84 @@
+#pragma once
+
+#include "engine/Camera.h"
+#include "engine/Component.h"
+#include "engine/Math.h"
+
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace tessera
+{
+
+class Scene;
+
+// A collider in world space. Triggers report overlaps; solid colliders take pointer presses.
+class Collider : public Component
+{
+public:
+    bool isTrigger = false;
+    Vec3 center;  // local offset of the shape's centre
+
+    struct Bounds
+    {
+        Vec3 min;
+        Vec3 max;
+    };
+    virtual Bounds WorldBounds() const = 0;
+    virtual bool Overlaps(const Collider& other) const;
+    // Distance along the ray to the first hit, if any.
+    virtual std::optional<float> Raycast(const Ray& ray) const = 0;
+    Vec3 WorldCenter() const;
+};
+
+// A vertical cylinder (the board's hexagonal cells and stacks are round enough for it).
+class CylinderCollider final : public Collider
+{
+public:
+    float radius = 0.5f;
+    float height = 1;
+
+    Bounds WorldBounds() const override;
+    bool Overlaps(const Collider& other) const override;
+    std::optional<float> Raycast(const Ray& ray) const override;
+    float WorldRadius() const;
+};
+
+class BoxCollider final : public Collider
+{
+public:
+    Vec3 size{1, 1, 1};
+
+    Bounds WorldBounds() const override;
+    std::optional<float> Raycast(const Ray& ray) const override;
+};
+
+struct RaycastHit
+{
+    Collider* collider = nullptr;
+    float distance = 0;
+    Vec3 point;
+};
+
+// Trigger events once per frame and ray casts against every active, enabled collider.
+class Physics
+{
+public:
+    explicit Physics(Scene& scene)
+        : m_scene(scene)
+    {
+    }
+
+    void StepTriggers();
+    // Every hit, triggers included, in the colliders' creation order (not sorted by distance).
+    std::vector<RaycastHit> RaycastAll(const Ray& ray) const;
+    // The nearest solid collider under a screen point.
+    Collider* PickSolid(Vec2 screen) const;
+
+private:
+    Scene& m_scene;
+    std::vector<std::pair<Ref<Collider>, Ref<Collider>>> m_overlaps;
+};
+
+} // namespace tessera

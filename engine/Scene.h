@@ -1,0 +1,173 @@
+#pragma once
+
+#include "engine/Input.h"
+#include "engine/Node.h"
+#include "engine/Random.h"
+#include "engine/Routine.h"
+#include "engine/Time.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace tessera
+{
+
+class AudioDevice;
+class Camera;
+class HttpClient;
+class KeyValueStore;
+class Physics;
+class TweenManager;
+class UiSystem;
+
+// Services the host hands to the scene; the scene does not own them.
+struct Services
+{
+    KeyValueStore* store = nullptr;
+    AudioDevice* audio = nullptr;
+    HttpClient* http = nullptr;
+    void* ads = nullptr;
+    void* analytics = nullptr;
+};
+
+// A template of a node subtree: a factory that builds a fresh copy under the given parent.
+using NodeTemplate = std::function<Node&(Scene& scene, Node* parent)>;
+
+// The scene owns every node; nodes own their components. One frame runs, in this order: input and UI
+// events, trigger enter/exit, first-frame steps, updates, routines, tweens, delayed calls, destruction.
+class Scene
+{
+public:
+    explicit Scene(Services services = {}, std::uint64_t seed = 1);
+    ~Scene();
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+
+    // Building.
+    Node& CreateNode(std::string name, Node* parent = nullptr);
+    Node& Instantiate(const NodeTemplate& nodeTemplate, Vec3 worldPosition, Vec3 eulerDegrees, Node* parent);
+    // While a batch is open, creation steps wait until it closes, so that a whole subtree is wired first.
+    void BeginBatch() { ++m_batchDepth; }
+    void EndBatch();
+
+    // Destruction takes effect at the end of the frame.
+    void Destroy(Node& node);
+    void Destroy(Component& component);
+    void DontDestroyOnLoad(Node& node);
+    // The first scene: a builder that the scene runs now and again on every LoadFirstScene.
+    void SetBuilder(std::function<void(Scene&)> builder);
+    void LoadFirstScene();   // takes effect at the end of the frame
+    void BuildNow();
+
+    // Lookups over active nodes, in creation order.
+    Node* Find(const std::string& name) const;
+    template <typename T>
+    T* FindObjectOfType() const;
+    template <typename T>
+    std::vector<T*> FindObjectsOfType(bool includeInactive = false) const;
+    const std::vector<Node*>& Roots() const { return m_roots; }
+
+    // The frame.
+    void Step(float realDeltaSeconds);
+    Time& GetTime() { return m_time; }
+    const Time& GetTime() const { return m_time; }
+    Random& GetRandom() { return m_random; }
+    Input& GetInput() { return m_input; }
+    RoutineScheduler& Routines() { return m_routines; }
+    TweenManager& Tweens() { return *m_tweens; }
+    Physics& GetPhysics() { return *m_physics; }
+    UiSystem& Ui() { return *m_ui; }
+    Services& GetServices() { return m_services; }
+
+    // The screen the scene is shown on, in pixels.
+    int ScreenWidth() const { return m_screenWidth; }
+    int ScreenHeight() const { return m_screenHeight; }
+    void SetScreenSize(int width, int height);
+    Camera* MainCamera() const;
+
+    void AddInvoke(Component& owner, std::function<void()> action, float seconds);
+    // Runs at the start of every frame on the main thread (services deliver their completions here).
+    void AddFrameHook(std::function<void()> hook) { m_frameHooks.push_back(std::move(hook)); }
+    std::size_t NodeCount() const { return m_nodes.size(); }
+
+    // Engine side.
+    void RegisterComponent(Component& component);
+
+private:
+    struct Invocation
+    {
+        ObjectId owner;
+        float remaining;
+        long beganFrame;
+        std::function<void()> action;
+    };
+
+    void DispatchWorldPointer(const InputEvent& event);
+    void DragWorldPointer();
+    void RunStarts();
+    void RunUpdates();
+    void RunInvokes();
+    void DestroyPending();
+    void DestroyNow(Node& node);
+    void ReloadIfRequested();
+    void AddRoot(Node& node);
+    void RemoveRoot(Node& node);
+    friend class Node;
+
+    Services m_services;
+    Time m_time;
+    Random m_random;
+    Input m_input;
+    RoutineScheduler m_routines;
+    std::unique_ptr<TweenManager> m_tweens;
+    std::unique_ptr<Physics> m_physics;
+    std::unique_ptr<UiSystem> m_ui;
+
+    std::vector<std::unique_ptr<Node>> m_nodes;
+    std::vector<Node*> m_roots;
+    std::vector<Component*> m_components;  // creation order
+    std::vector<Ref<Component>> m_awakeQueue;
+    std::vector<Ref<Component>> m_startQueue;
+    std::vector<Ref<Node>> m_pendingNodeDestroy;
+    std::vector<Ref<Component>> m_pendingComponentDestroy;
+    std::vector<Invocation> m_invokes;
+    std::vector<Ref<Component>> m_pointerTargets;
+    std::vector<std::function<void()>> m_frameHooks;
+    std::function<void(Scene&)> m_builder;
+    bool m_reloadRequested = false;
+    int m_batchDepth = 0;
+    int m_screenWidth = 1080;
+    int m_screenHeight = 1920;
+};
+
+template <typename T>
+T* Scene::FindObjectOfType() const
+{
+    for (Component* c : m_components)
+    {
+        if (auto* t = dynamic_cast<T*>(c); t && !c->IsDestroyed() && c->GetNode().ActiveInHierarchy())
+        {
+            return t;
+        }
+    }
+    return nullptr;
+}
+
+template <typename T>
+std::vector<T*> Scene::FindObjectsOfType(bool includeInactive) const
+{
+    std::vector<T*> out;
+    for (Component* c : m_components)
+    {
+        if (auto* t = dynamic_cast<T*>(c);
+            t && !c->IsDestroyed() && (includeInactive || c->GetNode().ActiveInHierarchy()))
+        {
+            out.push_back(t);
+        }
+    }
+    return out;
+}
+
+} // namespace tessera

@@ -1,0 +1,183 @@
+#include "engine/HeadlessDriver.h"
+#include "engine/Physics.h"
+#include "engine/Scene.h"
+#include "engine/ui/Ui.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace tessera;
+
+namespace
+{
+
+class TriggerLog final : public Component, public TriggerHandler
+{
+public:
+    std::vector<std::string> events;
+    void OnTriggerEnter(Collider& other) override { events.push_back("enter " + other.GetNode().Name()); }
+    void OnTriggerExit(Collider& other) override { events.push_back("exit " + other.GetNode().Name()); }
+};
+
+class PointerLog final : public Component, public PointerHandler
+{
+public:
+    std::vector<std::string> events;
+    void OnPointerDown() override { events.push_back("down"); }
+    void OnPointerDrag() override
+    {
+        if (events.empty() || events.back() != "drag")
+        {
+            events.push_back("drag");
+        }
+    }
+    void OnPointerUp() override { events.push_back("up"); }
+};
+
+// A camera straight above the origin, looking down: the screen centre sees (0, y, 0).
+struct World
+{
+    World()
+    {
+        Node& cam = scene.CreateNode("camera");
+        cam.SetLocalPosition({0, 20, 0});
+        cam.SetLocalEulerAngles({-90, 0, 0});
+        cam.AddComponent<Camera>();
+    }
+
+    Node& Cell(const std::string& name, Vec3 position)
+    {
+        Node& node = scene.CreateNode(name);
+        node.SetLocalPosition(position);
+        auto& c = node.AddComponent<CylinderCollider>();
+        c.isTrigger = true;
+        c.radius = 0.9f;
+        c.height = 8;
+        return node;
+    }
+
+    Vec2 ScreenOf(Vec3 world) const
+    {
+        Vec3 s = scene.MainCamera()->WorldToScreenPoint(world);
+        return {s.x, s.y};
+    }
+
+    Scene scene;
+    HeadlessDriver driver{scene};
+};
+
+} // namespace
+
+TEST(Physics, TriggerEnterAndExitWhileAColliderIsMovedEachFrame)
+{
+    World w;
+    w.Cell("A", {0, 0, 0});
+    w.Cell("B", {2, 0, 0});
+    Node& stack = w.scene.CreateNode("stack");
+    stack.SetLocalPosition({-3, 3, 0});
+    stack.AddComponent<CylinderCollider>().radius = 0.3f;
+    auto& log = stack.AddComponent<TriggerLog>();
+    for (int i = 0; i <= 30; ++i)
+    {
+        stack.SetWorldPosition({-3 + 0.2f * static_cast<float>(i), 3, 0});
+        w.driver.StepFrames(1);
+    }
+    // The two cells' triggers overlap between them, so B is entered before A is left.
+    EXPECT_EQ(log.events, (std::vector<std::string>{"enter A", "enter B", "exit A"}));
+    stack.GetComponent<CylinderCollider>()->SetEnabled(false);
+    w.driver.StepFrames(1);
+    EXPECT_EQ(log.events.back(), "exit B");
+}
+
+TEST(Physics, RayCastReturnsEveryHitIncludingTriggersAndChildren)
+{
+    World w;
+    w.Cell("cell", {0, 0, 0});
+    Node& stack = w.scene.CreateNode("stack");
+    stack.AddComponent<BoxCollider>().size = {1, 0.5f, 1};
+    Node& tile = w.scene.CreateNode("tile", &stack);
+    tile.SetLocalPosition({0, 1, 0});
+    tile.AddComponent<BoxCollider>().size = {1, 0.25f, 1};
+    Camera* camera = w.scene.MainCamera();
+    auto hits = w.scene.GetPhysics().RaycastAll(camera->ScreenPointToRay(w.ScreenOf({0, 0, 0})));
+    std::vector<std::string> names;
+    for (auto& hit : hits)
+    {
+        names.push_back(hit.collider->GetNode().Name());
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"cell", "stack", "tile"}));
+}
+
+TEST(Physics, ScreenAndWorldConvertBothWays)
+{
+    World w;
+    Camera* camera = w.scene.MainCamera();
+    Vec3 screen = camera->WorldToScreenPoint({1.5f, 0, -2});
+    Vec3 back = camera->ScreenToWorldPoint(screen);
+    EXPECT_NEAR(back.x, 1.5f, 1e-3f);
+    EXPECT_NEAR(back.y, 0, 1e-3f);
+    EXPECT_NEAR(back.z, -2, 1e-3f);
+    EXPECT_NEAR(screen.z, 20, 1e-3f);
+}
+
+TEST(Pointer, PressDragReleaseReachTheNearestSolidColliderOrItsAncestorsHandler)
+{
+    World w;
+    w.Cell("cell", {0, 0, 0});
+    Node& stack = w.scene.CreateNode("stack");
+    stack.AddComponent<BoxCollider>();
+    auto& log = stack.AddComponent<PointerLog>();
+    Node& tile = w.scene.CreateNode("tile", &stack);
+    tile.SetLocalPosition({0, 2, 0});
+    tile.AddComponent<BoxCollider>();  // nearest to the camera, without a handler of its own
+
+    Input& input = w.scene.GetInput();
+    input.PointerDown(w.ScreenOf({0, 0, 0}));
+    w.driver.StepFrames(1);
+    EXPECT_TRUE(input.GetMouseButtonDown());
+    input.PointerMove({10, 10});
+    w.driver.StepFrames(2);
+    EXPECT_FALSE(input.GetMouseButtonDown());
+    input.PointerUp({10, 10});  // released far away: still reaches the pressed stack
+    w.driver.StepFrames(1);
+    EXPECT_EQ(log.events, (std::vector<std::string>{"down", "drag", "up"}));
+}
+
+TEST(Pointer, APressOverABlockingControlDoesNotReachTheWorld)
+{
+    World w;
+    Node& stack = w.scene.CreateNode("stack");
+    stack.AddComponent<BoxCollider>();
+    auto& log = stack.AddComponent<PointerLog>();
+
+    Node& canvasNode = w.scene.CreateNode("canvas");
+    canvasNode.AddComponent<Canvas>();
+    Node& buttonNode = w.scene.CreateNode("button", &canvasNode);
+    auto& button = buttonNode.AddComponent<Button>();
+    button.size = {400, 400};
+    int clicks = 0;
+    button.AddListener([&] { ++clicks; });
+    w.driver.StepFrames(1);  // lays the canvas out
+
+    Vec2 centre = w.ScreenOf({0, 0, 0});
+    w.scene.GetInput().PointerDown(centre);
+    w.driver.StepFrames(1);
+    w.scene.GetInput().PointerUp(centre);
+    w.driver.StepFrames(1);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_TRUE(log.events.empty());
+
+    // A release away from the button is no click.
+    w.scene.GetInput().PointerDown(centre);
+    w.scene.GetInput().PointerUp({5, 5});
+    w.driver.StepFrames(1);
+    EXPECT_EQ(clicks, 1);
+
+    buttonNode.SetActive(false);
+    w.scene.GetInput().PointerDown(centre);
+    w.scene.GetInput().PointerUp(centre);
+    w.driver.StepFrames(1);
+    EXPECT_EQ(log.events, (std::vector<std::string>{"down", "up"}));
+}

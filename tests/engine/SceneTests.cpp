@@ -1,0 +1,135 @@
+#include "engine/HeadlessDriver.h"
+#include "engine/Scene.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace tessera;
+
+namespace
+{
+
+std::vector<std::string> g_events;
+
+class Probe final : public Component
+{
+public:
+    explicit Probe(std::string tag)
+        : m_tag(std::move(tag))
+    {
+    }
+    void Awake() override { g_events.push_back("awake " + m_tag); }
+    void Start() override { g_events.push_back("start " + m_tag); }
+    void Update() override { g_events.push_back("update " + m_tag); }
+    void OnDestroy() override { g_events.push_back("destroy " + m_tag); }
+
+private:
+    std::string m_tag;
+};
+
+class SceneTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { g_events.clear(); }
+    Scene scene;
+    HeadlessDriver driver{scene};
+};
+
+} // namespace
+
+TEST_F(SceneTest, EveryCreationStepOfALoadedSceneRunsBeforeAnyFirstFrameStep)
+{
+    scene.SetBuilder([](Scene& s) {
+        s.CreateNode("a").AddComponent<Probe>("a");
+        s.CreateNode("b").AddComponent<Probe>("b");
+    });
+    scene.BuildNow();
+    driver.StepFrames(1);
+    EXPECT_EQ(g_events, (std::vector<std::string>{"awake a", "awake b", "start a", "start b", "update a", "update b"}));
+}
+
+TEST_F(SceneTest, AComponentAddedAtRunTimeIsCreatedAtOnceAndStartsNextFrame)
+{
+    Node& node = scene.CreateNode("n");
+    driver.StepFrames(1);
+    node.AddComponent<Probe>("late");
+    EXPECT_EQ(g_events, (std::vector<std::string>{"awake late"}));
+    driver.StepFrames(1);
+    EXPECT_EQ(g_events, (std::vector<std::string>{"awake late", "start late", "update late"}));
+}
+
+TEST_F(SceneTest, StartWaitsUntilTheNodeIsActive)
+{
+    Node& node = scene.CreateNode("n");
+    node.SetActive(false);
+    node.AddComponent<Probe>("p");
+    driver.StepFrames(2);
+    EXPECT_EQ(g_events, (std::vector<std::string>{"awake p"}));
+    node.SetActive(true);
+    driver.StepFrames(1);
+    EXPECT_EQ(g_events, (std::vector<std::string>{"awake p", "start p", "update p"}));
+}
+
+TEST_F(SceneTest, DestructionIsDeferredToTheEndOfTheFrame)
+{
+    Node& parent = scene.CreateNode("parent");
+    Node& child = scene.CreateNode("child", &parent);
+    Ref<Node> childRef(child);
+    Ref<Probe> probe(child.AddComponent<Probe>("c"));
+    driver.StepFrames(1);
+    g_events.clear();
+    scene.Destroy(child);
+    EXPECT_TRUE(childRef);                 // still answers until the frame ends
+    EXPECT_EQ(parent.ChildCount(), 1);     // a walk over the children still sees it
+    driver.StepFrames(1);
+    EXPECT_FALSE(childRef);
+    EXPECT_FALSE(probe);
+    EXPECT_EQ(parent.ChildCount(), 0);
+    EXPECT_EQ(g_events.back(), "destroy c");
+}
+
+TEST_F(SceneTest, LookupsSeeOnlyActiveNodes)
+{
+    Node& pool = scene.CreateNode("Pool");
+    Node& hidden = scene.CreateNode("Hidden");
+    hidden.AddComponent<Probe>("h");
+    hidden.SetActive(false);
+    Probe& visible = scene.CreateNode("Visible", &pool).AddComponent<Probe>("v");
+    EXPECT_EQ(scene.Find("Pool"), &pool);
+    EXPECT_EQ(scene.Find("Hidden"), nullptr);
+    EXPECT_EQ(scene.FindObjectOfType<Probe>(), &visible);
+    EXPECT_EQ(scene.FindObjectsOfType<Probe>(true).size(), 2u);
+    EXPECT_EQ(pool.GetComponentsInChildren<Probe>().size(), 1u);
+}
+
+TEST_F(SceneTest, ReparentingKeepsTheWorldPosition)
+{
+    Node& a = scene.CreateNode("a");
+    a.SetLocalPosition({10, 0, 0});
+    Node& b = scene.CreateNode("b");
+    b.SetLocalPosition({1, 2, 3});
+    b.SetParent(&a);
+    EXPECT_EQ(b.WorldPosition(), (Vec3{1, 2, 3}));
+    EXPECT_EQ(b.LocalPosition(), (Vec3{-9, 2, 3}));
+}
+
+TEST_F(SceneTest, ReloadingRebuildsTheSceneButKeepsSurvivingNodes)
+{
+    int builds = 0;
+    scene.SetBuilder([&builds](Scene& s) {
+        ++builds;
+        s.CreateNode("level").AddComponent<Probe>("level");
+    });
+    scene.BuildNow();
+    Node& keeper = scene.CreateNode("keeper");
+    scene.DontDestroyOnLoad(keeper);
+    Ref<Node> oldLevel(scene.Find("level"));
+    scene.LoadFirstScene();
+    driver.StepFrames(1);
+    EXPECT_EQ(builds, 2);
+    EXPECT_FALSE(oldLevel);
+    EXPECT_NE(scene.Find("level"), nullptr);
+    EXPECT_EQ(scene.Find("keeper"), &keeper);
+}
