@@ -53,3 +53,21 @@ Ray Camera::ScreenPointToRay(Vec2 screen) const
 }
 
 } // namespace tessera
+
+namespace tessera
+{
+
+Vec2 Camera::ScreenPointForWorldXZ(float x, float z, float depth) const
+{
+    Vec3 eye = GetNode().WorldPosition();
+    Vec3 forward = Normalize(ViewMatrix().Inverse().TransformVector({0, 0, -1}));
+    float y = eye.y;
+    if (std::fabs(forward.y) > 1e-6f)
+    {
+        y = eye.y + (depth - forward.x * (x - eye.x) - forward.z * (z - eye.z)) / forward.y;
+    }
+    Vec3 screen = WorldToScreenPoint({x, y, z});
+    return {screen.x, screen.y};
+}
+
+} // namespace tessera

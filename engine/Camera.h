@@ -27,6 +27,9 @@ public:
     Vec3 WorldToScreenPoint(Vec3 world) const;
     Vec3 ScreenToWorldPoint(Vec3 screen) const;
     Ray ScreenPointToRay(Vec2 screen) const;
+    // The screen point whose world point at the given view depth has this x and z (where a dragged object
+    // that follows the pointer at that depth ends up over a spot of the ground).
+    Vec2 ScreenPointForWorldXZ(float x, float z, float depth) const;
     float Aspect() const;
 };
 

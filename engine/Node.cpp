@@ -82,6 +82,18 @@ bool Node::IsDescendantOf(const Node& ancestor) const
     return false;
 }
 
+Node* Node::FindChild(const std::string& name) const
+{
+    for (Node* child : m_children)
+    {
+        if (child->m_name == name)
+        {
+            return child;
+        }
+    }
+    return nullptr;
+}
+
 void Node::RemoveChild(Node* child)
 {
     std::erase(m_children, child);

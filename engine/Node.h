@@ -41,6 +41,8 @@ public:
     void SetSiblingIndex(int index);
     void SetParent(Node* parent, bool keepWorldPosition = true);
     bool IsDescendantOf(const Node& ancestor) const;
+    // The direct child with that name, active or not.
+    Node* FindChild(const std::string& name) const;
 
     // Transform: local values relative to the parent; rotation as Euler degrees.
     Vec3 LocalPosition() const { return m_localPosition; }

@@ -48,7 +48,8 @@ public:
     {
     }
 
-    T* Get() const { return m_cached && Object::Resolve(m_id) == m_cached ? m_cached : nullptr; }
+    // A matching generation means the id still names the same object.
+    T* Get() const { return m_cached && Object::Resolve(m_id) ? m_cached : nullptr; }
     T* operator->() const { return Get(); }
     T& operator*() const { return *Get(); }
     explicit operator bool() const { return Get() != nullptr; }

@@ -16,6 +16,7 @@ namespace tessera
 
 class AudioDevice;
 class Camera;
+class EventSink;
 class HttpClient;
 class KeyValueStore;
 class Physics;
@@ -28,8 +29,7 @@ struct Services
     KeyValueStore* store = nullptr;
     AudioDevice* audio = nullptr;
     HttpClient* http = nullptr;
-    void* ads = nullptr;
-    void* analytics = nullptr;
+    EventSink* analytics = nullptr;
 };
 
 // A template of a node subtree: a factory that builds a fresh copy under the given parent.

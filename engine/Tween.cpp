@@ -114,7 +114,10 @@ Tween TweenManager::LocalJump(Node& node, Vec3 localTarget, float jumpPower, int
 
 Tween TweenManager::LocalRotate(Node& node, Vec3 eulerTarget, float duration)
 {
-    Vec3 from = node.LocalEulerAngles();
+    // Angles are read back in [0, 360), so a tile that has already turned once turns again.
+    auto wrap = [](float a) { return std::fmod(std::fmod(a, 360.0f) + 360.0f, 360.0f); };
+    Vec3 e = node.LocalEulerAngles();
+    Vec3 from{wrap(e.x), wrap(e.y), wrap(e.z)};
     Ref<Node> ref(node);
     return Add(node, duration, [ref, from, eulerTarget](float t) { ref->SetLocalEulerAngles(Lerp(from, eulerTarget, t)); });
 }

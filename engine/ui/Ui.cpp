@@ -102,6 +102,19 @@ void Canvas::Layout(int screenWidth, int screenHeight)
     float scale = std::min(static_cast<float>(screenWidth) / referenceSize.x,
                            static_cast<float>(screenHeight) / referenceSize.y);
     GetNode().SetLocalScale({scale, scale, 1});
+    Camera* camera = GetScene().MainCamera();
+    Node* parent = GetNode().Parent();
+    if (anchorToParent && parent && camera)
+    {
+        Vec3 screen = camera->WorldToScreenPoint(parent->WorldPosition());
+        GetNode().SetWorldPosition({screen.x, screen.y, 0});
+        return;
+    }
+    if (originAtCorner)
+    {
+        GetNode().SetLocalPosition({0, 0, 0});
+        return;
+    }
     GetNode().SetLocalPosition({static_cast<float>(screenWidth) / 2, static_cast<float>(screenHeight) / 2, 0});
 }
 
@@ -194,26 +207,11 @@ void ScrollView::OnScrollWheel(float amount)
     SetScrollOffset(m_offset - amount * 120);
 }
 
-void WorldAnchor::Follow()
-{
-    Camera* camera = GetScene().MainCamera();
-    if (!target || !camera)
-    {
-        return;
-    }
-    Vec3 screen = camera->WorldToScreenPoint(target->WorldPosition() + offset);
-    GetNode().SetWorldPosition({screen.x, screen.y, 0});
-}
-
 void UiSystem::Layout()
 {
     for (Canvas* canvas : m_scene.FindObjectsOfType<Canvas>())
     {
         canvas->Layout(m_scene.ScreenWidth(), m_scene.ScreenHeight());
-    }
-    for (WorldAnchor* anchor : m_scene.FindObjectsOfType<WorldAnchor>())
-    {
-        anchor->Follow();
     }
 }
 

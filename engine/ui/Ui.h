@@ -21,6 +21,10 @@ class Canvas final : public Component
 public:
     Vec2 referenceSize{1080, 1920};
     int sortOrder = 0;
+    // A world-anchored canvas (a lock button over its cell) sits on the screen point of its parent node.
+    bool anchorToParent = false;
+    // Origin at the screen's bottom-left corner, so children placed at a world position sit on that pixel.
+    bool originAtCorner = false;
 
     void Layout(int screenWidth, int screenHeight);
     float ScaleFactor() const;
@@ -157,15 +161,6 @@ private:
     void Apply();
     std::vector<std::function<void(Vec2)>> m_listeners;
     float m_offset = 0;  // reference units scrolled down from the top
-};
-
-// A UI node that follows the screen position of a world point (a lock button over its cell).
-class WorldAnchor final : public Component
-{
-public:
-    Node* target = nullptr;
-    Vec3 offset;
-    void Follow();
 };
 
 // Routes pointer events to the topmost control under the pointer, before the world sees them.

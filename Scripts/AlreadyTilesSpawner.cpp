@@ -1,0 +1,142 @@
+#include "Scripts/AlreadyTilesSpawner.h"
+
+#include "Scripts/PlaneBase.h"
+#include "Scripts/PlaneManager.h"
+#include "Scripts/TilesHolder.h"
+#include "engine/Log.h"
+#include "engine/Node.h"
+
+#include <algorithm>
+#include <deque>
+
+namespace tessera
+{
+
+void AlreadyTilesSpawner::Start()
+{
+    m_PlaneManager = GetScene().FindObjectOfType<PlaneManager>();
+    m_holderPool = GetScene().Find("TilesHolderPool");
+    m_holderDestroyPool = GetScene().Find("TilesHolderDestroyPool");
+}
+
+TilesHolder* AlreadyTilesSpawner::CreateTileHolder(Node* t)
+{
+    if (!t)
+    {
+        Log::Write("Spawn tiles failed, spawn point is null");
+        return nullptr;
+    }
+    Vec3 position = t->WorldPosition() + Vec3{0, TilesHolder::kTileSpacing, 0};
+    Node* node = nullptr;
+    if (!m_holderDestroyPool || m_holderDestroyPool->ChildCount() == 0)
+    {
+        node = &GetScene().Instantiate(tileHolderPrefab, position, {}, m_holderPool.Get());
+    }
+    else
+    {
+        node = m_holderDestroyPool->Child(0);
+        node->SetWorldPosition(position);
+        node->SetLocalEulerAngles({});
+        node->SetLocalScale({1, 1, 1});
+        node->SetParent(m_holderPool.Get(), true);
+        node->SetActive(true);
+    }
+    TilesHolder* holder = node ? node->GetComponent<TilesHolder>() : nullptr;
+    if (!holder)
+    {
+        Log::Write("Spawn tiles failed, tileHolder is null");
+        return nullptr;
+    }
+    auto* cell = t->GetComponent<PlaneBase>();
+    holder->groundTile = t;
+    node->SetLayer(15);
+    cell->m_state = PlaneState::Occupied;
+    cell->m_tilesHolder = holder;
+    return holder;
+}
+
+void AlreadyTilesSpawner::SpawnFirstTiles()
+{
+    if (!m_PlaneManager)
+    {
+        Start();
+    }
+    TilesHolder* holder = CreateTileHolder(&m_PlaneManager->m_planes[kFirstLevelCell]->GetNode());
+    if (holder)
+    {
+        holder->SpawnTilesWithData({{5, 0}});
+        holder->SetEnabled(true);
+    }
+}
+
+void AlreadyTilesSpawner::SpawnTiles()
+{
+    StartCoroutine(CorotineSpawnTiles());
+}
+
+void AlreadyTilesSpawner::DrawInto(std::vector<PlaneBase*>& candidates, std::vector<PlaneBase*>& queue, int count)
+{
+    Random& random = GetScene().GetRandom();
+    for (int i = 0; i < count && !candidates.empty(); ++i)
+    {
+        std::size_t index = static_cast<std::size_t>(random.Range(0, static_cast<int>(candidates.size())));
+        queue.push_back(candidates[index]);
+        candidates.erase(candidates.begin() + static_cast<std::ptrdiff_t>(index));
+    }
+}
+
+Routine AlreadyTilesSpawner::CorotineSpawnTiles()
+{
+    if (!m_PlaneManager)
+    {
+        Start();
+    }
+    std::vector<PlaneBase*> candidates;
+    for (auto& plane : m_PlaneManager->m_planes)
+    {
+        if (!m_PlaneManager->IsLocked(plane->GetNode()))
+        {
+            candidates.push_back(plane.Get());
+        }
+    }
+    std::vector<PlaneBase*> drawn;
+    DrawInto(candidates, drawn, kPreplacedStacks);
+    std::deque<Ref<PlaneBase>> queue(drawn.begin(), drawn.end());
+
+    while (!queue.empty())
+    {
+        Ref<PlaneBase> cell = queue.front();
+        queue.pop_front();
+        if (!cell)
+        {
+            continue;
+        }
+        std::vector<int> excluded;
+        for (auto& neighbour : cell->m_neibors)
+        {
+            if (neighbour->m_state == PlaneState::Occupied && neighbour->m_tilesHolder)
+            {
+                int colour = neighbour->m_tilesHolder->m_colorId;
+                if (std::find(excluded.begin(), excluded.end(), colour) == excluded.end())
+                {
+                    excluded.push_back(colour);
+                }
+            }
+        }
+        if (excluded.size() == 6)
+        {
+            std::vector<PlaneBase*> replacement;
+            DrawInto(candidates, replacement, 1);
+            queue.insert(queue.end(), replacement.begin(), replacement.end());
+            continue;
+        }
+        if (TilesHolder* holder = CreateTileHolder(&cell->GetNode()))
+        {
+            holder->StartSpawn(&excluded);
+            holder->SetEnabled(true);
+        }
+        co_await WaitForFrame();
+    }
+}
+
+} // namespace tessera

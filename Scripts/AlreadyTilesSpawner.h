@@ -1,0 +1,43 @@
+#pragma once
+
+#include "engine/Component.h"
+#include "engine/Scene.h"
+
+#include <vector>
+
+namespace tessera
+{
+
+class PlaneBase;
+class PlaneManager;
+class TilesHolder;
+
+// Puts stacks straight onto the board when a level opens: one fixed stack in level 1, seven generated ones later.
+class AlreadyTilesSpawner final : public Component
+{
+public:
+    struct SpawnPointGroup
+    {
+        std::vector<Ref<Node>> spawnPoints;
+    };
+
+    static constexpr int kPreplacedStacks = 7;
+    static constexpr int kFirstLevelCell = 11;
+
+    std::vector<SpawnPointGroup> spawnPointGroups;
+    NodeTemplate tileHolderPrefab;
+    Ref<PlaneManager> m_PlaneManager;
+    Ref<Node> m_holderPool;
+    Ref<Node> m_holderDestroyPool;
+
+    void Start() override;
+    void SpawnFirstTiles();
+    Routine CorotineSpawnTiles();
+    void SpawnTiles();
+
+private:
+    TilesHolder* CreateTileHolder(Node* t);
+    void DrawInto(std::vector<PlaneBase*>& candidates, std::vector<PlaneBase*>& queue, int count);
+};
+
+} // namespace tessera

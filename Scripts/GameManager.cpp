@@ -1,0 +1,782 @@
+#include "Scripts/GameManager.h"
+
+#include "Scripts/AdsManager.h"
+#include "Scripts/AlreadyTilesSpawner.h"
+#include "Scripts/AnalyticsManager.h"
+#include "Scripts/AudioManager.h"
+#include "Scripts/PlaneBase.h"
+#include "Scripts/PlaneManager.h"
+#include "Scripts/TargetInfoPanel.h"
+#include "Scripts/TilesHolder.h"
+#include "Scripts/TilesHolderChecker.h"
+#include "Scripts/TilesHolderSpawner.h"
+#include "Scripts/TipsManager.h"
+#include "engine/Camera.h"
+#include "engine/Log.h"
+#include "engine/Node.h"
+#include "engine/Physics.h"
+#include "engine/Scene.h"
+#include "engine/Tween.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/store/KeyValueStore.h"
+#include "engine/ui/Ui.h"
+
+#include <chrono>
+#include <cmath>
+#include <ctime>
+#include <sstream>
+
+namespace tessera
+{
+
+namespace
+{
+
+constexpr float kKnobOnX = -44.0f;
+constexpr float kKnobOffX = -95.0f;
+
+// Whole numbers print without decimals (30, 130).
+std::string NumberText(float value)
+{
+    std::ostringstream out;
+    out << value;
+    return out.str();
+}
+
+std::string WinEventName(int level)
+{
+    if (level == 1)
+    {
+        return "5";
+    }
+    if (level >= 2 && level <= 10)
+    {
+        return std::to_string(level + 6);
+    }
+    if (level == 20)
+    {
+        return "17";
+    }
+    if (level == 30)
+    {
+        return "18";
+    }
+    return "";
+}
+
+} // namespace
+
+// ---- Creation and the level ----
+
+void GameManager::Awake()
+{
+    Scene& scene = GetScene();
+    scene.GetTime().targetFrameRate = 60;
+    KeyValueStore& store = *scene.GetServices().store;
+    levelNo = store.HasKey("Level") ? store.GetInt("Level") : 1;
+    m_holdersPool = scene.Find("TilesHolderPool");
+    m_pool = scene.Find("TilesPool");
+    m_destroyPool = scene.Find("TilesHolderDestroyPool");
+    m_planeManager = scene.FindObjectOfType<PlaneManager>();
+    m_tilesHolderChecker = scene.FindObjectOfType<TilesHolderChecker>();
+    m_tipsManager = scene.FindObjectOfType<TipsManager>();
+    SetItemExchangeNum(store.GetInt("ItemExchangeNum", 0));
+    SetItemRemoveNum(store.GetInt("ItemRemoveNum", 0));
+    SetItemRespawnNum(store.GetInt("ItemRespawnNum", 0));
+    SetTotalGold(store.GetInt("TotalGold", 0));
+    Ref<GameManager> self(this);
+    m_removeButton->AddListener([self] {
+        if (self)
+        {
+            self->OnRemoveTileHolderClicked();
+        }
+    });
+    SetFavoritePanel();
+    if (AdsManager::Instance)
+    {
+        AdsManager::Instance->LoadOpenAppAd();
+    }
+}
+
+void GameManager::Start()
+{
+    SetUpLevel();
+}
+
+void GameManager::SetUpLevel()
+{
+    win = false;
+    m_targetValue = 0;
+    SetBgColor();
+    if (smoothIncreaseCoroutine)
+    {
+        StopCoroutine(smoothIncreaseCoroutine);
+    }
+    slider->value = 0;
+    sliderValueText->text = NumberText(slider->value);
+    SetSliderMaxValue();
+    levelText->text = "Level " + std::to_string(levelNo);
+    m_removingTilesHolder = false;
+    LoadSettingsValues();
+    m_planeManager->LockCellsByLevel(levelNo);
+    SetItemNums();
+    Ref<GameManager> self(this);
+    targetInfoPanel->GetComponent<TargetInfoPanel>()->ShowTargetInfo(NumberText(slider->maxValue), [self] {
+        if (self)
+        {
+            self->StartGame();
+        }
+    });
+}
+
+void GameManager::StartGame()
+{
+    AudioManager::PlayEffect("Click");
+    ResumeGame();
+    Scene& scene = GetScene();
+    auto* preplaced = scene.FindObjectOfType<AlreadyTilesSpawner>();
+    auto* tray = scene.FindObjectOfType<TilesHolderSpawner>();
+    if (levelNo == 1)
+    {
+        preplaced->SpawnFirstTiles();
+        tray->SpawnFirstTiles();
+        guidePanel->SetActive(true);
+    }
+    else
+    {
+        preplaced->StartCoroutine(preplaced->CorotineSpawnTiles());
+        tray->TryToSpawnTileHolders();
+    }
+    m_tipsManager->StartTimer();
+}
+
+void GameManager::ResetGame()
+{
+    m_tilesHolderChecker->ResetChecker();
+    if (auto* tray = GetScene().FindObjectOfType<TilesHolderSpawner>())
+    {
+        tray->ResetSpawner();
+    }
+    m_tipsManager->ResetTips();
+    m_planeManager->ResetPanels();
+    for (TilesHolder* holder : m_holdersPool->GetComponentsInChildren<TilesHolder>())
+    {
+        holder->ResetTilesHolder();
+    }
+    retryPanel->SetActive(false);
+    winPanel->SetActive(false);
+    SetUpLevel();
+}
+
+void GameManager::Reload()
+{
+    AudioManager::PlayEffect("Click");
+    ResetGame();
+}
+
+void GameManager::Home()
+{
+    GetScene().GetServices().store->DeleteAll();
+    GetScene().LoadFirstScene();
+}
+
+void GameManager::PauseGame()
+{
+    GetScene().GetTime().timeScale = 0;
+    m_isGamePaused = true;
+}
+
+void GameManager::ResumeGame()
+{
+    GetScene().GetTime().timeScale = 1;
+    m_isGamePaused = false;
+}
+
+void GameManager::ShowOneEmptyTileTip()
+{
+    m_tipsManager->ShowOneEmptyTileTip();
+}
+
+void GameManager::Update()
+{
+    if (m_removingTilesHolder && GetScene().GetInput().GetMouseButtonDown())
+    {
+        RemovePick();
+    }
+}
+
+void GameManager::RemovePick()
+{
+    Scene& scene = GetScene();
+    Vec2 pointer = scene.GetInput().MousePosition();
+    TilesHolder* chosen = nullptr;
+    for (const RaycastHit& hit : scene.GetPhysics().RaycastAll(scene.MainCamera()->ScreenPointToRay(pointer)))
+    {
+        auto* holder = hit.collider->GetNode().GetComponent<TilesHolder>();
+        if (holder && holder->GetNode().Parent() == m_holdersPool.Get())
+        {
+            chosen = holder;
+            break;
+        }
+    }
+    if (chosen)
+    {
+        RemoveTilesHoldersAndNeighbors(*chosen, 2);
+        SetItemRemoveNum(ItemRemoveNum() - 1);
+    }
+    m_removingTilesHolder = false;
+    EnableItemButtons(true);
+    m_removeTip->SetActive(false);
+}
+
+void GameManager::EnableTileControllers(bool enable)
+{
+    for (auto& holder : GetScene().FindObjectOfType<TilesHolderSpawner>()->tilesHolders)
+    {
+        for (Collider* collider : holder->GetNode().GetComponents<Collider>())
+        {
+            collider->SetEnabled(enable);
+        }
+    }
+}
+
+// ---- Progress and outcome ----
+
+int GameManager::CalculateDifficulty(int level)
+{
+    if (level <= 4)
+    {
+        return 30 * level;
+    }
+    if (level <= 20)
+    {
+        return 10 * level + 80;
+    }
+    return 5 * level + 180;
+}
+
+void GameManager::SetSliderMaxValue()
+{
+    slider->maxValue = static_cast<float>(CalculateDifficulty(levelNo));
+    maxValueText->text = NumberText(slider->maxValue);
+}
+
+void GameManager::SetBgColor()
+{
+    int count = static_cast<int>(bgColors.size());
+    bgMat->color = bgColors[static_cast<std::size_t>(((levelNo - 1) / 5) % count)];
+}
+
+void GameManager::IncreaseLevelSlider(float increaseAmount)
+{
+    if (smoothIncreaseCoroutine)
+    {
+        StopCoroutine(smoothIncreaseCoroutine);
+    }
+    float target = std::min(slider->value + increaseAmount, slider->maxValue);
+    m_targetValue = target;
+    if (target == slider->maxValue)
+    {
+        m_tilesHolderChecker->ResetChecker();
+    }
+    smoothIncreaseCoroutine = StartCoroutine(SmoothIncreaseSlider(m_targetValue));
+}
+
+Routine GameManager::SmoothIncreaseSlider(float targetValue)
+{
+    float timer = 0;
+    float start = slider->value;
+    while (timer < sliderIncreaseTime)
+    {
+        timer += GetScene().GetTime().deltaTime;
+        float t = Clamp01(timer / sliderIncreaseTime);
+        slider->value = start + t * (targetValue - start);
+        sliderValueText->text = std::to_string(static_cast<int>(slider->value));
+        co_await WaitForFrame();
+    }
+    slider->value = targetValue;
+    if (slider->value == slider->maxValue && !win)
+    {
+        win = true;
+        InvokeWinGame();
+    }
+    smoothIncreaseCoroutine = RoutineHandle();
+}
+
+bool GameManager::IsGoingToWin() const
+{
+    return m_targetValue == slider->maxValue;
+}
+
+void GameManager::Win()
+{
+    if (!win)
+    {
+        win = true;
+        InvokeWinGame();
+    }
+}
+
+void GameManager::InvokeWinGame()
+{
+    Log::Write("Win");
+    AudioManager::PlayEffect("Win");
+    m_rewardText->text = "x" + NumberText(slider->value);
+    m_rewardPanel->SetActive(true);
+    if (std::string event = WinEventName(levelNo); !event.empty())
+    {
+        AnalyticsManager::Track(event);
+    }
+    if (levelNo != 1 && AdsManager::Instance)
+    {
+        AdsManager::Instance->ShowInterstitialAd();
+    }
+    StopTipsTimer();
+    PauseGame();
+}
+
+void GameManager::Retry()
+{
+    if (win)
+    {
+        return;
+    }
+    if (AdsManager::Instance)
+    {
+        AdsManager::Instance->ShowInterstitialAd();
+    }
+    InvokeRetryGame();
+}
+
+void GameManager::InvokeRetryGame()
+{
+    Log::Write("Retry");
+    AudioManager::PlayEffect("Retry");
+    retryPanel->SetActive(true);
+    GetScene().Tweens().Scale(*retryPanel, {1, 1, 1}, 0.5f).SetUpdate(true);
+    PauseGame();
+}
+
+void GameManager::Next()
+{
+    AudioManager::PlayEffect("Click");
+    if (levelNo == 2)
+    {
+        AnalyticsManager::Track("6");
+    }
+    ResetGame();
+}
+
+void GameManager::ShowCombo(int comboNum)
+{
+    m_tipsManager->ShowComboImage(comboNum);
+}
+
+void GameManager::StartTipsTimer()
+{
+    m_tipsManager->StartTimer();
+}
+
+void GameManager::StopTipsTimer()
+{
+    if (m_tipsManager && m_tipsManager->m_countdownCoroutine)
+    {
+        m_tipsManager->StopCoroutine(m_tipsManager->m_countdownCoroutine);
+    }
+}
+
+// ---- Stored counters and settings ----
+
+int GameManager::TotalGold()
+{
+    KeyValueStore& store = *GetScene().GetServices().store;
+    m_totalGold = store.HasKey("TotalGold") ? store.GetInt("TotalGold") : 0;
+    return m_totalGold;
+}
+
+void GameManager::SetTotalGold(int value)
+{
+    m_totalGold = value;
+    m_goldText->text = std::to_string(value);
+    GetScene().GetServices().store->SetInt("TotalGold", value);
+}
+
+void GameManager::SetItemCount(int& field, int value, Text& label, Button& button, const char* key)
+{
+    Node* badge = button.GetNode().FindChild("Video");
+    if (value >= 1 && field == 0)
+    {
+        label.GetNode().SetActive(true);
+        if (badge)
+        {
+            badge->SetActive(false);
+        }
+    }
+    else if (value == 0)
+    {
+        label.GetNode().SetActive(false);
+        if (badge)
+        {
+            badge->SetActive(true);
+        }
+    }
+    field = value;
+    GetScene().GetServices().store->SetInt(key, value);
+    label.text = std::to_string(value);
+}
+
+void GameManager::SetItemRemoveNum(int value)
+{
+    SetItemCount(m_itemRemoveNum, value, *m_removeText, *m_removeButton, "ItemRemoveNum");
+}
+
+void GameManager::SetItemExchangeNum(int value)
+{
+    SetItemCount(m_itemExchangeNum, value, *m_exchangeText, *m_exchangeButton, "ItemExchangeNum");
+}
+
+void GameManager::SetItemRespawnNum(int value)
+{
+    SetItemCount(m_itemRespawnNum, value, *m_respawnText, *m_respawnButton, "ItemRespawnNum");
+}
+
+void GameManager::LoadSettingsValues()
+{
+    KeyValueStore& store = *GetScene().GetServices().store;
+    soundToggleValue = !store.HasKey("Sound");
+    if (AudioManager::Instance && AudioManager::Instance->bgAudioSource)
+    {
+        AudioManager::Instance->bgAudioSource->SetMute(!soundToggleValue);
+    }
+    vibrateToggleValue = !store.HasKey("Vibrate");
+    soundEffectToggleValue = !store.HasKey("SoundEffect");
+}
+
+void GameManager::onSettingsButtonClicked()
+{
+    AudioManager::PlayEffect("Click");
+    settingsPanel->SetActive(true);
+    SetTogglesByValue();
+    PauseGame();
+}
+
+void GameManager::onCloseSettingsButtonClicked()
+{
+    AudioManager::PlayEffect("Click");
+    settingsPanel->SetActive(false);
+    ResumeGame();
+}
+
+void GameManager::SetTogglesByValue()
+{
+    SetToggleSwitch(*soundToggle, soundToggleValue, false);
+    SetToggleSwitch(*vibrateToggle, vibrateToggleValue, false);
+    SetToggleSwitch(*soundEffectToggle, soundEffectToggleValue, false);
+}
+
+void GameManager::SetToggleSwitch(Toggle& toggle, bool state, bool isAnimate)
+{
+    Node* knob = toggle.GetNode().FindChild("SwitchHandle");
+    if (!knob)
+    {
+        return;
+    }
+    Vec3 place{state ? kKnobOnX : kKnobOffX, 0, 0};
+    if (!isAnimate)
+    {
+        knob->SetLocalPosition(place);
+        return;
+    }
+    GetScene().Tweens().Kill(*knob);
+    GetScene().Tweens().LocalMove(*knob, place, 0.2f).SetUpdate(true).SetEase(Ease::InOutSine);
+}
+
+void GameManager::SoundToggle()
+{
+    soundToggleValue = !soundToggleValue;
+    SetToggleSwitch(*soundToggle, soundToggleValue, true);
+    if (AudioManager::Instance && AudioManager::Instance->bgAudioSource)
+    {
+        AudioManager::Instance->bgAudioSource->SetMute(!soundToggleValue);
+    }
+    KeyValueStore& store = *GetScene().GetServices().store;
+    if (soundToggleValue)
+    {
+        store.DeleteKey("Sound");
+    }
+    else
+    {
+        store.SetInt("Sound", 1);
+    }
+}
+
+void GameManager::VibrateToggle()
+{
+    vibrateToggleValue = !vibrateToggleValue;
+    SetToggleSwitch(*vibrateToggle, vibrateToggleValue, true);
+    KeyValueStore& store = *GetScene().GetServices().store;
+    if (vibrateToggleValue)
+    {
+        store.DeleteKey("Vibrate");
+    }
+    else
+    {
+        store.SetInt("Vibrate", 1);
+    }
+}
+
+void GameManager::SoundEffectToggle()
+{
+    soundEffectToggleValue = !soundEffectToggleValue;
+    SetToggleSwitch(*soundEffectToggle, soundEffectToggleValue, true);
+    KeyValueStore& store = *GetScene().GetServices().store;
+    if (soundEffectToggleValue)
+    {
+        store.DeleteKey("SoundEffect");
+    }
+    else
+    {
+        store.SetInt("SoundEffect", 1);
+    }
+}
+
+// ---- Items ----
+
+void GameManager::SetItemNums()
+{
+    m_removeText->text = std::to_string(m_itemRemoveNum);
+    m_exchangeText->text = std::to_string(m_itemExchangeNum);
+    m_respawnText->text = std::to_string(m_itemRespawnNum);
+}
+
+void GameManager::EnableItemButtons(bool enable)
+{
+    float a = enable ? 1.0f : 0.5f;
+    for (Button* button : {m_removeButton.Get(), m_exchangeButton.Get(), m_respawnButton.Get()})
+    {
+        button->SetEnabled(enable);
+        for (Image* image : button->GetNode().GetComponentsInChildren<Image>())
+        {
+            image->color = {a, a, a, 1};
+        }
+    }
+}
+
+void GameManager::ShowVedioAds(std::function<void()> action)
+{
+    if (!action || !AdsManager::Instance)
+    {
+        return;
+    }
+    AdsManager::Instance->getVedioAdRewardEvent = std::move(action);
+    AdsManager::Instance->ShowRewardedAd();
+}
+
+void GameManager::OnRemoveTileHolderClicked()
+{
+    AudioManager::PlayEffect("Click");
+    m_tipsManager->StartTimer();
+    if (m_itemRemoveNum <= 0)
+    {
+        Ref<GameManager> self(this);
+        ShowVedioAds([self] {
+            if (self)
+            {
+                AnalyticsManager::Track("21");
+                self->SetItemRemoveNum(self->ItemRemoveNum() + 1);
+            }
+        });
+        return;
+    }
+    if (m_holdersPool->ChildCount() > 0)
+    {
+        m_removingTilesHolder = true;
+        EnableItemButtons(false);
+        m_removeTip->SetActive(true);
+    }
+}
+
+void GameManager::RemoveTilesHoldersAndNeighbors(TilesHolder& tilesHolder, int count)
+{
+    if (count >= 1)
+    {
+        std::vector<TilesHolder*> neighbours;
+        auto* cell = tilesHolder.groundTile ? tilesHolder.groundTile->GetComponent<PlaneBase>() : nullptr;
+        for (auto& neighbour : cell ? cell->m_neibors : std::vector<Ref<PlaneBase>>{})
+        {
+            if (neighbour->m_state == PlaneState::Occupied && neighbour->m_tilesHolder && neighbour->m_tilesHolder->Enabled())
+            {
+                neighbours.push_back(neighbour->m_tilesHolder.Get());
+            }
+        }
+        if (static_cast<int>(neighbours.size()) <= count)
+        {
+            for (TilesHolder* holder : neighbours)
+            {
+                holder->DestroyTiles();
+            }
+        }
+        else
+        {
+            for (int i = 0; i < count; ++i)
+            {
+                auto index = static_cast<std::size_t>(GetScene().GetRandom().Range(0, static_cast<int>(neighbours.size())));
+                neighbours[index]->DestroyTiles();
+                neighbours.erase(neighbours.begin() + static_cast<std::ptrdiff_t>(index));
+            }
+        }
+    }
+    tilesHolder.DestroyTiles();
+}
+
+// ---- Rewards and extras ----
+
+void GameManager::OnRewardClaimClicked(bool isDouble)
+{
+    AudioManager::PlayEffect("Click");
+    if (!isDouble)
+    {
+        ClaimReward(false);
+        return;
+    }
+    Ref<GameManager> self(this);
+    ShowVedioAds([self] {
+        if (self)
+        {
+            self->ClaimReward(true);
+        }
+    });
+}
+
+void GameManager::ClaimReward(bool isDouble)
+{
+    int reward = static_cast<int>(slider->value) * (isDouble ? 2 : 1);
+    m_rewardPanel->SetActive(false);
+    m_rewardCoin->SetActive(true);
+    Vec3 start = m_rewardCoin->WorldPosition();
+    Ref<GameManager> self(this);
+    GetScene()
+        .Tweens()
+        .Move(*m_rewardCoin, m_coinDestination->WorldPosition(), 0.5f)
+        .SetUpdate(true)
+        .SetEase(Ease::OutSine)
+        .OnComplete([self, reward, start] {
+            if (!self)
+            {
+                return;
+            }
+            self->SetTotalGold(self->TotalGold() + reward);
+            self->m_rewardCoin->SetActive(false);
+            self->m_rewardCoin->SetWorldPosition(start);
+            self->winPanel->SetActive(true);
+            self->GetScene().Tweens().Scale(*self->winPanel, {1, 1, 1}, 0.5f).SetUpdate(true);
+            self->levelNo += 1;
+            self->GetScene().GetServices().store->SetInt("Level", self->levelNo);
+        });
+}
+
+void GameManager::OnShopButtonClicked(bool isOpen)
+{
+    AudioManager::PlayEffect("Click");
+    m_shopPanel->SetActive(isOpen);
+}
+
+void GameManager::OnPurchaseButtonClicked(int index)
+{
+    if (index < 0 || index > 2 || TotalGold() < kItemPrice)
+    {
+        return;
+    }
+    SetTotalGold(TotalGold() - static_cast<int>(kItemPrice));
+    switch (index)
+    {
+    case 0:
+        SetItemRemoveNum(ItemRemoveNum() + 1);
+        break;
+    case 1:
+        SetItemExchangeNum(ItemExchangeNum() + 1);
+        break;
+    default:
+        SetItemRespawnNum(ItemRespawnNum() + 1);
+        break;
+    }
+}
+
+void GameManager::onUnlockGroundCellClicked(Node* cell)
+{
+    AudioManager::PlayEffect("Click");
+    Ref<GameManager> self(this);
+    Ref<Node> cellRef(cell);
+    ShowVedioAds([self, cellRef] {
+        if (self)
+        {
+            self->m_planeManager->UnlockGroundCell(cellRef.Get());
+            AnalyticsManager::Track("20");
+        }
+    });
+}
+
+void GameManager::ShowGuide(Vec3 pos, Vec3 destinationPos)
+{
+    guideImage->GetNode().SetActive(true);
+    GetScene().Tweens().Kill(guideImage->GetNode());
+    LoopMove(pos, destinationPos);
+}
+
+void GameManager::LoopMove(Vec3 pos, Vec3 destinationPos)
+{
+    Node& hand = guideImage->GetNode();
+    Vec2 from = ConvertToCanvasPosition(pos);
+    Vec2 to = ConvertToCanvasPosition(destinationPos);
+    hand.SetWorldPosition({from.x, from.y, 0});
+    Ref<GameManager> self(this);
+    GetScene().Tweens().Move(hand, {to.x, to.y, 0}, 1.0f).SetEase(Ease::InOutSine).OnComplete([self, pos, destinationPos] {
+        if (self && self->guideImage->GetNode().ActiveSelf())
+        {
+            self->LoopMove(pos, destinationPos);
+        }
+    });
+}
+
+void GameManager::TilePlaced()
+{
+    guideImage->GetNode().SetActive(false);
+    guidePanel->SetActive(false);
+}
+
+Vec2 GameManager::ConvertToCanvasPosition(Vec3 worldPosition) const
+{
+    Vec3 screen = GetScene().MainCamera()->WorldToScreenPoint(worldPosition);
+    return {screen.x, screen.y};
+}
+
+void GameManager::SetFavoritePanel()
+{
+    Ref<GameManager> self(this);
+    m_collectButton->AddListener([self] {
+        if (self)
+        {
+            self->OnCollectBtnClicked();
+        }
+    });
+    m_collectButton->interactable = false;
+}
+
+void GameManager::ShowFavoritePanel(bool show)
+{
+    m_collectPanel->SetActive(show);
+}
+
+void GameManager::OnCollectBtnClicked()
+{
+    SetItemExchangeNum(ItemExchangeNum() + 1);
+    SetItemRemoveNum(ItemRemoveNum() + 1);
+    SetItemRespawnNum(ItemRespawnNum() + 1);
+    std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+    char text[64];
+    std::strftime(text, sizeof(text), "%c", std::localtime(&now));
+    GetScene().GetServices().store->SetString("LastGetFavoriteRewardTime", text);
+    m_collectPanel->SetActive(false);
+}
+
+} // namespace tessera

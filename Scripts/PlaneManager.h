@@ -1,0 +1,55 @@
+#pragma once
+
+#include "Scripts/PlaneBase.h"
+#include "engine/Component.h"
+#include "engine/Scene.h"
+
+#include <vector>
+
+namespace tessera
+{
+
+class GameManager;
+class TilesHolder;
+
+// The board: builds the cells from the layout, wires their neighbours, locks cells by level and swaps stacks.
+class PlaneManager final : public Component
+{
+public:
+    struct LockCellLevels
+    {
+        int num = 0;
+        int maxNum = 0;
+        int level = 1;
+    };
+    struct LockCellData
+    {
+        int level = 0;
+        std::vector<LockCellLevels> levels;
+    };
+
+    std::vector<Ref<PlaneBase>> m_planes;
+    Ref<GameManager> m_gameManager;
+    std::vector<Ref<Node>> m_lockedPlanes;
+    NodeTemplate planePrefab;
+    std::vector<LockCellData> lockCellDatas;
+
+    // Cells closer than this are neighbours.
+    static constexpr float kNeighbourDistance = 3.0f;
+
+    void Awake() override;
+
+    const std::vector<Ref<Node>>& LockedPlanes() const { return m_lockedPlanes; }
+    bool IsLocked(const Node& cell) const;
+    void ResetPanels();
+    void LockCellsByLevel(int curLevel);
+    void LockGroundCell(PlaneBase& cell, int level);
+    void UnlockGroundCell(Node* cell);
+    static int EffectiveLockLevel(int curLevel);
+
+private:
+    void CreateBoard();
+    void ComputeNeighbours();
+};
+
+} // namespace tessera

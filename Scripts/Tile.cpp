@@ -1,0 +1,55 @@
+#include "Scripts/Tile.h"
+
+#include "Scripts/AudioManager.h"
+#include "Scripts/TilesHolder.h"
+#include "engine/Node.h"
+#include "engine/Scene.h"
+#include "engine/Tween.h"
+
+namespace tessera
+{
+
+void Tile::ChangeParent(TilesHolder& tilesHolder)
+{
+    GetNode().SetParent(&tilesHolder.GetNode(), true);
+    tilesHolder.tiles.emplace_back(this);
+}
+
+void Tile::ResetTile()
+{
+    Scene& scene = GetScene();
+    scene.Tweens().Kill(GetNode());
+    GetNode().SetActive(false);
+    scene.Destroy(GetNode());
+}
+
+void Tile::GotoTarget(TilesHolder& tilesHolder, std::function<void()> action)
+{
+    TweenManager& tweens = GetScene().Tweens();
+    float height = static_cast<float>(tilesHolder.tiles.size() - 1) * TilesHolder::kTileSpacing;
+    tweens.LocalJump(GetNode(), {0, height, 0}, 3.0f, 1, 0.2f);
+    Tween turn = tweens.LocalRotate(GetNode(), {360, 0, 0}, 0.5f);
+    if (action)
+    {
+        turn.OnComplete(std::move(action));
+    }
+    AudioManager::PlayEffect("Click");
+}
+
+void Tile::PlayDestroyAnim(std::function<void()> action)
+{
+    AudioManager::PlayEffect("TileDestroy");
+    Ref<Tile> self(this);
+    GetScene().Tweens().Scale(GetNode(), {0, 0, 0}, 0.5f).OnComplete([self, action = std::move(action)] {
+        if (self)
+        {
+            self->ResetTile();
+        }
+        if (action)
+        {
+            action();
+        }
+    });
+}
+
+} // namespace tessera

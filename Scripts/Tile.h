@@ -1,0 +1,29 @@
+#pragma once
+
+#include "engine/Component.h"
+
+#include <functional>
+
+namespace tessera
+{
+
+class Node;
+class TilesHolder;
+
+// One coloured tile of a stack.
+class Tile final : public Component
+{
+public:
+    int colorId = 0;
+    Ref<Node> m_pool;
+
+    void SetManagePool(Node* pool) { m_pool = pool; }
+    void ChangeParent(TilesHolder& tilesHolder);
+    void ResetTile();
+    // Jumps into its place on the stack it has just joined, turning once; the action runs when the turn ends.
+    void GotoTarget(TilesHolder& tilesHolder, std::function<void()> action = {});
+    // Shrinks away and ends its life; the action runs afterwards.
+    void PlayDestroyAnim(std::function<void()> action = {});
+};
+
+} // namespace tessera

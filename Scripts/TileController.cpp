@@ -1,0 +1,129 @@
+#include "Scripts/TileController.h"
+
+#include "Scripts/AudioManager.h"
+#include "Scripts/GameManager.h"
+#include "Scripts/PlaneBase.h"
+#include "Scripts/TilesHolder.h"
+#include "Scripts/TilesHolderChecker.h"
+#include "Scripts/TilesHolderSpawner.h"
+#include "Scripts/TipsManager.h"
+#include "engine/Camera.h"
+#include "engine/Node.h"
+#include "engine/Physics.h"
+
+namespace tessera
+{
+
+void TileController::Start()
+{
+    m_gameManager = GetScene().FindObjectOfType<GameManager>();
+    m_pool = GetScene().Find("TilesHolderPool");
+    selectedGroundMat = m_gameManager->selectedGroundMat;
+    groundMat = m_gameManager->groundMat;
+    initialPos = GetNode().WorldPosition();
+}
+
+Vec3 TileController::GetMouseAsWorldPoint() const
+{
+    Vec2 pointer = GetScene().GetInput().MousePosition();
+    return GetScene().MainCamera()->ScreenToWorldPoint({pointer.x, pointer.y, mZCoord});
+}
+
+void TileController::OnPointerDown()
+{
+    if (m_gameManager->m_isGamePaused)
+    {
+        return;
+    }
+    isMouseDown = true;
+    mZCoord = GetScene().MainCamera()->WorldToScreenPoint(GetNode().WorldPosition()).z;
+    mOffset = GetNode().WorldPosition() - GetMouseAsWorldPoint();
+    m_gameManager->StopTipsTimer();
+}
+
+void TileController::OnPointerDrag()
+{
+    if (!isMouseDown)
+    {
+        return;
+    }
+    Vec3 p = GetMouseAsWorldPoint();
+    GetNode().SetWorldPosition({p.x + mOffset.x, kDragHeight, p.z + mOffset.z});
+}
+
+void TileController::SetCellMaterial(Node& cell, const MaterialRef& material)
+{
+    if (auto* renderer = cell.GetComponent<MeshRenderer>())
+    {
+        renderer->material = material;
+    }
+}
+
+void TileController::OnTriggerEnter(Collider& other)
+{
+    auto* cell = other.GetNode().GetComponent<PlaneBase>();
+    if (!cell || cell->m_state != PlaneState::Empty || !isMouseDown)
+    {
+        return;
+    }
+    if (targetPos)
+    {
+        SetCellMaterial(*targetPos, groundMat);
+    }
+    targetPos = &cell->GetNode();
+    SetCellMaterial(cell->GetNode(), selectedGroundMat);
+}
+
+void TileController::OnTriggerExit(Collider& other)
+{
+    auto* cell = other.GetNode().GetComponent<PlaneBase>();
+    if (cell && cell->m_state == PlaneState::Empty && targetPos == &cell->GetNode())
+    {
+        targetPos.Reset();
+        SetCellMaterial(cell->GetNode(), groundMat);
+    }
+}
+
+void TileController::OnPointerUp()
+{
+    isMouseDown = false;
+    if (!targetPos)
+    {
+        GetNode().SetWorldPosition(initialPos);
+        if (m_gameManager->m_tipsManager)
+        {
+            m_gameManager->m_tipsManager->StartTimer();
+        }
+        return;
+    }
+    SetEnabled(false);
+    AudioManager::PlayEffect("TilePlace");
+    m_gameManager->TilePlaced();
+    Node& cellNode = *targetPos;
+    auto* cell = cellNode.GetComponent<PlaneBase>();
+    auto* holder = GetNode().GetComponent<TilesHolder>();
+    GetNode().SetWorldPosition(cellNode.WorldPosition() + Vec3{0, TilesHolder::kTileSpacing, 0});
+    GetNode().SetParent(m_pool.Get(), true);
+    cell->m_state = PlaneState::Occupied;
+    cell->m_tilesHolder = holder;
+    holder->groundTile = &cellNode;
+    holder->SetEnabled(true);
+    GetNode().SetLayer(15);
+    SetCellMaterial(cellNode, groundMat);
+    if (auto* spawner = GetScene().FindObjectOfType<TilesHolderSpawner>())
+    {
+        spawner->DecreaseTileHolderCount(*holder);
+    }
+    InvokeCallTilesHolder();
+}
+
+void TileController::InvokeCallTilesHolder()
+{
+    if (auto* checker = GetScene().FindObjectOfType<TilesHolderChecker>())
+    {
+        checker->CheckOneTilesHolder(*GetNode().GetComponent<TilesHolder>());
+    }
+    GetScene().Destroy(*this);
+}
+
+} // namespace tessera

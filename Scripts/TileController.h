@@ -1,0 +1,41 @@
+#pragma once
+
+#include "engine/Component.h"
+#include "engine/Math.h"
+#include "engine/Render.h"
+
+namespace tessera
+{
+
+class GameManager;
+
+// Lets the player drag a tray stack over the board and drop it on an empty cell.
+class TileController final : public Component, public PointerHandler, public TriggerHandler
+{
+public:
+    static constexpr float kDragHeight = 3.0f;
+
+    Vec3 mOffset;
+    float mZCoord = 0;
+    Ref<Node> targetPos;
+    Vec3 initialPos;
+    bool isMouseDown = false;
+    MaterialRef selectedGroundMat;
+    MaterialRef groundMat;
+    Ref<GameManager> m_gameManager;
+    Ref<Node> m_pool;
+
+    void Start() override;
+    void OnPointerDown() override;
+    void OnPointerDrag() override;
+    void OnPointerUp() override;
+    void OnTriggerEnter(Collider& other) override;
+    void OnTriggerExit(Collider& other) override;
+
+private:
+    Vec3 GetMouseAsWorldPoint() const;
+    void InvokeCallTilesHolder();
+    void SetCellMaterial(Node& cell, const MaterialRef& material);
+};
+
+} // namespace tessera

@@ -1,0 +1,397 @@
+#include "Scripts/TilesHolder.h"
+
+#include "Scripts/AudioManager.h"
+#include "Scripts/GameManager.h"
+#include "Scripts/PlaneBase.h"
+#include "Scripts/Tile.h"
+#include "Scripts/TilesPoolManager.h"
+#include "engine/Node.h"
+#include "engine/Tween.h"
+#include "engine/ui/Ui.h"
+
+#include <algorithm>
+
+namespace tessera
+{
+
+void TilesHolder::Awake()
+{
+    m_gameManager = GetScene().FindObjectOfType<GameManager>();
+    if (m_gameManager)
+    {
+        m_pool = m_gameManager->m_pool;
+        m_holdersPool = m_gameManager->m_holdersPool;
+        m_destroyPool = m_gameManager->m_destroyPool;
+        collectionTarget = m_gameManager->collectTarget;
+    }
+}
+
+void TilesHolder::StartSpawn(const std::vector<int>* eliminatedColors)
+{
+    Random& random = GetScene().GetRandom();
+    int level = m_gameManager->levelNo;
+    float v = m_gameManager->slider->value;
+    float m = m_gameManager->slider->maxValue;
+    float p = v / m;
+
+    float r = random.Value();
+    float threeRunThreshold;
+    if (p >= 0.5f && p < 0.7f)
+    {
+        threeRunThreshold = 0.6f;
+    }
+    else if (p >= 0.7f && p < 1.0f)
+    {
+        threeRunThreshold = 0.8f;
+    }
+    else
+    {
+        threeRunThreshold = static_cast<float>(level - 1) / static_cast<float>(2 * level + 10);
+    }
+
+    int colours;
+    if (v >= 160 && p >= 0.9f)
+    {
+        colours = 10;
+    }
+    else if (v >= 140 && p >= 0.75f)
+    {
+        colours = 9;
+    }
+    else if (v >= 120 && p >= 0.6f)
+    {
+        colours = 8;
+    }
+    else if (p >= 0.45f && v >= 60)
+    {
+        colours = 7;
+    }
+    else
+    {
+        colours = 6;
+    }
+    if (level == 1)
+    {
+        colours = 3;
+    }
+
+    int runs = r <= threeRunThreshold ? 3 : 2;
+    int total = runs == 3 ? random.Range(3, 8) : random.Range(2, 6);
+    totalTilesCount = total;
+
+    int top = random.Range(0, colours);
+    if (eliminatedColors)
+    {
+        std::vector<int> allowed;
+        for (int c = 0; c < colours; ++c)
+        {
+            if (std::find(eliminatedColors->begin(), eliminatedColors->end(), c) == eliminatedColors->end())
+            {
+                allowed.push_back(c);
+            }
+        }
+        int index = random.Range(0, colours - static_cast<int>(eliminatedColors->size()));
+        top = allowed[static_cast<std::size_t>(std::clamp(index, 0, static_cast<int>(allowed.size()) - 1))];
+    }
+    SpawnTilesWithColor(total, runs, top, colours, 0);
+    RefreshTop();
+    SetEnabled(false);
+}
+
+void TilesHolder::SpawnTilesWithColor(int total, int colorNums, int topColorId, int totalColorNum, int topTileCount)
+{
+    Random& random = GetScene().GetRandom();
+    std::vector<int> lowerColours;
+    for (int c = 0; c < totalColorNum; ++c)
+    {
+        if (c != topColorId)
+        {
+            lowerColours.push_back(c);
+        }
+    }
+    int lo = colorNums == 3 ? 1 : 2;
+    int hi = colorNums == 3 ? total - colorNums + 1 : total;
+
+    std::vector<int> counts;
+    int remaining = total;
+    for (int i = 1; i <= colorNums; ++i)
+    {
+        int c;
+        if (i == colorNums)
+        {
+            c = remaining;
+        }
+        else if (i == 1 && topTileCount != 0)
+        {
+            c = topTileCount;
+        }
+        else
+        {
+            c = random.Range(lo, hi);
+        }
+        remaining -= c;
+        counts.push_back(c);
+    }
+    // Runs from the bottom up are c2 .. ck, and c1 on top; each lower run takes an unused lower colour.
+    for (std::size_t i = 1; i < counts.size(); ++i)
+    {
+        std::size_t pick = static_cast<std::size_t>(random.Range(0, static_cast<int>(lowerColours.size())));
+        int colour = lowerColours[pick];
+        lowerColours.erase(lowerColours.begin() + static_cast<std::ptrdiff_t>(pick));
+        SpawnTiles(counts[i], colour);
+    }
+    SpawnTiles(counts[0], topColorId);
+}
+
+void TilesHolder::SpawnTiles(int tilesToSpawn, int colorId)
+{
+    if (tilesToSpawn < 1)
+    {
+        return;
+    }
+    if (colorId == -1)
+    {
+        colorId = GetScene().GetRandom().Range(0, static_cast<int>(tilesPrefabs.size()));
+    }
+    auto* pool = m_pool ? m_pool->GetComponent<TilesPoolManager>() : nullptr;
+    for (int i = 0; i < tilesToSpawn; ++i)
+    {
+        Tile* tile = pool ? pool->GetTile(colorId) : nullptr;
+        Vec3 position = GetNode().WorldPosition() + Vec3{0, kTileSpacing * static_cast<float>(tiles.size()), 0};
+        if (tile && tile->GetNode().Parent() == m_pool.Get())
+        {
+            tile->GetNode().SetParent(&GetNode(), true);
+            tile->GetNode().SetLocalEulerAngles({});
+            tile->GetNode().SetWorldPosition(position);
+            tile->GetNode().SetActive(true);
+        }
+        else
+        {
+            Node& node = GetScene().Instantiate(tilesPrefabs[static_cast<std::size_t>(colorId)], position, {}, &GetNode());
+            tile = node.GetComponent<Tile>();
+            tile->m_pool = m_pool;
+        }
+        tiles.emplace_back(tile);
+    }
+}
+
+void TilesHolder::SpawnTilesWithData(const SpawnData& data)
+{
+    for (const auto& [count, colour] : data)
+    {
+        SpawnTiles(count, colour);
+    }
+    RefreshTop();
+    SetEnabled(false);
+}
+
+void TilesHolder::RefreshTop()
+{
+    m_colorId = tiles.empty() ? -1 : tiles.back()->colorId;
+    m_topColorCount = CheckMatchedTileNum(m_colorId);
+}
+
+int TilesHolder::CheckMatchedTileNum(int colorId) const
+{
+    int count = 0;
+    for (auto it = tiles.rbegin(); it != tiles.rend() && (*it)->colorId == colorId; ++it)
+    {
+        ++count;
+    }
+    return count;
+}
+
+void TilesHolder::ResetGround()
+{
+    if (groundTile)
+    {
+        if (auto* cell = groundTile->GetComponent<PlaneBase>())
+        {
+            cell->Reset();
+        }
+        groundTile.Reset();
+    }
+}
+
+void TilesHolder::ResetTilesHolder()
+{
+    StopAllCoroutines();
+    GetScene().Tweens().Kill(GetNode());
+    ResetGround();
+    isTilesMatched = false;
+    m_isDestorying = false;
+    for (auto& tile : tiles)
+    {
+        if (tile)
+        {
+            tile->ResetTile();
+        }
+    }
+    tiles.clear();
+    // Tiles still shrinking after a burst or a removal are no longer listed but are still children.
+    for (Node* child : std::vector<Node*>(GetNode().Children()))
+    {
+        if (auto* tile = child->GetComponent<Tile>(); tile && !child->IsDestroyed())
+        {
+            tile->ResetTile();
+        }
+    }
+    totalTilesCount = 0;
+    m_colorId = -1;
+    GetNode().SetWorldPosition({0, 0, 0});
+    GetNode().SetParent(m_destroyPool.Get(), true);
+    GetNode().SetActive(false);
+}
+
+void TilesHolder::ThrowTiles(TilesHolder& matchedTileHolder)
+{
+    StartCoroutine(CoroutineThrowTiles(Ref<TilesHolder>(matchedTileHolder)));
+}
+
+Routine TilesHolder::CoroutineThrowTiles(Ref<TilesHolder> receiver)
+{
+    int n = CheckMatchedTileNum(receiver->m_colorId);
+    if (n == GetListSize())
+    {
+        m_colorId = -1;
+        m_isDestorying = true;
+        ResetGround();
+    }
+    else
+    {
+        m_colorId = tiles[tiles.size() - static_cast<std::size_t>(n) - 1]->colorId;
+    }
+    std::vector<Ref<Tile>> throwList(tiles.rbegin(), tiles.rbegin() + n);
+    tiles.resize(tiles.size() - static_cast<std::size_t>(n));
+
+    Ref<TilesHolder> self(this);
+    for (std::size_t i = 0; i < throwList.size(); ++i)
+    {
+        Tile* tile = throwList[i].Get();
+        if (tile && receiver)
+        {
+            tile->ChangeParent(*receiver);
+            std::function<void()> action;
+            if (m_isDestorying && i + 1 == throwList.size())
+            {
+                action = [self] {
+                    if (self)
+                    {
+                        self->ResetTilesHolder();
+                    }
+                };
+            }
+            tile->GotoTarget(*receiver, std::move(action));
+        }
+        co_await WaitForSeconds(0.05f);
+    }
+    m_topColorCount = CheckMatchedTileNum(m_colorId);
+}
+
+int TilesHolder::CheckLimitReached(int curMatchTileHoldersCount)
+{
+    if (GetListSize() < kBurstSize)
+    {
+        return 0;
+    }
+    int n = CheckMatchedTileNum(m_colorId);
+    if (n < kBurstSize)
+    {
+        return 0;
+    }
+    if (n == GetListSize())
+    {
+        m_colorId = -1;
+        m_isDestorying = true;
+    }
+    else
+    {
+        m_colorId = tiles[tiles.size() - static_cast<std::size_t>(n) - 1]->colorId;
+    }
+    const char* clip = curMatchTileHoldersCount <= 0 ? "good" : curMatchTileHoldersCount == 1 ? "excellent" : "unbelievable";
+    float multiplier = curMatchTileHoldersCount <= 0 ? 1.0f : curMatchTileHoldersCount == 1 ? 1.5f : 2.0f;
+    int amount = static_cast<int>(multiplier * static_cast<float>(n));
+    isTilesMatched = true;
+
+    Ref<TilesHolder> self(this);
+    for (int i = 0; i < n; ++i)
+    {
+        Tile* top = tiles.back().Get();
+        if (i + 1 == n)
+        {
+            Vec3 lowest = top->GetNode().WorldPosition();
+            top->PlayDestroyAnim([self, lowest, clip, amount] {
+                if (self)
+                {
+                    self->CollectionFlight(lowest, clip, amount);
+                }
+            });
+        }
+        else
+        {
+            top->PlayDestroyAnim();
+        }
+        tiles.pop_back();
+    }
+    AudioManager::VibrateDevice();
+    m_topColorCount = CheckMatchedTileNum(m_colorId);
+    return 0;
+}
+
+void TilesHolder::CollectionFlight(Vec3 from, const char* clip, int amount)
+{
+    Node* token = collectionObj.Get();
+    if (!token || !m_gameManager)
+    {
+        return;
+    }
+    token->SetActive(true);
+    Vec2 screen = m_gameManager->ConvertToCanvasPosition(from);
+    token->SetWorldPosition({screen.x, screen.y, 0});
+    AudioManager::PlayEffect(clip);
+    Vec3 target = collectionTarget ? collectionTarget->WorldPosition() : token->WorldPosition();
+    Ref<TilesHolder> self(this);
+    Ref<GameManager> game = m_gameManager;
+    Ref<Node> tokenRef(token);
+    GetScene().Tweens().Move(*token, target, 0.5f).SetEase(Ease::InOutSine).OnComplete([self, game, tokenRef, amount] {
+        if (game)
+        {
+            game->IncreaseLevelSlider(static_cast<float>(amount));
+        }
+        if (tokenRef)
+        {
+            tokenRef->SetActive(false);
+        }
+        if (self && self->tiles.empty())
+        {
+            self->ResetTilesHolder();
+        }
+    });
+}
+
+void TilesHolder::DestroyTiles()
+{
+    m_isDestorying = true;
+    Ref<TilesHolder> self(this);
+    while (!tiles.empty())
+    {
+        Tile* tile = tiles.back().Get();
+        if (tiles.size() == 1)
+        {
+            tile->PlayDestroyAnim([self] {
+                if (self)
+                {
+                    self->ResetTilesHolder();
+                }
+            });
+        }
+        else
+        {
+            tile->PlayDestroyAnim();
+        }
+        tiles.pop_back();
+    }
+    ResetGround();
+}
+
+} // namespace tessera

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "engine/Component.h"
+#include "engine/Math.h"
+#include "engine/Scene.h"
+
+#include <utility>
+#include <vector>
+
+namespace tessera
+{
+
+class GameManager;
+class Node;
+class Tile;
+
+// One stack of tiles, bottom first. Its on/off switch tells whether it stands on the board.
+class TilesHolder final : public Component
+{
+public:
+    static constexpr float kTileSpacing = 0.25f;
+    static constexpr int kBurstSize = 10;
+
+    // An ordered map from a tile count to a colour id, laid bottom first in insertion order.
+    using SpawnData = std::vector<std::pair<int, int>>;
+
+    std::vector<Ref<Tile>> tiles;
+    std::vector<NodeTemplate> tilesPrefabs;
+    int totalTilesCount = 0;
+    Vec3 boxSize{1, 1, 1};
+    int layerMask = 0;
+    Ref<Node> groundTile;
+    bool isTilesMatched = false;
+    bool m_isDestorying = false;
+    Ref<Node> m_destroyPool;
+    Ref<Node> m_holdersPool;
+    Ref<Node> m_pool;
+    Ref<GameManager> m_gameManager;
+    Ref<Node> collectionObj;
+    Ref<Node> collectionTarget;
+    int m_colorId = -1;
+    int m_topColorCount = 0;
+
+    void Awake() override;
+
+    int ColorId() const { return m_colorId; }
+    void StartSpawn(const std::vector<int>* eliminatedColors = nullptr);
+    void SpawnTilesWithData(const SpawnData& data);
+    int CheckMatchedTileNum(int colorId) const;
+    int GetListSize() const { return static_cast<int>(tiles.size()); }
+    void ResetTilesHolder();
+
+    void ThrowTiles(TilesHolder& matchedTileHolder);
+    int CheckLimitReached(int curMatchTileHoldersCount);
+    void DestroyTiles();
+
+private:
+    void SpawnTilesWithColor(int total, int colorNums, int topColorId, int totalColorNum, int topTileCount = 0);
+    void SpawnTiles(int tilesToSpawn, int colorId = -1);
+    void ResetGround();
+    void RefreshTop();
+    Routine CoroutineThrowTiles(Ref<TilesHolder> matchedTileHolder);
+    void CollectionFlight(Vec3 from, const char* clip, int amount);
+};
+
+} // namespace tessera

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "Scripts/TilesHolder.h"
+#include "engine/Component.h"
+#include "engine/Scene.h"
+
+#include <vector>
+
+namespace tessera
+{
+
+class GameManager;
+class PlaneManager;
+class TilesHolderChecker;
+
+// The tray of three: deals fresh stacks when it is empty, the guided tray of the first level, the respawn
+// tray, and points the guide hand while the guided tray is in play.
+class TilesHolderSpawner final : public Component
+{
+public:
+    static constexpr float kSlideDistance = 10.0f;
+    static constexpr float kSlideSeconds = 0.5f;
+
+    std::vector<Ref<Node>> spawnPoints;
+    NodeTemplate tilesHolderPrefab;
+    std::vector<Ref<TilesHolder>> tilesHolders;
+    Ref<Node> m_holderDestroyPool;
+    Ref<PlaneManager> m_planeManager;
+    Ref<GameManager> m_gameManager;
+    Ref<TilesHolderChecker> m_checker;
+    bool m_isFirstTime = false;
+
+    void Awake() override;
+    void Update() override;
+
+    void SpawnFirstTiles();
+    void TryToSpawnTileHolders();
+    void DecreaseTileHolderCount(TilesHolder& tilesHolder);
+    void ResetSpawner();
+    void SpwanTilesByColors(const std::vector<int>& colors);
+
+    // The guided tray of the first level, one map per spawn point.
+    static const std::vector<TilesHolder::SpawnData>& GuidedTray();
+
+private:
+    Routine SpawnTileHolders();
+    TilesHolder& CreateTileHolder(Node& spaPoint);
+    void SlideIn(TilesHolder& holder, bool guided);
+    void TrackGuideEvent();
+    void GuideCheck();
+};
+
+} // namespace tessera

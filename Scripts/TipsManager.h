@@ -1,0 +1,41 @@
+#pragma once
+
+#include "engine/Component.h"
+
+#include <vector>
+
+namespace tessera
+{
+
+class PlaneManager;
+
+// Idle tips, the combo image and the one-free-cell warning.
+class TipsManager final : public Component
+{
+public:
+    std::vector<Ref<Node>> tips;
+    float countdownDuration = 10.0f;
+    float tipDisplayDuration = 3.0f;
+    Ref<Node> m_oneEmptyTileTip;
+    RoutineHandle m_oneEmptyTileTipCoroutine;
+    RoutineHandle m_countdownCoroutine;
+    Ref<Node> m_comboImage;
+    RoutineHandle m_comboImageCoroutine;
+    Ref<PlaneManager> m_planeManager;
+
+    void Start() override;
+    void StartTimer();
+    void StopTimer();
+    void ResetTips();
+    void ShowComboImage(int comboNum);
+    void ShowOneEmptyTileTip();
+
+private:
+    Routine Countdown();
+    void DisplayTip();
+    Routine HideTip(Ref<Node> tip);
+    Routine HideAfter(Ref<Node> overlay, float seconds);
+    void ShowFor(Ref<Node>& overlay, RoutineHandle& handle, float seconds);
+};
+
+} // namespace tessera

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string>
+
+namespace tessera
+{
+
+// Small persistent player data (settings, progress, counters). A key holds either an int or a string; writing
+// the other kind replaces it, and reading the wrong kind gives the default.
+class KeyValueStore
+{
+public:
+    virtual ~KeyValueStore() = default;
+
+    virtual bool HasKey(const std::string& key) const = 0;
+    virtual int GetInt(const std::string& key, int defaultValue = 0) const = 0;
+    virtual std::string GetString(const std::string& key, const std::string& defaultValue = "") const = 0;
+    virtual void SetInt(const std::string& key, int value) = 0;
+    virtual void SetString(const std::string& key, const std::string& value) = 0;
+    virtual void DeleteKey(const std::string& key) = 0;
+    virtual void DeleteAll() = 0;
+};
+
+// Where the game keeps its files: $XDG_DATA_HOME/tessera, else ~/.local/share/tessera. Created if missing.
+std::string DefaultDataDirectory();
+
+} // namespace tessera

@@ -1,0 +1,243 @@
+#include "scene/GameData.h"
+
+#include <nlohmann/json.hpp>
+
+#include <fstream>
+#include <sstream>
+
+namespace tessera
+{
+
+namespace
+{
+
+using nlohmann::json;
+
+class Reader
+{
+public:
+    explicit Reader(std::string file)
+        : m_file(std::move(file))
+    {
+    }
+
+    json Load(const std::string& path) const
+    {
+        std::ifstream in(path);
+        if (!in)
+        {
+            Fail("", "file cannot be read");
+        }
+        std::stringstream text;
+        text << in.rdbuf();
+        json doc = json::parse(text.str(), nullptr, false);
+        if (doc.is_discarded())
+        {
+            Fail("", "not valid JSON");
+        }
+        if (!doc.is_object())
+        {
+            Fail("", "expected an object at the top");
+        }
+        return doc;
+    }
+
+    [[noreturn]] void Fail(const std::string& field, const std::string& what) const
+    {
+        throw DataError(m_file + (field.empty() ? "" : ": field '" + field + "'") + ": " + what);
+    }
+
+    const json& Field(const json& object, const std::string& name, const std::string& path) const
+    {
+        if (!object.is_object() || !object.contains(name))
+        {
+            Fail(path + name, "missing");
+        }
+        return object.at(name);
+    }
+
+    float Number(const json& object, const std::string& name, const std::string& path = "") const
+    {
+        const json& v = Field(object, name, path);
+        if (!v.is_number())
+        {
+            Fail(path + name, "expected a number");
+        }
+        return v.get<float>();
+    }
+
+    int Integer(const json& object, const std::string& name, const std::string& path = "") const
+    {
+        const json& v = Field(object, name, path);
+        if (!v.is_number_integer())
+        {
+            Fail(path + name, "expected a whole number");
+        }
+        return v.get<int>();
+    }
+
+    std::string Text(const json& object, const std::string& name, const std::string& path = "") const
+    {
+        const json& v = Field(object, name, path);
+        if (!v.is_string())
+        {
+            Fail(path + name, "expected a string");
+        }
+        return v.get<std::string>();
+    }
+
+    const json& Array(const json& object, const std::string& name, const std::string& path = "") const
+    {
+        const json& v = Field(object, name, path);
+        if (!v.is_array())
+        {
+            Fail(path + name, "expected a list");
+        }
+        return v;
+    }
+
+    Color ColorAt(const json& v, const std::string& field) const
+    {
+        std::string s = v.is_string() ? v.get<std::string>() : "";
+        if (s.size() != 7 || s[0] != '#' || s.find_first_not_of("0123456789abcdefABCDEF", 1) != std::string::npos)
+        {
+            Fail(field, "expected a colour like \"#RRGGBB\"");
+        }
+        auto channel = [&s](int i) { return static_cast<float>(std::stoi(s.substr(static_cast<std::size_t>(i), 2), nullptr, 16)) / 255.0f; };
+        return {channel(1), channel(3), channel(5), 1};
+    }
+
+    Color ColorField(const json& object, const std::string& name) const { return ColorAt(Field(object, name, ""), name); }
+
+    std::vector<Color> Colors(const json& object, const std::string& name, std::size_t minimum) const
+    {
+        const json& list = Array(object, name);
+        if (list.size() < minimum)
+        {
+            Fail(name, "needs at least " + std::to_string(minimum) + " colours");
+        }
+        std::vector<Color> out;
+        for (std::size_t i = 0; i < list.size(); ++i)
+        {
+            out.push_back(ColorAt(list[i], name + "[" + std::to_string(i) + "]"));
+        }
+        return out;
+    }
+
+    Vec3 Point(const json& v, const std::string& field) const
+    {
+        if (!v.is_array() || v.size() != 3 || !v[0].is_number() || !v[1].is_number() || !v[2].is_number())
+        {
+            Fail(field, "expected [x, y, z]");
+        }
+        return {v[0].get<float>(), v[1].get<float>(), v[2].get<float>()};
+    }
+
+private:
+    std::string m_file;
+};
+
+// Cell 11 is where the first level's guide leads, so the board needs at least twelve cells.
+constexpr std::size_t kMinimumCells = 12;
+
+void LoadBoard(const std::string& folder, GameData& data)
+{
+    Reader r("board.json");
+    json doc = r.Load(folder + "/board.json");
+    const json& cells = r.Array(doc, "cells");
+    if (cells.size() < kMinimumCells)
+    {
+        r.Fail("cells", "needs at least 12 cells (cell 11 is the first level's guided cell)");
+    }
+    for (std::size_t i = 0; i < cells.size(); ++i)
+    {
+        std::string path = "cells[" + std::to_string(i) + "].";
+        data.cells.push_back({r.Number(cells[i], "x", path), r.Number(cells[i], "y", path), r.Number(cells[i], "z", path)});
+    }
+    const json& tray = r.Field(doc, "tray", "");
+    const json& places = r.Array(tray, "places", "tray.");
+    if (places.size() != 3)
+    {
+        r.Fail("tray.places", "needs exactly 3 places");
+    }
+    for (std::size_t i = 0; i < places.size(); ++i)
+    {
+        data.trayPlaces.push_back(r.Point(places[i], "tray.places[" + std::to_string(i) + "]"));
+    }
+    data.traySlide = r.Number(tray, "slide", "tray.");
+}
+
+void LoadLocks(const std::string& folder, GameData& data)
+{
+    Reader r("locks.json");
+    json doc = r.Load(folder + "/locks.json");
+    const json& rows = r.Array(doc, "rows");
+    for (std::size_t i = 0; i < rows.size(); ++i)
+    {
+        std::string path = "rows[" + std::to_string(i) + "].";
+        LockRow row{r.Integer(rows[i], "level", path), {}};
+        const json& orders = r.Array(rows[i], "levels", path);
+        for (std::size_t j = 0; j < orders.size(); ++j)
+        {
+            std::string orderPath = path + "levels[" + std::to_string(j) + "].";
+            LockOrder order{r.Integer(orders[j], "num", orderPath), r.Integer(orders[j], "maxNum", orderPath),
+                            r.Integer(orders[j], "level", orderPath)};
+            if (order.level < 1)
+            {
+                r.Fail(orderPath + "level", "must be 1 or more");
+            }
+            row.levels.push_back(order);
+        }
+        data.lockRows.push_back(row);
+    }
+}
+
+void LoadTuning(const std::string& folder, GameData& data)
+{
+    Reader r("tuning.json");
+    json doc = r.Load(folder + "/tuning.json");
+    data.sliderIncreaseTime = r.Number(doc, "sliderIncreaseTime");
+    data.countdownDuration = r.Number(doc, "countdownDuration");
+    data.tipDisplayDuration = r.Number(doc, "tipDisplayDuration");
+    data.bgColors = r.Colors(doc, "bgColors", 1);
+    data.groundColor = r.ColorField(doc, "groundColor");
+    data.selectedGroundColor = r.ColorField(doc, "selectedGroundColor");
+    data.lockColor = r.ColorField(doc, "lockColor");
+    data.tileColors = r.Colors(doc, "tileColors", 10);
+    const json& tips = r.Array(doc, "tips");
+    if (tips.size() < 2)
+    {
+        r.Fail("tips", "needs at least 2 tips (the last one is for boards with locked cells)");
+    }
+    for (std::size_t i = 0; i < tips.size(); ++i)
+    {
+        if (!tips[i].is_string())
+        {
+            r.Fail("tips[" + std::to_string(i) + "]", "expected a string");
+        }
+        data.tips.push_back(tips[i].get<std::string>());
+    }
+    const json& texts = r.Field(doc, "texts", "");
+    data.comboText = r.Text(texts, "comboImage", "texts.");
+    data.oneEmptyTipText = r.Text(texts, "oneEmptyTip", "texts.");
+    data.removeTipText = r.Text(texts, "removeTip", "texts.");
+    data.noLockTipText = r.Text(texts, "noLockTip", "texts.");
+}
+
+} // namespace
+
+GameData LoadGameData(const std::string& folder)
+{
+    GameData data;
+    LoadBoard(folder, data);
+    LoadLocks(folder, data);
+    LoadTuning(folder, data);
+    return data;
+}
+
+std::string DefaultDataFolder()
+{
+    return std::string(TESSERA_SCENE_DIR) + "/data";
+}
+
+} // namespace tessera

@@ -1,0 +1,505 @@
+#include "scene/GameSceneBuilder.h"
+
+#include "Scripts/AdsManager.h"
+#include "Scripts/AlreadyTilesSpawner.h"
+#include "Scripts/AnalyticsManager.h"
+#include "Scripts/AudioManager.h"
+#include "Scripts/GameManager.h"
+#include "Scripts/ObjectPositionData.h"
+#include "Scripts/PlaneBase.h"
+#include "Scripts/PlaneManager.h"
+#include "Scripts/TargetInfoPanel.h"
+#include "Scripts/Tile.h"
+#include "Scripts/TilesHolder.h"
+#include "Scripts/TilesHolderChecker.h"
+#include "Scripts/TilesHolderSpawner.h"
+#include "Scripts/TilesPoolManager.h"
+#include "Scripts/TipsManager.h"
+#include "engine/Camera.h"
+#include "engine/Physics.h"
+#include "engine/Scene.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/ui/Ui.h"
+#include "scene/SoundBank.h"
+
+namespace tessera
+{
+
+namespace
+{
+
+const Color kPanel{0.13f, 0.15f, 0.22f, 0.96f};
+const Color kPanelLight{0.97f, 0.96f, 0.93f, 1};
+const Color kAccent{0.99f, 0.76f, 0.20f, 1};
+const Color kGreen{0.27f, 0.74f, 0.45f, 1};
+const Color kBlue{0.25f, 0.55f, 0.92f, 1};
+const Color kRed{0.90f, 0.33f, 0.30f, 1};
+const Color kWhite{1, 1, 1, 1};
+const Color kInk{0.16f, 0.18f, 0.25f, 1};
+const Color kShade{0, 0, 0, 0.55f};
+
+SpriteRef Icon(const char* name)
+{
+    auto sprite = std::make_shared<Sprite>();
+    sprite->name = name;
+    return sprite;
+}
+
+// Small helpers that lay the interface out in reference units (1080 x 1920, origin at the centre).
+struct UiKit
+{
+    Scene& scene;
+
+    Node& Group(Node* parent, const std::string& name, Vec2 position = {})
+    {
+        Node& node = scene.CreateNode(name, parent);
+        node.SetLocalPosition({position.x, position.y, 0});
+        return node;
+    }
+
+    Image& Panel(Node* parent, const std::string& name, Vec2 position, Vec2 size, Color color, float radius = 36)
+    {
+        Node& node = Group(parent, name, position);
+        auto& image = node.AddComponent<Image>();
+        image.size = size;
+        image.color = color;
+        image.cornerRadius = radius;
+        return image;
+    }
+
+    Image& IconImage(Node* parent, const std::string& name, Vec2 position, float size, const char* icon, Color color = kWhite)
+    {
+        Image& image = Panel(parent, name, position, {size, size}, color, 0);
+        image.shape = ImageShape::Sprite;
+        image.sprite = Icon(icon);
+        image.raycastTarget = false;
+        return image;
+    }
+
+    Text& Label(Node* parent, const std::string& name, Vec2 position, const std::string& text, float fontSize,
+                Color color = kWhite, bool bold = false, Vec2 size = {800, 100})
+    {
+        Node& node = Group(parent, name, position);
+        auto& label = node.AddComponent<Text>();
+        label.text = text;
+        label.fontSize = fontSize;
+        label.color = color;
+        label.bold = bold;
+        label.size = size;
+        return label;
+    }
+
+    Button& MakeButton(Node* parent, const std::string& name, Vec2 position, Vec2 size, Color color,
+                       const std::string& caption, std::function<void()> onClick)
+    {
+        Node& node = Group(parent, name, position);
+        auto& look = node.AddComponent<Image>();
+        look.size = size;
+        look.color = color;
+        look.cornerRadius = std::min(size.x, size.y) / 2.6f;
+        auto& button = node.AddComponent<Button>();
+        button.size = size;
+        if (onClick)
+        {
+            button.AddListener(std::move(onClick));
+        }
+        if (!caption.empty())
+        {
+            Label(&node, "Caption", {0, 0}, caption, size.y * 0.42f, kWhite, true, size);
+        }
+        return button;
+    }
+
+    Toggle& MakeSwitch(Node* parent, const std::string& name, Vec2 position, const std::string& caption,
+                       std::function<void()> onPress)
+    {
+        Node& row = Group(parent, name + "Row", position);
+        Label(&row, "Caption", {-170, 0}, caption, 54, kInk, true, {420, 90}).align = TextAlign::Left;
+        Node& node = Group(&row, name, {240, 0});
+        auto& track = node.AddComponent<Image>();
+        track.size = {240, 110};
+        track.color = {0.80f, 0.83f, 0.88f, 1};
+        track.cornerRadius = 55;
+        auto& toggle = node.AddComponent<Toggle>();
+        toggle.size = track.size;
+        toggle.AddListener([onPress](bool) { onPress(); });
+        Node& knobHolder = Group(&node, "SwitchHandle", {-44, 0});
+        Image& knob = knobHolder.AddComponent<Image>();
+        knob.size = {92, 92};
+        knob.shape = ImageShape::Circle;
+        knob.color = kWhite;
+        knob.raycastTarget = false;
+        // The knob travels from -95 (off) to -44 (on); centre the track's picture on that travel.
+        knobHolder.SetLocalPosition({-44, 0, 0});
+        return toggle;
+    }
+};
+
+template <typename T>
+Ref<T> Bind(T& component)
+{
+    return Ref<T>(component);
+}
+
+NodeTemplate CellTemplate(const GameData& data, const MaterialRef& groundMat, const MaterialRef& lockMat)
+{
+    return [groundMat, lockMat, &data](Scene& scene, Node* parent) -> Node& {
+        Node& cell = scene.CreateNode("Hexa", parent);
+        auto& renderer = cell.AddComponent<MeshRenderer>();
+        renderer.mesh = "cell";
+        renderer.material = groundMat;
+        auto& trigger = cell.AddComponent<CylinderCollider>();
+        trigger.isTrigger = true;
+        trigger.radius = 0.95f;
+        trigger.height = 10;
+        trigger.center = {0, 3, 0};
+        auto& plane = cell.AddComponent<PlaneBase>();
+
+        // The lock overlay: a small interface that stands over the cell on screen.
+        Node& overlay = scene.CreateNode("LockOverlay", &cell);
+        auto& canvas = overlay.AddComponent<Canvas>();
+        canvas.anchorToParent = true;
+        canvas.sortOrder = 1;
+        overlay.SetActive(false);
+        Node& button = scene.CreateNode("LockButton", &overlay);
+        auto& image = button.AddComponent<Image>();
+        image.size = {150, 150};
+        image.shape = ImageShape::Sprite;
+        image.sprite = Icon(icons::kLock);
+        image.color = data.lockColor;
+        image.material = lockMat;
+        button.AddComponent<Button>().size = image.size;
+        plane.m_lockBtn = button;
+        return cell;
+    };
+}
+
+NodeTemplate TileTemplate(int colorId, const MaterialRef& material)
+{
+    return [colorId, material](Scene& scene, Node* parent) -> Node& {
+        Node& node = scene.CreateNode("Tile" + std::to_string(colorId), parent);
+        node.AddComponent<Tile>().colorId = colorId;
+        auto& renderer = node.AddComponent<MeshRenderer>();
+        renderer.mesh = "tile";
+        renderer.material = material;
+        auto& box = node.AddComponent<BoxCollider>();
+        box.size = {1.7f, TilesHolder::kTileSpacing, 1.7f};
+        box.center = {0, TilesHolder::kTileSpacing / 2, 0};
+        return node;
+    };
+}
+
+NodeTemplate StackTemplate(std::vector<NodeTemplate> tilesPrefabs, Ref<Node> tokenLayer)
+{
+    return [tilesPrefabs, tokenLayer](Scene& scene, Node* parent) -> Node& {
+        Node& node = scene.CreateNode("Stack", parent);
+        auto& holder = node.AddComponent<TilesHolder>();
+        holder.tilesPrefabs = tilesPrefabs;
+        auto& collider = node.AddComponent<CylinderCollider>();
+        collider.radius = 0.4f;
+        collider.height = 2.4f;
+        collider.center = {0, 1.1f, 0};
+        // The burst token flies on the screen overlay, so it lives there rather than under the stack.
+        Node& token = scene.CreateNode("CollectionToken", tokenLayer.Get());
+        auto& image = token.AddComponent<Image>();
+        image.size = {90, 90};
+        image.shape = ImageShape::Sprite;
+        image.sprite = Icon(icons::kStar);
+        image.color = kAccent;
+        image.raycastTarget = false;
+        token.SetActive(false);
+        holder.collectionObj = token;
+        return node;
+    };
+}
+
+void BuildSingletons(Scene& scene)
+{
+    Node& audio = scene.CreateNode("AudioManager");
+    auto& effects = audio.AddComponent<AudioSource>();
+    auto& music = audio.AddComponent<AudioSource>();
+    music.clip = MakeMusicClip();
+    music.loop = true;
+    music.playOnAwake = true;
+    auto& manager = audio.AddComponent<AudioManager>();
+    for (auto& clip : MakeEffectClips())
+    {
+        manager.audioClips.push_back(clip);
+    }
+    manager.audioSource = effects;
+    manager.bgAudioSource = music;
+    scene.CreateNode("AdsManager").AddComponent<AdsManager>();
+    scene.CreateNode("AnalyticsManager").AddComponent<AnalyticsManager>();
+}
+
+} // namespace
+
+void BuildGameScene(Scene& scene, const GameData& data)
+{
+    if (!AudioManager::Instance)
+    {
+        BuildSingletons(scene);
+    }
+    else
+    {
+        // A reloaded scene holds its own copy too; the copy removes itself and the first one stays.
+        scene.CreateNode("AudioManager").AddComponent<AudioManager>();
+    }
+
+    Node& gameNode = scene.CreateNode("GameManager");
+    GameManager& game = gameNode.AddComponent<GameManager>();
+    UiKit ui{scene};
+
+    // Camera and the ground under the board.
+    Node& cameraNode = scene.CreateNode("Main Camera");
+    cameraNode.SetLocalPosition({0, 23, 13.5f});
+    cameraNode.SetLocalEulerAngles({-58, 0, 0});
+    cameraNode.AddComponent<Camera>().fieldOfView = 50;
+
+    auto bgMat = std::make_shared<Material>("Background", data.bgColors.front());
+    game.bgMat = bgMat;
+    Node& ground = scene.CreateNode("Ground");
+    auto& groundRenderer = ground.AddComponent<MeshRenderer>();
+    groundRenderer.mesh = "ground";
+    groundRenderer.material = bgMat;
+    game.groundMat = std::make_shared<Material>("Ground", data.groundColor);
+    game.selectedGroundMat = std::make_shared<Material>("SelectedGround", data.selectedGroundColor);
+    auto lockMat = std::make_shared<Material>("Lock", data.lockColor);
+    lockMat->SetFloat("_Progress", 0);
+
+    // Pools.
+    scene.CreateNode("TilesHolderPool");
+    scene.CreateNode("TilesPool").AddComponent<TilesPoolManager>();
+    scene.CreateNode("TilesHolderDestroyPool");
+
+    // The interface canvas; the token layer draws above it.
+    Node& canvasNode = scene.CreateNode("Canvas");
+    canvasNode.AddComponent<Canvas>().sortOrder = 0;
+    // Tokens, the coin and the guide hand are placed in screen pixels, above everything else.
+    Node& tokenLayer = scene.CreateNode("TokenLayer");
+    auto& tokenCanvas = tokenLayer.AddComponent<Canvas>();
+    tokenCanvas.sortOrder = 5;
+    tokenCanvas.originAtCorner = true;
+    Node* root = &canvasNode;
+
+    // Board.
+    Node& board = scene.CreateNode("Board");
+    auto& layout = board.AddComponent<ObjectPositionData>();
+    for (std::size_t i = 0; i < data.cells.size(); ++i)
+    {
+        layout.childrenPositions.push_back({"Hexa" + std::to_string(i), data.cells[i], data.cells[i]});
+    }
+    auto& planes = board.AddComponent<PlaneManager>();
+    planes.planePrefab = CellTemplate(data, game.groundMat, lockMat);
+    for (const LockRow& row : data.lockRows)
+    {
+        PlaneManager::LockCellData cellData{row.level, {}};
+        for (const LockOrder& order : row.levels)
+        {
+            cellData.levels.push_back({order.num, order.maxNum, order.level});
+        }
+        planes.lockCellDatas.push_back(cellData);
+    }
+
+    // Stack templates.
+    std::vector<NodeTemplate> tilePrefabs;
+    for (std::size_t i = 0; i < data.tileColors.size(); ++i)
+    {
+        auto material = std::make_shared<Material>("Tile" + std::to_string(i), data.tileColors[i]);
+        material->SetFloat("_Symbol", static_cast<float>(i));
+        tilePrefabs.push_back(TileTemplate(static_cast<int>(i), material));
+    }
+    NodeTemplate stackPrefab = StackTemplate(tilePrefabs, Ref<Node>(tokenLayer));
+
+    scene.CreateNode("TilesHolderChecker").AddComponent<TilesHolderChecker>();
+    Node& trayNode = scene.CreateNode("TilesHolderSpawner");
+    auto& tray = trayNode.AddComponent<TilesHolderSpawner>();
+    tray.tilesHolderPrefab = stackPrefab;
+    for (std::size_t i = 0; i < data.trayPlaces.size(); ++i)
+    {
+        Node& point = scene.CreateNode("SpawnPoint" + std::to_string(i), &trayNode);
+        point.SetLocalPosition(data.trayPlaces[i] + Vec3{data.traySlide, 0, 0});
+        tray.spawnPoints.emplace_back(point);
+    }
+    scene.CreateNode("AlreadyTilesSpawner").AddComponent<AlreadyTilesSpawner>().tileHolderPrefab = stackPrefab;
+
+    Ref<GameManager> g(game);
+    auto call = [g](void (GameManager::*method)()) {
+        return [g, method] {
+            if (g)
+            {
+                (g.Get()->*method)();
+            }
+        };
+    };
+
+    // Top bar: settings, level, progress, gold.
+    Node& top = ui.Group(root, "TopBar", {0, 820});
+    ui.MakeButton(&top, "SettingsButton", {-440, 40}, {130, 130}, kPanel, "", call(&GameManager::onSettingsButtonClicked));
+    ui.IconImage(top.FindChild("SettingsButton"), "Gear", {0, 0}, 80, icons::kGear);
+    game.levelText = Bind(ui.Label(&top, "LevelText", {0, 70}, "Level 1", 72, kWhite, true));
+    Node& bar = ui.Group(&top, "ProgressBar", {0, -40});
+    auto& slider = bar.AddComponent<Slider>();
+    slider.size = {720, 56};
+    slider.fillColor = kAccent;
+    slider.backColor = {0, 0, 0, 0.35f};
+    game.slider = Bind(slider);
+    game.sliderValueText = Bind(ui.Label(&bar, "ValueText", {-250, 0}, "0", 40, kWhite, true, {200, 56}));
+    game.maxValueText = Bind(ui.Label(&bar, "MaxValueText", {250, 0}, "30", 40, kWhite, true, {200, 56}));
+    Node& collect = ui.Group(&bar, "CollectTarget", {0, 0});
+    game.collectTarget = collect;
+    Image& goldPill = ui.Panel(&top, "Gold", {400, 40}, {240, 100}, kPanel, 50);
+    goldPill.raycastTarget = false;
+    ui.IconImage(&goldPill.GetNode(), "Coin", {-80, 0}, 70, icons::kCoin, kAccent);
+    game.m_goldText = Bind(ui.Label(&goldPill.GetNode(), "GoldText", {30, 0}, "0", 48, kWhite, true, {150, 80}));
+    game.m_coinDestination = goldPill.GetNode();
+
+    // Items along the bottom, each with its count label and its video badge.
+    Node& items = ui.Group(root, "Items", {0, -830});
+    auto itemButton = [&](const std::string& name, float x, const char* icon, std::function<void()> onClick,
+                          Ref<Text>& label, Ref<Image>& badge) -> Button& {
+        Button& button = ui.MakeButton(&items, name, {x, 0}, {190, 190}, kPanelLight, "", std::move(onClick));
+        ui.IconImage(&button.GetNode(), "Icon", {0, 0}, 120, icon, kInk);
+        // The count label is its own node (a red disc with the number); the badge is the child "Video".
+        Image& countBack = ui.Panel(&button.GetNode(), "Count", {70, 70}, {70, 70}, kRed, 35);
+        countBack.raycastTarget = false;
+        countBack.shape = ImageShape::Circle;
+        auto& count = countBack.GetNode().AddComponent<Text>();
+        count.text = "0";
+        count.fontSize = 40;
+        count.bold = true;
+        count.size = {70, 70};
+        label = Bind(count);
+        Image& video = ui.IconImage(&button.GetNode(), "Video", {70, 70}, 76, icons::kVideo, kGreen);
+        badge = Bind(video);
+        return button;
+    };
+    game.m_removeButton = Bind(itemButton("RemoveButton", -300, icons::kRemove, nullptr, game.m_removeText, game.m_removeVideoImage));
+    game.m_exchangeButton = Bind(itemButton("ExchangeButton", 0, icons::kExchange, nullptr, game.m_exchangeText, game.m_exchangeVideoImage));
+    game.m_respawnButton = Bind(itemButton("RespawnButton", 300, icons::kRespawn, nullptr, game.m_respawnText, game.m_respawnVideoImage));
+    // Tips and feedback.
+    Node& tipsNode = scene.CreateNode("TipsManager");
+    auto& tips = tipsNode.AddComponent<TipsManager>();
+    tips.countdownDuration = data.countdownDuration;
+    tips.tipDisplayDuration = data.tipDisplayDuration;
+    for (std::size_t i = 0; i < data.tips.size(); ++i)
+    {
+        Image& tip = ui.Panel(root, "Tip" + std::to_string(i), {0, -600}, {900, 130}, kShade, 65);
+        tip.raycastTarget = false;
+        ui.Label(&tip.GetNode(), "Text", {0, 0}, data.tips[i], 46, kWhite, false, {860, 110});
+        tip.GetNode().SetActive(false);
+        tips.tips.emplace_back(tip.GetNode());
+    }
+    auto banner = [&](const std::string& name, Vec2 at, const std::string& text, Color color) -> Node& {
+        Image& panel = ui.Panel(root, name, at, {760, 140}, color, 70);
+        panel.raycastTarget = false;
+        ui.Label(&panel.GetNode(), "Text", {0, 0}, text, 64, kWhite, true, {740, 120});
+        panel.GetNode().SetActive(false);
+        return panel.GetNode();
+    };
+    tips.m_comboImage = banner("ComboImage", {0, 420}, data.comboText, {0.93f, 0.45f, 0.20f, 0.95f});
+    tips.m_oneEmptyTileTip = banner("OneEmptyTileTip", {0, 300}, data.oneEmptyTipText, {0.85f, 0.28f, 0.28f, 0.95f});
+    game.m_removeTip = banner("RemoveTip", {0, -600}, data.removeTipText, {0.20f, 0.45f, 0.85f, 0.95f});
+    game.m_noLockTip = banner("NoLockTip", {0, -600}, data.noLockTipText, kShade);
+
+    // The guide of the first level.
+    Image& guidePanel = ui.Panel(root, "GuidePanel", {0, -470}, {860, 120}, kShade, 60);
+    guidePanel.raycastTarget = false;
+    ui.Label(&guidePanel.GetNode(), "Text", {0, 0}, "Drag the stack onto the board", 48, kWhite, true, {840, 100});
+    guidePanel.GetNode().SetActive(false);
+    game.guidePanel = guidePanel.GetNode();
+    Image& hand = ui.IconImage(&tokenLayer, "GuideHand", {0, 0}, 110, icons::kGuideHand);
+    hand.GetNode().SetActive(false);
+    game.guideImage = Bind(hand);
+
+    // Level-target banner.
+    Node& bannerRoot = ui.Group(root, "TargetInfoPanel");
+    auto& targetInfo = bannerRoot.AddComponent<TargetInfoPanel>();
+    Image& bannerBack = ui.Panel(&bannerRoot, "Banner", {0, 0}, {820, 300}, kPanel, 60);
+    bannerBack.raycastTarget = false;
+    ui.Label(&bannerBack.GetNode(), "Title", {0, 70}, "Target", 56, kAccent, true);
+    targetInfo.targetInfoPanel = bannerBack.GetNode();
+    targetInfo.targetInfoText = Bind(ui.Label(&bannerBack.GetNode(), "Value", {0, -30}, "30", 110, kWhite, true, {760, 140}));
+    game.targetInfoPanel = bannerRoot;
+
+    // Panels: each a full-screen shade with a card.
+    auto panel = [&](const std::string& name, const std::string& title, float cardHeight) -> Node& {
+        Image& shade = ui.Panel(root, name, {0, 0}, {1080 * 3, 1920 * 3}, kShade, 0);
+        Image& card = ui.Panel(&shade.GetNode(), "Card", {0, 0}, {860, cardHeight}, kPanelLight, 56);
+        ui.Label(&card.GetNode(), "Title", {0, cardHeight / 2 - 90}, title, 72, kInk, true);
+        shade.GetNode().SetActive(false);
+        return shade.GetNode();
+    };
+    auto card = [](Node& panelNode) { return panelNode.FindChild("Card"); };
+
+    Node& reward = panel("RewardPanel", "Level complete!", 720);
+    ui.IconImage(card(reward), "Coin", {-90, 90}, 120, icons::kCoin, kAccent);
+    game.m_rewardText = Bind(ui.Label(card(reward), "RewardText", {60, 90}, "x30", 84, kInk, true, {300, 120}));
+    ui.MakeButton(card(reward), "ClaimButton", {0, -80}, {520, 130}, kGreen, "Claim", [g] { if (g) g->OnRewardClaimClicked(false); });
+    Button& doubleClaim = ui.MakeButton(card(reward), "DoubleClaimButton", {0, -240}, {520, 130}, kBlue, "Claim x2", [g] {
+        if (g) g->OnRewardClaimClicked(true);
+    });
+    ui.IconImage(&doubleClaim.GetNode(), "Video", {-200, 0}, 70, icons::kVideo);
+    game.m_rewardPanel = reward;
+    Image& coin = ui.IconImage(&tokenLayer, "RewardCoin", {540, 960}, 110, icons::kCoin, kAccent);
+    coin.GetNode().SetActive(false);
+    game.m_rewardCoin = coin.GetNode();
+
+    Node& winNode = panel("WinPanel", "Well done!", 560);
+    ui.IconImage(card(winNode), "Trophy", {0, 40}, 170, icons::kTrophy, kAccent);
+    ui.MakeButton(card(winNode), "NextButton", {0, -170}, {520, 130}, kGreen, "Next level", call(&GameManager::Next));
+    game.winPanel = winNode;
+
+    Node& retry = panel("RetryPanel", "No room left", 640);
+    Button& revive = ui.MakeButton(card(retry), "ReviveButton", {0, 40}, {560, 130}, kBlue, "Revive", nullptr);
+    ui.IconImage(&revive.GetNode(), "Video", {-220, 0}, 70, icons::kVideo);
+    game.m_revivalButton = Bind(revive);
+    ui.MakeButton(card(retry), "ReloadButton", {0, -130}, {560, 130}, kRed, "Try again", call(&GameManager::Reload));
+    retry.SetLocalScale({0.1f, 0.1f, 1});
+    game.retryPanel = retry;
+
+    Node& settings = panel("SettingsPanel", "Settings", 1040);
+    game.soundToggle = Bind(ui.MakeSwitch(card(settings), "SoundToggle", {-60, 260}, "Music", call(&GameManager::SoundToggle)));
+    game.vibrateToggle = Bind(ui.MakeSwitch(card(settings), "VibrateToggle", {-60, 110}, "Vibration", call(&GameManager::VibrateToggle)));
+    game.soundEffectToggle = Bind(ui.MakeSwitch(card(settings), "SoundEffectToggle", {-60, -40}, "Sound effects", call(&GameManager::SoundEffectToggle)));
+    ui.MakeButton(card(settings), "CloseButton", {0, -220}, {520, 120}, kGreen, "Resume", call(&GameManager::onCloseSettingsButtonClicked));
+    Node& confirm = ui.Group(card(settings), "ResetConfirm", {0, -380});
+    ui.MakeButton(card(settings), "ResetButton", {0, -380}, {520, 110}, {0.55f, 0.58f, 0.66f, 1}, "Reset progress", [&confirm] {
+        confirm.SetActive(true);
+    });
+    Image& confirmBack = ui.Panel(&confirm, "Back", {0, 0}, {800, 150}, kRed, 40);
+    ui.Label(&confirmBack.GetNode(), "Question", {-150, 0}, "Erase all progress?", 44, kWhite, true, {460, 100});
+    ui.MakeButton(&confirmBack.GetNode(), "Yes", {200, 0}, {150, 100}, kInk, "Yes", call(&GameManager::Home));
+    ui.MakeButton(&confirmBack.GetNode(), "No", {330, 0}, {100, 100}, kInk, "No", [&confirm] { confirm.SetActive(false); });
+    confirm.SetActive(false);
+    game.settingsPanel = settings;
+
+    Node& shop = panel("ShopPanel", "Shop", 900);
+    const char* shopIcons[] = {icons::kRemove, icons::kExchange, icons::kRespawn};
+    for (int i = 0; i < 3; ++i)
+    {
+        float y = 180 - 190.0f * static_cast<float>(i);
+        ui.IconImage(card(shop), "ItemIcon" + std::to_string(i), {-250, y}, 110, shopIcons[i], kInk);
+        ui.MakeButton(card(shop), "Buy" + std::to_string(i), {120, y}, {380, 120}, kAccent, "100", [g, i] {
+            if (g) g->OnPurchaseButtonClicked(i);
+        });
+    }
+    ui.MakeButton(card(shop), "CloseShop", {0, -370}, {400, 110}, kInk, "Close", [g] { if (g) g->OnShopButtonClicked(false); });
+    game.m_shopPanel = shop;
+    ui.MakeButton(&top, "ShopButton", {400, -70}, {160, 80}, kPanel, "Shop", [g] { if (g) g->OnShopButtonClicked(true); });
+
+    Node& collectPanel = panel("CollectPanel", "Thanks for coming back!", 600);
+    game.m_collectButton = Bind(ui.MakeButton(card(collectPanel), "CollectButton", {0, -120}, {520, 130}, kGreen, "Collect", nullptr));
+    game.m_collectPanel = collectPanel;
+    game.m_rankPanel = panel("RankPanel", "Leaderboard", 1500);
+    game.m_groupRankPanel = panel("GroupRankPanel", "Group leaderboard", 1500);
+
+    game.vedioSprite = Icon(icons::kVideo);
+    game.shareSprite = Icon(icons::kShare);
+    game.revivalSprite = Icon(icons::kVideo);
+    game.revivalShareSprite = Icon(icons::kShare);
+    game.sliderIncreaseTime = data.sliderIncreaseTime;
+    game.bgColors = data.bgColors;
+}
+
+} // namespace tessera

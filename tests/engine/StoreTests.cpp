@@ -1,0 +1,418 @@
+#include "engine/Log.h"
+#include "engine/store/MemoryStore.h"
+#include "engine/store/SqliteStore.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <optional>
+#include <random>
+#include <unistd.h>
+
+namespace tessera
+{
+namespace
+{
+
+namespace fs = std::filesystem;
+
+// A fresh folder per test, removed afterwards.
+class TempFolder
+{
+public:
+    TempFolder()
+    {
+        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+        std::string name = std::string("tessera-") + test->test_suite_name() + "-" + test->name() + "-" +
+                           std::to_string(getpid());
+        std::replace(name.begin(), name.end(), '/', '_');
+        m_path = fs::temp_directory_path() / name;
+        fs::remove_all(m_path);
+        fs::create_directories(m_path);
+    }
+    ~TempFolder() { fs::remove_all(m_path); }
+
+    fs::path operator/(const std::string& name) const { return m_path / name; }
+
+private:
+    fs::path m_path;
+};
+
+void WriteFile(const fs::path& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::string ReadFile(const fs::path& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+void ExecuteSql(const fs::path& path, const char* sql)
+{
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    sqlite3_close(db);
+}
+
+// The behaviour every store shares, run against both implementations.
+struct StoreKind
+{
+    std::string name;
+    std::function<std::unique_ptr<KeyValueStore>(const fs::path&)> open;
+};
+
+void PrintTo(const StoreKind& kind, std::ostream* out)
+{
+    *out << kind.name;
+}
+
+class StoreContract : public ::testing::TestWithParam<StoreKind>
+{
+protected:
+    std::unique_ptr<KeyValueStore> OpenStore() { return GetParam().open(m_folder / "player.db"); }
+
+    TempFolder m_folder;
+};
+
+TEST_P(StoreContract, MissingKeysGiveTheDefault)
+{
+    auto store = OpenStore();
+    EXPECT_FALSE(store->HasKey("coins"));
+    EXPECT_EQ(store->GetInt("coins"), 0);
+    EXPECT_EQ(store->GetInt("coins", 42), 42);
+    EXPECT_EQ(store->GetString("name"), "");
+    EXPECT_EQ(store->GetString("name", "guest"), "guest");
+}
+
+TEST_P(StoreContract, WritingTheOtherKindReplacesTheValue)
+{
+    auto store = OpenStore();
+    store->SetInt("slot", 5);
+    store->SetString("slot", "five");
+    EXPECT_TRUE(store->HasKey("slot"));
+    EXPECT_EQ(store->GetInt("slot", -1), -1);
+    EXPECT_EQ(store->GetString("slot"), "five");
+
+    store->SetInt("slot", 6);
+    EXPECT_EQ(store->GetInt("slot"), 6);
+    EXPECT_EQ(store->GetString("slot", "none"), "none");
+}
+
+TEST_P(StoreContract, DeletesOneKeyOrAll)
+{
+    auto store = OpenStore();
+    store->SetInt("level", 3);
+    store->SetString("theme", "dusk");
+    store->SetInt("sound", 1);
+
+    store->DeleteKey("level");
+    store->DeleteKey("never-set");
+    EXPECT_FALSE(store->HasKey("level"));
+    EXPECT_TRUE(store->HasKey("theme"));
+
+    store->DeleteAll();
+    EXPECT_FALSE(store->HasKey("theme"));
+    EXPECT_FALSE(store->HasKey("sound"));
+    store->SetInt("level", 1);
+    EXPECT_EQ(store->GetInt("level"), 1);
+}
+
+TEST_P(StoreContract, KeepsIntExtremesAndAwkwardStrings)
+{
+    auto store = OpenStore();
+    store->SetInt("min", INT_MIN);
+    store->SetInt("max", INT_MAX);
+    store->SetString("empty", "");
+    store->SetString("nul", std::string("a\0b", 3));
+    EXPECT_EQ(store->GetInt("min"), INT_MIN);
+    EXPECT_EQ(store->GetInt("max"), INT_MAX);
+    EXPECT_TRUE(store->HasKey("empty"));
+    EXPECT_EQ(store->GetString("empty", "x"), "");
+    EXPECT_EQ(store->GetString("nul"), std::string("a\0b", 3));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stores, StoreContract,
+    ::testing::Values(StoreKind{"Memory", [](const fs::path&) { return std::make_unique<MemoryStore>(); }},
+                      StoreKind{"Sqlite", [](const fs::path& path) { return SqliteStore::Open(path.string()); }}),
+    [](const auto& info) { return info.param.name; });
+
+class SqliteStoreTest : public ::testing::Test
+{
+protected:
+    fs::path StorePath() const { return m_folder / "player.db"; }
+    std::unique_ptr<SqliteStore> Open() const { return SqliteStore::Open(StorePath().string()); }
+
+    TempFolder m_folder;
+};
+
+TEST_F(SqliteStoreTest, ValuesSurviveReopening)
+{
+    const std::vector<std::pair<std::string, std::string>> strings = {
+        {"it's", "player's \"best\" run"},
+        {"'); DROP TABLE tessera_values; --", "still here"},
+        {"ключ", "значение"},
+        {"🎲 dice", "⬡ hex"},
+    };
+    {
+        auto store = Open();
+        store->SetInt("level", 12);
+        store->SetInt("removed", 1);
+        store->DeleteKey("removed");
+        for (const auto& [key, value] : strings)
+        {
+            store->SetString(key, value);
+        }
+    }
+    auto store = Open();
+    EXPECT_EQ(store->GetInt("level"), 12);
+    EXPECT_FALSE(store->HasKey("removed"));
+    for (const auto& [key, value] : strings)
+    {
+        EXPECT_EQ(store->GetString(key), value) << key;
+    }
+}
+
+TEST_F(SqliteStoreTest, DeleteAllSurvivesReopening)
+{
+    {
+        auto store = Open();
+        store->SetInt("level", 12);
+        store->SetString("name", "ada");
+        store->DeleteAll();
+    }
+    auto store = Open();
+    EXPECT_FALSE(store->HasKey("level"));
+    EXPECT_FALSE(store->HasKey("name"));
+}
+
+TEST_F(SqliteStoreTest, AWriteIsOnDiskWhenTheCallReturns)
+{
+    // The child is killed right after the write, without closing the store, as when the app is swiped away.
+    EXPECT_EXIT(
+        {
+            auto store = Open();
+            store->SetInt("level", 7);
+            std::_Exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+    EXPECT_EQ(Open()->GetInt("level"), 7);
+}
+
+TEST_F(SqliteStoreTest, FailingWritesAreLoggedOnceAndTheStoreRecovers)
+{
+    auto store = Open();
+    store->SetInt("level", 1);
+
+    // Another connection holding the write lock makes every write of ours fail.
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(StorePath().c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    {
+        LogCapture log;
+        store->SetInt("level", 2);
+        store->SetString("name", "ada");
+        store->DeleteAll();
+        EXPECT_EQ(log.Lines().size(), 1u);
+        EXPECT_EQ(store->GetInt("level"), 1);
+    }
+    ASSERT_EQ(sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(other);
+
+    store->SetInt("level", 3);
+    EXPECT_EQ(Open()->GetInt("level"), 3);
+}
+
+TEST_F(SqliteStoreTest, AnUnusableLocationFallsBackToMemory)
+{
+    WriteFile(m_folder / "file", "not a folder");
+    LogCapture log;
+    auto store = SqliteStore::Open((m_folder / "file" / "player.db").string());
+    store->SetInt("level", 4);
+    EXPECT_EQ(store->GetInt("level"), 4);
+    EXPECT_EQ(log.Lines().size(), 1u);
+}
+
+// A real store with enough data to span many pages.
+void WriteFullStore(const fs::path& path)
+{
+    auto store = SqliteStore::Open(path.string());
+    for (int index = 0; index < 200; ++index)
+    {
+        store->SetString("key" + std::to_string(index), std::string(500, 'x'));
+    }
+}
+
+void WriteTruncatedStore(const fs::path& path)
+{
+    WriteFullStore(path);
+    fs::resize_file(path, fs::file_size(path) / 2);
+}
+
+// Overwrites one whole page deep inside the file; the header and schema page stay intact.
+void WriteStoreWithABadPage(const fs::path& path)
+{
+    constexpr std::size_t kPageSize = 4096;
+    WriteFullStore(path);
+    const std::size_t pages = fs::file_size(path) / kPageSize;
+    std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+    file.seekp(static_cast<std::streamoff>(pages * 3 / 4 * kPageSize));
+    const std::string junk(kPageSize, '\x7f');
+    file.write(junk.data(), static_cast<std::streamsize>(junk.size()));
+}
+
+void WriteRandomBytes(const fs::path& path)
+{
+    std::mt19937 random(7);
+    std::string bytes(8192, '\0');
+    for (char& byte : bytes)
+    {
+        byte = static_cast<char>(random());
+    }
+    WriteFile(path, bytes);
+}
+
+struct DamageCase
+{
+    std::string name;
+    std::function<void(const fs::path&)> damage;
+};
+
+void PrintTo(const DamageCase& damageCase, std::ostream* out)
+{
+    *out << damageCase.name;
+}
+
+class DamagedStoreTest : public SqliteStoreTest, public ::testing::WithParamInterface<DamageCase>
+{
+};
+
+TEST_P(DamagedStoreTest, IsSetAsideAndAFreshStoreIsUsed)
+{
+    GetParam().damage(StorePath());
+    const std::string damagedBytes = ReadFile(StorePath());
+    fs::path aside = StorePath();
+    aside += ".damaged-1";
+
+    {
+        LogCapture log;
+        auto store = Open();
+        ASSERT_EQ(log.Lines().size(), 1u);
+        EXPECT_NE(log.Lines().front().find(aside.string()), std::string::npos) << log.Lines().front();
+        EXPECT_FALSE(store->HasKey("key1"));
+        EXPECT_FALSE(store->HasKey("score"));
+        store->SetInt("level", 2);
+    }
+    EXPECT_EQ(ReadFile(aside), damagedBytes);
+
+    LogCapture log;
+    EXPECT_EQ(Open()->GetInt("level"), 2);
+    EXPECT_TRUE(log.Lines().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, DamagedStoreTest,
+    ::testing::Values(DamageCase{"RandomBytes", WriteRandomBytes}, DamageCase{"Truncated", WriteTruncatedStore},
+                      DamageCase{"BadPage", WriteStoreWithABadPage},
+                      DamageCase{"ForeignDatabase",
+                                 [](const fs::path& path)
+                                 { ExecuteSql(path, "CREATE TABLE scores (name TEXT, score INTEGER)"); }},
+                      DamageCase{"WrongSchema",
+                                 [](const fs::path& path)
+                                 { ExecuteSql(path, "CREATE TABLE tessera_values (key TEXT, score INTEGER)"); }}),
+    [](const auto& info) { return info.param.name; });
+
+TEST_F(SqliteStoreTest, EarlierCopiesAreKeptAndAStaleJournalIsNotReused)
+{
+    WriteRandomBytes(StorePath());
+    WriteFile(m_folder / "player.db-wal", "stale journal");
+    WriteFile(m_folder / "player.db.damaged-1", "an earlier one");
+    {
+        LogCapture log;
+        auto store = Open();
+        store->SetInt("level", 1);
+        EXPECT_NE(ReadFile(m_folder / "player.db-wal"), "stale journal");
+        ASSERT_EQ(log.Lines().size(), 1u);
+        EXPECT_NE(log.Lines().front().find("player.db.damaged-2 "), std::string::npos) << log.Lines().front();
+    }
+    EXPECT_EQ(ReadFile(m_folder / "player.db.damaged-1"), "an earlier one");
+    EXPECT_TRUE(fs::exists(m_folder / "player.db.damaged-2"));
+    EXPECT_EQ(Open()->GetInt("level"), 1);
+}
+
+class DataDirectoryTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_savedXdg = Saved("XDG_DATA_HOME");
+        m_savedHome = Saved("HOME");
+    }
+    void TearDown() override
+    {
+        Restore("XDG_DATA_HOME", m_savedXdg);
+        Restore("HOME", m_savedHome);
+    }
+
+    TempFolder m_folder;
+
+private:
+    static std::optional<std::string> Saved(const char* name)
+    {
+        const char* value = std::getenv(name);
+        return value != nullptr ? std::optional<std::string>(value) : std::nullopt;
+    }
+    static void Restore(const char* name, const std::optional<std::string>& value)
+    {
+        if (value)
+        {
+            setenv(name, value->c_str(), 1);
+        }
+        else
+        {
+            unsetenv(name);
+        }
+    }
+
+    std::optional<std::string> m_savedXdg;
+    std::optional<std::string> m_savedHome;
+};
+
+TEST_F(DataDirectoryTest, PrefersXdgDataHome)
+{
+    setenv("XDG_DATA_HOME", (m_folder / "xdg").c_str(), 1);
+    setenv("HOME", (m_folder / "home").c_str(), 1);
+    EXPECT_EQ(DefaultDataDirectory(), (m_folder / "xdg" / "tessera").string());
+    EXPECT_TRUE(fs::is_directory(m_folder / "xdg" / "tessera"));
+}
+
+TEST_F(DataDirectoryTest, FallsBackToHomeWhenXdgIsUnsetOrRelative)
+{
+    setenv("HOME", (m_folder / "home").c_str(), 1);
+    for (const char* xdg : {static_cast<const char*>(nullptr), "relative/path"})
+    {
+        if (xdg != nullptr)
+        {
+            setenv("XDG_DATA_HOME", xdg, 1);
+        }
+        else
+        {
+            unsetenv("XDG_DATA_HOME");
+        }
+        EXPECT_EQ(DefaultDataDirectory(), (m_folder / "home" / ".local" / "share" / "tessera").string());
+    }
+    EXPECT_TRUE(fs::is_directory(m_folder / "home" / ".local" / "share" / "tessera"));
+}
+
+} // namespace
+} // namespace tessera
