@@ -1,0 +1,259 @@
+#include "tools/sim/Bot.h"
+
+#include "Scripts/GameManager.h"
+#include "Scripts/PlaneManager.h"
+#include "Scripts/TileController.h"
+#include "Scripts/TilesHolder.h"
+#include "Scripts/TilesHolderChecker.h"
+#include "Scripts/TilesHolderSpawner.h"
+#include "engine/Camera.h"
+#include "engine/Node.h"
+#include "engine/ui/Ui.h"
+#include "tools/sim/GameHost.h"
+
+#include <limits>
+
+namespace tessera
+{
+
+namespace
+{
+
+constexpr int kDragSteps = 10;
+
+Vec2 ScreenOf(Scene& scene, Vec3 world)
+{
+    Vec3 s = scene.MainCamera()->WorldToScreenPoint(world);
+    return {s.x, s.y};
+}
+
+Node* FindActive(Scene& scene, const std::string& name)
+{
+    return scene.Find(name);
+}
+
+} // namespace
+
+void Bot::BeforeFrame()
+{
+    Scene& scene = m_host.GetScene();
+    if (!m_started)
+    {
+        m_started = true;
+        m_current.level = m_host.Game().levelNo;
+        m_levelStart = scene.GetTime().unscaledTime;
+    }
+    if (m_gesture.empty() && !HandlePanels() && ReadyToPlace())
+    {
+        ChooseMove();
+    }
+    if (m_gesture.empty())
+    {
+        return;
+    }
+    PointerStep step = m_gesture.front();
+    m_gesture.pop_front();
+    Input& input = scene.GetInput();
+    switch (step.kind)
+    {
+    case PointerStep::Kind::Down:
+        input.PointerDown(step.at);
+        break;
+    case PointerStep::Kind::Move:
+        input.PointerMove(step.at);
+        break;
+    case PointerStep::Kind::Up:
+        input.PointerUp(step.at);
+        break;
+    case PointerStep::Kind::Wait:
+        break;
+    }
+}
+
+void Bot::AfterFrame()
+{
+    int combo = m_host.Checker().CurrentMatchedCount();
+    if (combo > m_lastCombo)
+    {
+        m_current.bursts += combo - m_lastCombo;
+        m_current.largestCombo = std::max(m_current.largestCombo, combo);
+    }
+    m_lastCombo = combo;
+}
+
+bool Bot::HandlePanels()
+{
+    GameManager& game = m_host.Game();
+    if (game.m_rewardPanel->ActiveSelf())
+    {
+        if (m_current.outcome.empty())
+        {
+            m_current.outcome = "won";
+        }
+        return ClickButton("ClaimButton");
+    }
+    if (game.winPanel->ActiveSelf() && game.winPanel->LocalScale().x > 0.99f)
+    {
+        FinishLevel("won");
+        return ClickButton("NextButton");
+    }
+    if (game.retryPanel->ActiveSelf() && game.retryPanel->LocalScale().x > 0.99f)
+    {
+        FinishLevel("lost");
+        return ClickButton("ReloadButton");
+    }
+    return game.m_rewardPanel->ActiveSelf() || game.winPanel->ActiveSelf() || game.retryPanel->ActiveSelf();
+}
+
+void Bot::FinishLevel(const std::string& outcome)
+{
+    m_current.outcome = outcome;
+    m_current.seconds = m_host.GetScene().GetTime().unscaledTime - m_levelStart;
+    m_levels.push_back(m_current);
+    m_current = LevelRecord{};
+    m_current.level = m_host.Game().levelNo;
+    m_levelStart = m_host.GetScene().GetTime().unscaledTime;
+    m_lastCombo = 0;
+}
+
+bool Bot::ClickButton(const std::string& nodeName)
+{
+    Node* node = FindActive(m_host.GetScene(), nodeName);
+    Button* button = node ? node->GetComponent<Button>() : nullptr;
+    if (!button)
+    {
+        return false;
+    }
+    UiElement::Rect r = button->ScreenRect();
+    Vec2 centre{(r.x0 + r.x1) / 2, (r.y0 + r.y1) / 2};
+    m_gesture.push_back({PointerStep::Kind::Down, centre});
+    m_gesture.push_back({PointerStep::Kind::Up, centre});
+    // Give the panel a moment to change before looking again.
+    m_gesture.push_back({PointerStep::Kind::Wait, centre});
+    m_gesture.push_back({PointerStep::Kind::Wait, centre});
+    return true;
+}
+
+bool Bot::ReadyToPlace() const
+{
+    GameManager& game = m_host.Game();
+    if (game.m_isGamePaused || m_host.Checker().m_isCheckingTilesHolders)
+    {
+        return false;
+    }
+    for (auto& holder : m_host.Tray().tilesHolders)
+    {
+        auto* controller = holder->GetNode().GetComponent<TileController>();
+        if (controller && controller->m_gameManager)
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool Bot::Settled() const
+{
+    return !m_host.Checker().m_isCheckingTilesHolders && m_gesture.empty();
+}
+
+float Bot::Score(const TilesHolder& stack, const PlaneBase& cell) const
+{
+    int colour = stack.m_colorId;
+    int gathered = stack.CheckMatchedTileNum(colour);
+    int matching = 0;
+    int clashing = 0;
+    int emptyAround = 0;
+    for (const auto& neighbour : cell.m_neibors)
+    {
+        if (neighbour->m_state == PlaneState::Empty)
+        {
+            ++emptyAround;
+            continue;
+        }
+        const TilesHolder* other = neighbour->m_tilesHolder.Get();
+        if (neighbour->m_state != PlaneState::Occupied || !other || !other->Enabled() || other->m_isDestorying)
+        {
+            continue;
+        }
+        if (other->m_colorId == colour)
+        {
+            gathered += other->CheckMatchedTileNum(colour);
+            ++matching;
+        }
+        else
+        {
+            ++clashing;
+        }
+    }
+    float score = static_cast<float>(matching) * 4 + static_cast<float>(gathered) - static_cast<float>(clashing) * 0.6f;
+    if (gathered >= TilesHolder::kBurstSize)
+    {
+        score += 100;
+    }
+    // Keep open ground around the board's gaps: corners first when nothing matches.
+    return score - static_cast<float>(emptyAround) * 0.2f;
+}
+
+void Bot::ChooseMove()
+{
+    const auto& tray = m_host.Tray().tilesHolders;
+    const auto& planes = m_host.Board().m_planes;
+    float best = -std::numeric_limits<float>::max();
+    int bestStack = -1;
+    int bestCell = -1;
+    for (std::size_t s = 0; s < tray.size(); ++s)
+    {
+        auto* controller = tray[s]->GetNode().GetComponent<TileController>();
+        if (!controller || !controller->m_gameManager)
+        {
+            continue;
+        }
+        for (std::size_t c = 0; c < planes.size(); ++c)
+        {
+            if (planes[c]->m_state != PlaneState::Empty)
+            {
+                continue;
+            }
+            float score = Score(*tray[s], *planes[c]);
+            if (score > best)
+            {
+                best = score;
+                bestStack = static_cast<int>(s);
+                bestCell = static_cast<int>(c);
+            }
+        }
+    }
+    if (bestStack >= 0)
+    {
+        PlanDrag(bestStack, bestCell);
+    }
+}
+
+bool Bot::PlanDrag(int trayIndex, int cellIndex)
+{
+    const auto& tray = m_host.Tray().tilesHolders;
+    const auto& planes = m_host.Board().m_planes;
+    if (trayIndex < 0 || trayIndex >= static_cast<int>(tray.size()) || cellIndex < 0 ||
+        cellIndex >= static_cast<int>(planes.size()))
+    {
+        return false;
+    }
+    Scene& scene = m_host.GetScene();
+    Camera& camera = *scene.MainCamera();
+    Vec3 start = tray[static_cast<std::size_t>(trayIndex)]->GetNode().WorldPosition();
+    Vec3 goal = planes[static_cast<std::size_t>(cellIndex)]->GetNode().WorldPosition();
+    float depth = camera.WorldToScreenPoint(start).z;
+    m_gesture.push_back({PointerStep::Kind::Down, ScreenOf(scene, start)});
+    for (int i = 1; i <= kDragSteps; ++i)
+    {
+        Vec3 p = Lerp(start, goal, static_cast<float>(i) / kDragSteps);
+        m_gesture.push_back({PointerStep::Kind::Move, camera.ScreenPointForWorldXZ(p.x, p.z, depth)});
+    }
+    m_gesture.push_back({PointerStep::Kind::Up, camera.ScreenPointForWorldXZ(goal.x, goal.z, depth)});
+    m_gesture.push_back({PointerStep::Kind::Wait, {}});
+    ++m_current.placements;
+    return true;
+}
+
+} // namespace tessera

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "engine/Math.h"
+
+#include <deque>
+#include <string>
+#include <vector>
+
+namespace tessera
+{
+
+class GameHost;
+class PlaneBase;
+class TilesHolder;
+
+struct LevelRecord
+{
+    int level = 0;
+    std::string outcome;  // "won" or "lost"
+    int placements = 0;
+    int bursts = 0;
+    int largestCombo = 0;
+    double seconds = 0;
+};
+
+// Plays through the real input path: presses a tray stack, drags it over the board and releases it over the
+// chosen cell; claims rewards and presses Next or Try again on the panels.
+class Bot
+{
+public:
+    explicit Bot(GameHost& host)
+        : m_host(host)
+    {
+    }
+
+    // Call once before every frame: queues this frame's pointer events.
+    void BeforeFrame();
+    // Call once after every frame: notes bursts and outcomes.
+    void AfterFrame();
+
+    const std::vector<LevelRecord>& Levels() const { return m_levels; }
+    bool Busy() const { return !m_gesture.empty(); }
+
+    // Queues a drag of the tray stack onto the cell; false when that stack cannot be dragged now.
+    bool PlanDrag(int trayIndex, int cellIndex);
+    bool ReadyToPlace() const;
+    bool Settled() const;
+
+private:
+    struct PointerStep
+    {
+        enum class Kind
+        {
+            Down,
+            Move,
+            Up,
+            Wait,
+        } kind;
+        Vec2 at;
+    };
+
+    bool HandlePanels();
+    bool ClickButton(const std::string& nodeName);
+    void ChooseMove();
+    float Score(const TilesHolder& stack, const PlaneBase& cell) const;
+    void FinishLevel(const std::string& outcome);
+
+    GameHost& m_host;
+    std::deque<PointerStep> m_gesture;
+    std::vector<LevelRecord> m_levels;
+    LevelRecord m_current;
+    double m_levelStart = 0;
+    int m_lastCombo = 0;
+    bool m_started = false;
+};
+
+} // namespace tessera

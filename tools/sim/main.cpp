@@ -1,0 +1,184 @@
+// tessera-sim: runs the real game scene headless on a fixed step, with a bot that plays through the pointer.
+#include "Scripts/GameManager.h"
+#include "Scripts/PlaneManager.h"
+#include "engine/ui/Ui.h"
+#include "Scripts/Tile.h"
+#include "Scripts/TilesHolder.h"
+#include "engine/store/MemoryStore.h"
+#include "scene/GameData.h"
+#include "tools/sim/Bot.h"
+#include "tools/sim/GameHost.h"
+#include "tools/sim/Invariants.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <string>
+
+using namespace tessera;
+using nlohmann::json;
+
+namespace
+{
+
+struct Options
+{
+    int levels = 5;
+    std::uint64_t seed = 1;
+    int startLevel = 1;
+    bool check = false;
+    std::string script;
+    std::string dataFolder = DefaultDataFolder();
+};
+
+void Usage()
+{
+    std::puts("usage: tessera-sim [--levels N] [--seed S] [--start-level L] [--check] [--script FILE] [--data DIR]\n"
+              "  Plays N levels with the bot and prints a JSON summary. --check verifies the board's bookkeeping\n"
+              "  every frame and stops at the first violation. --script FILE applies {\"seed\":S,\"startLevel\":L,\n"
+              "  \"placements\":[[tray, cell], ...]} and prints the board after each placement has settled.");
+}
+
+bool Parse(int argc, char** argv, Options& o)
+{
+    for (int i = 1; i < argc; ++i)
+    {
+        std::string a = argv[i];
+        auto next = [&]() -> std::string { return i + 1 < argc ? argv[++i] : ""; };
+        if (a == "--levels")
+            o.levels = std::stoi(next());
+        else if (a == "--seed")
+            o.seed = std::stoull(next());
+        else if (a == "--start-level")
+            o.startLevel = std::stoi(next());
+        else if (a == "--check")
+            o.check = true;
+        else if (a == "--script")
+            o.script = next();
+        else if (a == "--data")
+            o.dataFolder = next();
+        else
+            return false;
+    }
+    return o.levels > 0 && o.startLevel > 0;
+}
+
+std::unique_ptr<GameHost> MakeHost(const GameData& data, std::uint64_t seed, int startLevel)
+{
+    auto store = std::make_unique<MemoryStore>();
+    if (startLevel > 1)
+    {
+        store->SetInt("Level", startLevel);
+    }
+    return std::make_unique<GameHost>(std::move(store), std::make_unique<MemoryEventSink>(), seed, data);
+}
+
+json BoardState(GameHost& host)
+{
+    json cells = json::array();
+    const auto& planes = host.Board().m_planes;
+    for (std::size_t i = 0; i < planes.size(); ++i)
+    {
+        json tiles = json::array();
+        if (planes[i]->m_tilesHolder)
+        {
+            for (auto& tile : planes[i]->m_tilesHolder->tiles)
+            {
+                tiles.push_back(tile->colorId);
+            }
+        }
+        cells.push_back({{"cell", i}, {"state", static_cast<int>(planes[i]->m_state)}, {"tiles", tiles}});
+    }
+    return {{"progress", host.Game().slider->value}, {"cells", cells}};
+}
+
+int RunScript(const Options& o, const GameData& data)
+{
+    std::ifstream in(o.script);
+    json script = json::parse(in, nullptr, false);
+    if (script.is_discarded() || !script.contains("placements"))
+    {
+        std::fprintf(stderr, "%s: expected {\"placements\": [[tray, cell], ...]}\n", o.script.c_str());
+        return 2;
+    }
+    auto host = MakeHost(data, script.value("seed", o.seed), script.value("startLevel", o.startLevel));
+    Bot bot(*host);
+    HeadlessDriver& driver = host->Driver();
+    for (const json& placement : script["placements"])
+    {
+        if (!driver.RunUntil([&] { return bot.ReadyToPlace(); }, 30))
+        {
+            std::fprintf(stderr, "the tray was not ready for placement %s\n", placement.dump().c_str());
+            return 1;
+        }
+        bot.PlanDrag(placement[0].get<int>(), placement[1].get<int>());
+        while (bot.Busy())
+        {
+            bot.BeforeFrame();
+            driver.StepFrames(1);
+        }
+        driver.RunUntil([&] { return bot.Settled(); }, 60);
+        std::cout << BoardState(*host).dump() << '\n';
+    }
+    return 0;
+}
+
+int RunBot(const Options& o, const GameData& data)
+{
+    auto host = MakeHost(data, o.seed, o.startLevel);
+    Bot bot(*host);
+    HeadlessDriver& driver = host->Driver();
+    // A level that takes more than ten simulated minutes means the bot is stuck.
+    const long frameLimit = static_cast<long>(o.levels) * 60 * 600;
+    for (long frame = 0; frame < frameLimit && static_cast<int>(bot.Levels().size()) < o.levels; ++frame)
+    {
+        bot.BeforeFrame();
+        driver.StepFrames(1);
+        bot.AfterFrame();
+        if (o.check)
+        {
+            if (auto violation = CheckInvariants(*host))
+            {
+                std::fprintf(stderr, "invariant broken at frame %ld: %s\n", frame, violation->c_str());
+                return 1;
+            }
+        }
+    }
+    json levels = json::array();
+    int won = 0;
+    for (const LevelRecord& r : bot.Levels())
+    {
+        won += r.outcome == "won" ? 1 : 0;
+        levels.push_back({{"level", r.level}, {"outcome", r.outcome}, {"placements", r.placements},
+                          {"bursts", r.bursts}, {"largestCombo", r.largestCombo}, {"seconds", r.seconds}});
+    }
+    json summary{{"seed", o.seed}, {"levels", levels}, {"won", won},
+                 {"lost", static_cast<int>(bot.Levels().size()) - won}};
+    std::cout << summary.dump(2) << '\n';
+    return static_cast<int>(bot.Levels().size()) == o.levels ? 0 : 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    Options options;
+    if (!Parse(argc, argv, options))
+    {
+        Usage();
+        return 2;
+    }
+    GameData data;
+    try
+    {
+        data = LoadGameData(options.dataFolder);
+    }
+    catch (const DataError& error)
+    {
+        std::fprintf(stderr, "%s\n", error.what());
+        return 2;
+    }
+    return options.script.empty() ? RunBot(options, data) : RunScript(options, data);
+}
