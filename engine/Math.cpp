@@ -40,12 +40,23 @@ Mat4 Mat4::RotationEuler(Vec3 degrees)
 
 Mat4 Mat4::Trs(Vec3 t, Vec3 eulerDegrees, Vec3 s)
 {
-    Mat4 r = Translation(t);
+    Mat4 r;
     if (eulerDegrees.x != 0 || eulerDegrees.y != 0 || eulerDegrees.z != 0)
     {
-        r = r * RotationEuler(eulerDegrees);
+        r = RotationEuler(eulerDegrees);
     }
-    return r * Scale(s);
+    const float scale[3] = {s.x, s.y, s.z};
+    for (int col = 0; col < 3; ++col)
+    {
+        for (int row = 0; row < 3; ++row)
+        {
+            r.At(row, col) *= scale[col];
+        }
+    }
+    r.At(0, 3) = t.x;
+    r.At(1, 3) = t.y;
+    r.At(2, 3) = t.z;
+    return r;
 }
 
 Mat4 Mat4::Perspective(float fovYDegrees, float aspect, float nearZ, float farZ)

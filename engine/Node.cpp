@@ -144,14 +144,59 @@ Mat4 Node::WorldMatrix() const
     return m_parent ? m_parent->WorldMatrix() * LocalMatrix() : LocalMatrix();
 }
 
+Vec3 Node::ApplyLocalTransform(Vec3 p) const
+{
+    // Most nodes are not rotated: skip the matrices for them.
+    Vec3 scaled{p.x * m_localScale.x, p.y * m_localScale.y, p.z * m_localScale.z};
+    if (m_localEuler.x == 0 && m_localEuler.y == 0 && m_localEuler.z == 0)
+    {
+        return m_localPosition + scaled;
+    }
+    return m_localPosition + Mat4::RotationEuler(m_localEuler).TransformVector(scaled);
+}
+
+Vec3 Node::TransformPoint(Vec3 local) const
+{
+    Vec3 p = ApplyLocalTransform(local);
+    for (const Node* n = m_parent; n; n = n->m_parent)
+    {
+        p = n->ApplyLocalTransform(p);
+    }
+    return p;
+}
+
 Vec3 Node::WorldPosition() const
 {
-    return m_parent ? m_parent->WorldMatrix().TransformPoint(m_localPosition) : m_localPosition;
+    Vec3 p = m_localPosition;
+    for (const Node* n = m_parent; n; n = n->m_parent)
+    {
+        p = n->ApplyLocalTransform(p);
+    }
+    return p;
 }
 
 void Node::SetWorldPosition(Vec3 p)
 {
-    m_localPosition = m_parent ? m_parent->WorldMatrix().Inverse().TransformPoint(p) : p;
+    if (!m_parent)
+    {
+        m_localPosition = p;
+        return;
+    }
+    bool plain = true;
+    for (const Node* n = m_parent; n && plain; n = n->m_parent)
+    {
+        plain = n->m_localEuler == Vec3{};
+    }
+    if (!plain)
+    {
+        m_localPosition = m_parent->WorldMatrix().Inverse().TransformPoint(p);
+        return;
+    }
+    // Without rotations the parents only offset and scale.
+    Vec3 origin = m_parent->WorldPosition();
+    Vec3 scale = m_parent->LossyScale();
+    auto divide = [](float v, float s) { return s != 0 ? v / s : 0.0f; };
+    m_localPosition = {divide(p.x - origin.x, scale.x), divide(p.y - origin.y, scale.y), divide(p.z - origin.z, scale.z)};
 }
 
 Vec3 Node::LossyScale() const

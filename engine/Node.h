@@ -56,7 +56,7 @@ public:
     Vec3 WorldPosition() const;
     void SetWorldPosition(Vec3 p);
     Vec3 LossyScale() const;
-    Vec3 TransformPoint(Vec3 local) const { return WorldMatrix().TransformPoint(local); }
+    Vec3 TransformPoint(Vec3 local) const;
 
     // Components.
     template <typename T, typename... Args>
@@ -79,6 +79,7 @@ private:
     template <typename T>
     void CollectInChildren(std::vector<T*>& out, bool includeInactive) const;
     void StopRoutinesOfInactiveSubtree();
+    Vec3 ApplyLocalTransform(Vec3 p) const;
     void RemoveChild(Node* child);
 
     Scene* m_scene;

@@ -61,11 +61,6 @@ Vec3 Collider::WorldCenter() const
     return GetNode().TransformPoint(center);
 }
 
-bool Collider::Overlaps(const Collider& other) const
-{
-    return BoundsOverlap(WorldBounds(), other.WorldBounds());
-}
-
 float CylinderCollider::WorldRadius() const
 {
     Vec3 s = GetNode().LossyScale();
@@ -78,30 +73,6 @@ Collider::Bounds CylinderCollider::WorldBounds() const
     float r = WorldRadius();
     float h = height * std::fabs(GetNode().LossyScale().y) * 0.5f;
     return {{c.x - r, c.y - h, c.z - r}, {c.x + r, c.y + h, c.z + r}};
-}
-
-bool CylinderCollider::Overlaps(const Collider& other) const
-{
-    Bounds a = WorldBounds();
-    Bounds b = other.WorldBounds();
-    if (!BoundsOverlap(a, b))
-    {
-        return false;
-    }
-    Vec3 c = WorldCenter();
-    float r = WorldRadius();
-    if (const auto* cyl = dynamic_cast<const CylinderCollider*>(&other))
-    {
-        Vec3 oc = cyl->WorldCenter();
-        float dx = c.x - oc.x;
-        float dz = c.z - oc.z;
-        float reach = r + cyl->WorldRadius();
-        return dx * dx + dz * dz < reach * reach;
-    }
-    // Circle against the box's footprint.
-    float nx = std::clamp(c.x, b.min.x, b.max.x);
-    float nz = std::clamp(c.z, b.min.z, b.max.z);
-    return (c.x - nx) * (c.x - nx) + (c.z - nz) * (c.z - nz) < r * r;
 }
 
 std::optional<float> CylinderCollider::Raycast(const Ray& ray) const
@@ -168,27 +139,75 @@ std::optional<float> BoxCollider::Raycast(const Ray& ray) const
     return RayBox(ray, WorldBounds());
 }
 
+namespace
+{
+
+// A collider's world shape, computed once per frame for all the pair tests.
+struct Shape
+{
+    Collider* collider;
+    Collider::Bounds bounds;
+    const CylinderCollider* cylinder;
+    Vec3 centre;
+    float radius;
+};
+
+bool ShapesOverlap(const Shape& a, const Shape& b)
+{
+    if (!BoundsOverlap(a.bounds, b.bounds))
+    {
+        return false;
+    }
+    if (a.cylinder && b.cylinder)
+    {
+        float dx = a.centre.x - b.centre.x;
+        float dz = a.centre.z - b.centre.z;
+        float reach = a.radius + b.radius;
+        return dx * dx + dz * dz < reach * reach;
+    }
+    const Shape& circle = a.cylinder ? a : b;
+    const Shape& box = a.cylinder ? b : a;
+    if (!circle.cylinder)
+    {
+        return true;
+    }
+    float nx = std::clamp(circle.centre.x, box.bounds.min.x, box.bounds.max.x);
+    float nz = std::clamp(circle.centre.z, box.bounds.min.z, box.bounds.max.z);
+    float dx = circle.centre.x - nx;
+    float dz = circle.centre.z - nz;
+    return dx * dx + dz * dz < circle.radius * circle.radius;
+}
+
+} // namespace
+
 void Physics::StepTriggers()
 {
-    std::vector<Collider*> colliders = m_scene.FindObjectsOfType<Collider>();
-    std::erase_if(colliders, [](Collider* c) { return !IsLive(*c); });
+    std::vector<Shape> shapes;
+    for (Collider* c : m_scene.FindObjectsOfType<Collider>())
+    {
+        if (IsLive(*c))
+        {
+            auto* cylinder = dynamic_cast<const CylinderCollider*>(c);
+            shapes.push_back({c, c->WorldBounds(), cylinder, c->WorldCenter(), cylinder ? cylinder->WorldRadius() : 0});
+        }
+    }
 
     // Only pairs with a trigger in them report, so each trigger is tested against every other collider once.
     std::vector<std::pair<Ref<Collider>, Ref<Collider>>> now;
-    for (std::size_t i = 0; i < colliders.size(); ++i)
+    for (std::size_t i = 0; i < shapes.size(); ++i)
     {
-        Collider* a = colliders[i];
-        if (!a->isTrigger)
+        const Shape& a = shapes[i];
+        if (!a.collider->isTrigger)
         {
             continue;
         }
-        for (std::size_t j = 0; j < colliders.size(); ++j)
+        for (std::size_t j = 0; j < shapes.size(); ++j)
         {
-            Collider* b = colliders[j];
-            bool counted = !b->isTrigger || j > i;
-            if (counted && &a->GetNode() != &b->GetNode() && a->Overlaps(*b))
+            const Shape& b = shapes[j];
+            bool counted = !b.collider->isTrigger || j > i;
+            if (counted && &a.collider->GetNode() != &b.collider->GetNode() && ShapesOverlap(a, b))
             {
-                now.emplace_back(a, b);
+                now.emplace_back(a.collider, b.collider);
             }
         }
     }

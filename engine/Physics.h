@@ -26,7 +26,6 @@ public:
         Vec3 max;
     };
     virtual Bounds WorldBounds() const = 0;
-    virtual bool Overlaps(const Collider& other) const;
     // Distance along the ray to the first hit, if any.
     virtual std::optional<float> Raycast(const Ray& ray) const = 0;
     Vec3 WorldCenter() const;
@@ -40,7 +39,6 @@ public:
     float height = 1;
 
     Bounds WorldBounds() const override;
-    bool Overlaps(const Collider& other) const override;
     std::optional<float> Raycast(const Ray& ray) const override;
     float WorldRadius() const;
 };
