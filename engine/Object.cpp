@@ -3,67 +3,30 @@
 namespace tessera
 {
 
-namespace
-{
-
-struct Slot
-{
-    Object* object = nullptr;
-    std::uint32_t generation = 1;
-};
-
-// All scene objects live on the main thread; the registry is therefore unguarded.
-struct Registry
-{
-    std::vector<Slot> slots{Slot{}};
-    std::vector<std::uint32_t> freeSlots;
-};
-
-Registry& TheRegistry()
-{
-    static Registry registry;
-    return registry;
-}
-
-} // namespace
-
 Object::Object()
 {
-    Registry& registry = TheRegistry();
     std::uint32_t index;
-    if (registry.freeSlots.empty())
+    if (s_freeSlots.empty())
     {
-        index = static_cast<std::uint32_t>(registry.slots.size());
-        registry.slots.push_back({});
+        index = static_cast<std::uint32_t>(s_slots.size());
+        s_slots.push_back({});
     }
     else
     {
-        index = registry.freeSlots.back();
-        registry.freeSlots.pop_back();
+        index = s_freeSlots.back();
+        s_freeSlots.pop_back();
     }
-    Slot& slot = registry.slots[index];
+    detail::ObjectSlot& slot = s_slots[index];
     slot.object = this;
     m_id = {index, slot.generation};
 }
 
 Object::~Object()
 {
-    Registry& registry = TheRegistry();
-    Slot& slot = registry.slots[m_id.index];
+    detail::ObjectSlot& slot = s_slots[m_id.index];
     slot.object = nullptr;
     ++slot.generation;
-    registry.freeSlots.push_back(m_id.index);
-}
-
-Object* Object::Resolve(ObjectId id)
-{
-    const Registry& registry = TheRegistry();
-    if (id.index == 0 || id.index >= registry.slots.size())
-    {
-        return nullptr;
-    }
-    const Slot& slot = registry.slots[id.index];
-    return slot.generation == id.generation ? slot.object : nullptr;
+    s_freeSlots.push_back(m_id.index);
 }
 
 } // namespace tessera

@@ -15,6 +15,17 @@ struct ObjectId
     bool operator==(const ObjectId&) const = default;
 };
 
+class Object;
+
+namespace detail
+{
+struct ObjectSlot
+{
+    Object* object = nullptr;
+    std::uint32_t generation = 1;
+};
+} // namespace detail
+
 class Object
 {
 public:
@@ -26,9 +37,16 @@ public:
     ObjectId Id() const { return m_id; }
 
     // The live object behind an id, or null once it has been destroyed.
-    static Object* Resolve(ObjectId id);
+    static Object* Resolve(ObjectId id)
+    {
+        return id.index < s_slots.size() && s_slots[id.index].generation == id.generation ? s_slots[id.index].object : nullptr;
+    }
 
 private:
+    // All scene objects live on the main thread; the registry is therefore unguarded. Slot 0 is never used.
+    static inline std::vector<detail::ObjectSlot> s_slots{detail::ObjectSlot{}};
+    static inline std::vector<std::uint32_t> s_freeSlots;
+
     ObjectId m_id;
 };
 

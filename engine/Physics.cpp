@@ -183,7 +183,7 @@ bool ShapesOverlap(const Shape& a, const Shape& b)
 void Physics::StepTriggers()
 {
     std::vector<Shape> shapes;
-    for (Collider* c : m_scene.FindObjectsOfType<Collider>())
+    for (Collider* c : m_scene.Colliders())
     {
         if (IsLive(*c))
         {
@@ -258,7 +258,7 @@ void Physics::StepTriggers()
 std::vector<RaycastHit> Physics::RaycastAll(const Ray& ray) const
 {
     std::vector<RaycastHit> hits;
-    for (Collider* c : m_scene.FindObjectsOfType<Collider>())
+    for (Collider* c : m_scene.Colliders())
     {
         if (!IsLive(*c))
         {

@@ -78,6 +78,18 @@ void Scene::EndBatch()
 void Scene::RegisterComponent(Component& component)
 {
     m_components.push_back(&component);
+    if (auto* collider = dynamic_cast<Collider*>(&component))
+    {
+        m_colliders.push_back(collider);
+    }
+    if (auto* canvas = dynamic_cast<Canvas*>(&component))
+    {
+        m_canvases.push_back(canvas);
+    }
+    if (auto* camera = dynamic_cast<Camera*>(&component))
+    {
+        m_cameras.push_back(camera);
+    }
     m_startQueue.emplace_back(component);
     if (m_batchDepth > 0)
     {
@@ -87,6 +99,14 @@ void Scene::RegisterComponent(Component& component)
     {
         component.Awake();
     }
+}
+
+void Scene::UnregisterComponent(Component& component)
+{
+    std::erase(m_components, &component);
+    std::erase(m_colliders, dynamic_cast<Collider*>(&component));
+    std::erase(m_canvases, dynamic_cast<Canvas*>(&component));
+    std::erase(m_cameras, dynamic_cast<Camera*>(&component));
 }
 
 void Scene::AddRoot(Node& node)
@@ -161,7 +181,14 @@ Node* Scene::Find(const std::string& name) const
 
 Camera* Scene::MainCamera() const
 {
-    return FindObjectOfType<Camera>();
+    for (Camera* camera : m_cameras)
+    {
+        if (!camera->IsDestroyed() && camera->GetNode().ActiveInHierarchy())
+        {
+            return camera;
+        }
+    }
+    return nullptr;
 }
 
 void Scene::SetScreenSize(int width, int height)
@@ -348,7 +375,7 @@ void Scene::DestroyPending()
         if (Component* c = ref.Get())
         {
             c->OnDestroy();
-            std::erase(m_components, c);
+            UnregisterComponent(*c);
             auto& list = c->m_node->m_components;
             std::erase_if(list, [c](const auto& owned) { return owned.get() == c; });
         }
@@ -376,7 +403,10 @@ void Scene::DestroyNow(Node& node)
         m_routines.StopAll(c->Id());
         c->OnDestroy();
     }
-    std::erase_if(m_components, [&node](Component* c) { return &c->GetNode() == &node; });
+    for (const auto& c : node.m_components)
+    {
+        UnregisterComponent(*c);
+    }
     m_tweens->Kill(node);
     if (node.m_parent)
     {

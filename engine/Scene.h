@@ -16,6 +16,8 @@ namespace tessera
 
 class AudioDevice;
 class Camera;
+class Canvas;
+class Collider;
 class EventSink;
 class HttpClient;
 class KeyValueStore;
@@ -68,6 +70,9 @@ public:
     template <typename T>
     std::vector<T*> FindObjectsOfType(bool includeInactive = false) const;
     const std::vector<Node*>& Roots() const { return m_roots; }
+    // Every collider and canvas of the scene in creation order, active or not: the per-frame systems walk these.
+    const std::vector<Collider*>& Colliders() const { return m_colliders; }
+    const std::vector<Canvas*>& Canvases() const { return m_canvases; }
 
     // The frame.
     void Step(float realDeltaSeconds);
@@ -94,6 +99,7 @@ public:
 
     // Engine side.
     void RegisterComponent(Component& component);
+    void UnregisterComponent(Component& component);
 
 private:
     struct Invocation
@@ -128,6 +134,9 @@ private:
     std::vector<std::unique_ptr<Node>> m_nodes;
     std::vector<Node*> m_roots;
     std::vector<Component*> m_components;  // creation order
+    std::vector<Collider*> m_colliders;
+    std::vector<Canvas*> m_canvases;
+    std::vector<Camera*> m_cameras;
     std::vector<Ref<Component>> m_awakeQueue;
     std::vector<Ref<Component>> m_startQueue;
     std::vector<Ref<Node>> m_pendingNodeDestroy;

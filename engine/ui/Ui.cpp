@@ -14,7 +14,14 @@ namespace
 
 std::vector<Canvas*> SortedCanvases(const Scene& scene)
 {
-    std::vector<Canvas*> canvases = scene.FindObjectsOfType<Canvas>();
+    std::vector<Canvas*> canvases;
+    for (Canvas* canvas : scene.Canvases())
+    {
+        if (!canvas->IsDestroyed() && canvas->GetNode().ActiveInHierarchy())
+        {
+            canvases.push_back(canvas);
+        }
+    }
     std::stable_sort(canvases.begin(), canvases.end(),
                      [](const Canvas* a, const Canvas* b) { return a->sortOrder < b->sortOrder; });
     return canvases;
@@ -209,7 +216,7 @@ void ScrollView::OnScrollWheel(float amount)
 
 void UiSystem::Layout()
 {
-    for (Canvas* canvas : m_scene.FindObjectsOfType<Canvas>())
+    for (Canvas* canvas : SortedCanvases(m_scene))
     {
         canvas->Layout(m_scene.ScreenWidth(), m_scene.ScreenHeight());
     }
