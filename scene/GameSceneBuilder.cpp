@@ -20,7 +20,9 @@
 #include "engine/Scene.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/ui/Ui.h"
+#include "scene/RankPanelBuilder.h"
 #include "scene/SoundBank.h"
+#include "scene/UiKit.h"
 
 namespace tessera
 {
@@ -28,118 +30,7 @@ namespace tessera
 namespace
 {
 
-const Color kPanel{0.13f, 0.15f, 0.22f, 0.96f};
-const Color kPanelLight{0.97f, 0.96f, 0.93f, 1};
-const Color kAccent{0.99f, 0.76f, 0.20f, 1};
-const Color kGreen{0.27f, 0.74f, 0.45f, 1};
-const Color kBlue{0.25f, 0.55f, 0.92f, 1};
-const Color kRed{0.90f, 0.33f, 0.30f, 1};
-const Color kWhite{1, 1, 1, 1};
-const Color kInk{0.16f, 0.18f, 0.25f, 1};
-const Color kShade{0, 0, 0, 0.55f};
-
-SpriteRef Icon(const char* name)
-{
-    auto sprite = std::make_shared<Sprite>();
-    sprite->name = name;
-    return sprite;
-}
-
-// Small helpers that lay the interface out in reference units (1080 x 1920, origin at the centre).
-struct UiKit
-{
-    Scene& scene;
-
-    Node& Group(Node* parent, const std::string& name, Vec2 position = {})
-    {
-        Node& node = scene.CreateNode(name, parent);
-        node.SetLocalPosition({position.x, position.y, 0});
-        return node;
-    }
-
-    Image& Panel(Node* parent, const std::string& name, Vec2 position, Vec2 size, Color color, float radius = 36)
-    {
-        Node& node = Group(parent, name, position);
-        auto& image = node.AddComponent<Image>();
-        image.size = size;
-        image.color = color;
-        image.cornerRadius = radius;
-        return image;
-    }
-
-    Image& IconImage(Node* parent, const std::string& name, Vec2 position, float size, const char* icon, Color color = kWhite)
-    {
-        Image& image = Panel(parent, name, position, {size, size}, color, 0);
-        image.shape = ImageShape::Sprite;
-        image.sprite = Icon(icon);
-        image.raycastTarget = false;
-        return image;
-    }
-
-    Text& Label(Node* parent, const std::string& name, Vec2 position, const std::string& text, float fontSize,
-                Color color = kWhite, bool bold = false, Vec2 size = {800, 100})
-    {
-        Node& node = Group(parent, name, position);
-        auto& label = node.AddComponent<Text>();
-        label.text = text;
-        label.fontSize = fontSize;
-        label.color = color;
-        label.bold = bold;
-        label.size = size;
-        return label;
-    }
-
-    Button& MakeButton(Node* parent, const std::string& name, Vec2 position, Vec2 size, Color color,
-                       const std::string& caption, std::function<void()> onClick)
-    {
-        Node& node = Group(parent, name, position);
-        auto& look = node.AddComponent<Image>();
-        look.size = size;
-        look.color = color;
-        look.cornerRadius = std::min(size.x, size.y) / 2.6f;
-        auto& button = node.AddComponent<Button>();
-        button.size = size;
-        if (onClick)
-        {
-            button.AddListener(std::move(onClick));
-        }
-        if (!caption.empty())
-        {
-            Label(&node, "Caption", {0, 0}, caption, size.y * 0.42f, kWhite, true, size);
-        }
-        return button;
-    }
-
-    Toggle& MakeSwitch(Node* parent, const std::string& name, Vec2 position, const std::string& caption,
-                       std::function<void()> onPress)
-    {
-        Node& row = Group(parent, name + "Row", position);
-        Label(&row, "Caption", {-170, 0}, caption, 54, kInk, true, {420, 90}).align = TextAlign::Left;
-        Node& node = Group(&row, name, {240, 0});
-        auto& track = node.AddComponent<Image>();
-        track.size = {240, 110};
-        track.color = {0.80f, 0.83f, 0.88f, 1};
-        track.cornerRadius = 55;
-        auto& toggle = node.AddComponent<Toggle>();
-        toggle.size = track.size;
-        toggle.AddListener([onPress](bool) { onPress(); });
-        Node& knobHolder = Group(&node, "SwitchHandle", {-44, 0});
-        Image& knob = knobHolder.AddComponent<Image>();
-        knob.size = {92, 92};
-        knob.shape = ImageShape::Circle;
-        knob.color = kWhite;
-        knob.raycastTarget = false;
-        // The knob travels from -95 (off) to -44 (on); centre the track's picture on that travel.
-        knobHolder.SetLocalPosition({-44, 0, 0});
-        return toggle;
-    }
-};
-
-template <typename T>
-Ref<T> Bind(T& component)
-{
-    return Ref<T>(component);
-}
+using namespace palette;
 
 NodeTemplate CellTemplate(const GameData& data, const MaterialRef& groundMat, const MaterialRef& lockMat)
 {
@@ -422,13 +313,8 @@ void BuildGameScene(Scene& scene, const GameData& data)
     targetInfo.targetInfoText = Bind(ui.Label(&bannerBack.GetNode(), "Value", {0, -30}, "30", 110, kWhite, true, {760, 140}));
     game.targetInfoPanel = bannerRoot;
 
-    // Panels: each a full-screen shade with a card.
     auto panel = [&](const std::string& name, const std::string& title, float cardHeight) -> Node& {
-        Image& shade = ui.Panel(root, name, {0, 0}, {1080 * 3, 1920 * 3}, kShade, 0);
-        Image& card = ui.Panel(&shade.GetNode(), "Card", {0, 0}, {860, cardHeight}, kPanelLight, 56);
-        ui.Label(&card.GetNode(), "Title", {0, cardHeight / 2 - 90}, title, 72, kInk, true);
-        shade.GetNode().SetActive(false);
-        return shade.GetNode();
+        return ui.ModalPanel(root, name, title, cardHeight);
     };
     auto card = [](Node& panelNode) { return panelNode.FindChild("Card"); };
 
@@ -491,8 +377,7 @@ void BuildGameScene(Scene& scene, const GameData& data)
     Node& collectPanel = panel("CollectPanel", "Thanks for coming back!", 600);
     game.m_collectButton = Bind(ui.MakeButton(card(collectPanel), "CollectButton", {0, -120}, {520, 130}, kGreen, "Collect", nullptr));
     game.m_collectPanel = collectPanel;
-    game.m_rankPanel = panel("RankPanel", "Leaderboard", 1500);
-    game.m_groupRankPanel = panel("GroupRankPanel", "Group leaderboard", 1500);
+    BuildRankPanels(ui, root, game);
 
     game.vedioSprite = Icon(icons::kVideo);
     game.shareSprite = Icon(icons::kShare);
