@@ -1,0 +1,666 @@
+#include "app/gfx/Canvas2D.h"
+
+#include "app/gfx/ShaderLibrary.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+
+namespace tessera::gfx
+{
+
+namespace
+{
+
+constexpr const char* kCanvasVertex = R"(
+layout(location = 0) in vec2 a_corner;
+layout(location = 1) in vec4 i_rect;
+layout(location = 2) in vec4 i_axis;
+layout(location = 3) in vec4 i_color0;
+layout(location = 4) in vec4 i_color1;
+layout(location = 5) in vec4 i_border;
+layout(location = 6) in vec4 i_params;
+layout(location = 7) in vec4 i_uv;
+layout(location = 8) in vec4 i_clip;
+
+uniform vec2 u_viewport;
+uniform float u_pixelRatio;
+
+out vec2 v_local;
+out vec2 v_texCoord;
+flat out vec2 v_half;
+flat out vec4 v_color0;
+flat out vec4 v_color1;
+flat out vec4 v_border;
+flat out vec4 v_params;
+flat out vec4 v_clip;
+flat out int v_kind;
+flat out int v_slot;
+
+const int kShadow = 1;
+const int kGlyph = 5;
+
+void main()
+{
+    int kind = int(i_axis.z + 0.5);
+    // Quads grow a little so the soft edge (or the shadow's blur) is not cut off by the quad itself.
+    float margin = kind == kShadow ? i_params.y : (kind == kGlyph ? 0.0 : 1.5 / u_pixelRatio);
+    vec2 halfSize = i_rect.zw + margin;
+    vec2 local = a_corner * halfSize;
+    vec2 axisX = i_axis.xy;
+    vec2 axisY = vec2(-axisX.y, axisX.x);
+    vec2 position = i_rect.xy + axisX * local.x + axisY * local.y;
+
+    vec2 t = local / max(i_rect.zw, vec2(1e-4)) * 0.5 + 0.5;
+    v_texCoord = vec2(mix(i_uv.x, i_uv.z, t.x), mix(i_uv.w, i_uv.y, t.y));
+    v_local = local;
+    v_half = i_rect.zw;
+    v_color0 = i_color0;
+    v_color1 = i_color1;
+    v_border = i_border;
+    v_params = i_params;
+    v_clip = i_clip;
+    v_kind = kind;
+    v_slot = int(i_axis.w + 0.5);
+    gl_Position = vec4(position / u_viewport * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+// Icons are laid out on a [-1, 1] square, y up. Each returns (silhouette, detail) distances.
+constexpr const char* kIcons = R"(
+vec2 IconLock(vec2 p)
+{
+    float body = SdBox(p - vec2(0.0, -0.3), vec2(0.68, 0.52), 0.16);
+    vec2 q = p - vec2(0.0, 0.22);
+    float shackle = q.y > 0.0 ? abs(length(q) - 0.42) - 0.12 : max(abs(abs(q.x) - 0.42) - 0.12, -q.y - 0.3);
+    float keyhole = min(SdCircle(p - vec2(0.0, -0.2), 0.14), SdBox(p - vec2(0.0, -0.42), vec2(0.055, 0.17), 0.03));
+    return vec2(min(body, shackle), keyhole);
+}
+
+vec2 IconVideoBadge(vec2 p)
+{
+    float body = SdBox(p - vec2(-0.2, 0.0), vec2(0.6, 0.46), 0.16);
+    float lens = SdTriangle(p, vec2(0.28, 0.0), vec2(0.92, 0.42), vec2(0.92, -0.42)) - 0.04;
+    float play = SdTriangle(p, vec2(-0.4, -0.24), vec2(-0.4, 0.24), vec2(-0.02, 0.0)) - 0.03;
+    return vec2(min(body, lens), play);
+}
+
+vec2 IconShareBadge(vec2 p)
+{
+    vec2 a = vec2(0.46, 0.56);
+    vec2 b = vec2(-0.48, 0.0);
+    vec2 c = vec2(0.46, -0.56);
+    float nodes = min(min(SdCircle(p - a, 0.26), SdCircle(p - b, 0.26)), SdCircle(p - c, 0.26));
+    float links = min(SdSegment(p, b, a), SdSegment(p, b, c)) - 0.08;
+    return vec2(min(nodes, links), 1.0);
+}
+
+vec2 IconCoin(vec2 p)
+{
+    float groove = abs(SdCircle(p, 0.7)) - 0.05;
+    float mark = SdBox(p, vec2(0.1, 0.34), 0.1);
+    return vec2(SdCircle(p, 0.92), min(groove, mark));
+}
+
+vec2 IconGuideHand(vec2 p)
+{
+    p = Rotate(p, 0.2);
+    float palm = SdBox(p - vec2(0.1, -0.45), vec2(0.46, 0.38), 0.24);
+    float index = SdSegment(p, vec2(-0.2, -0.25), vec2(-0.2, 0.72)) - 0.15;
+    float middle = SdSegment(p, vec2(0.1, -0.2), vec2(0.1, 0.06)) - 0.145;
+    float ring = SdSegment(p, vec2(0.37, -0.24), vec2(0.37, 0.0)) - 0.135;
+    float little = SdSegment(p, vec2(0.6, -0.3), vec2(0.6, -0.1)) - 0.115;
+    float thumb = SdSegment(p, vec2(-0.28, -0.5), vec2(-0.62, -0.18)) - 0.13;
+    float hand = min(min(palm, index), min(min(middle, ring), min(little, thumb)));
+    // Creases between the curled fingers make the silhouette read as a hand rather than a blob.
+    float creases = min(min(SdSegment(p, vec2(-0.045, -0.12), vec2(-0.045, 0.1)),
+                            SdSegment(p, vec2(0.235, -0.2), vec2(0.235, 0.04))),
+                        SdSegment(p, vec2(0.49, -0.26), vec2(0.49, -0.04))) - 0.025;
+    return vec2(hand, creases);
+}
+
+vec2 IconItemRemove(vec2 p)
+{
+    vec2 q = Rotate(p, 0.7854);
+    float handle = SdBox(q - vec2(0.0, -0.3), vec2(0.11, 0.62), 0.08);
+    float head = SdBox(q - vec2(0.0, 0.46), vec2(0.54, 0.22), 0.07);
+    float bands = SdBox(vec2(abs(q.x) - 0.3, q.y - 0.46), vec2(0.035, 0.3), 0.0);
+    return vec2(min(handle, head), bands);
+}
+
+vec2 IconItemExchange(vec2 p)
+{
+    float upper = min(SdBox(p - vec2(-0.14, 0.36), vec2(0.54, 0.09), 0.04),
+                      SdTriangle(p, vec2(0.3, 0.72), vec2(0.9, 0.36), vec2(0.3, 0.0)) - 0.03);
+    float lower = min(SdBox(p - vec2(0.14, -0.36), vec2(0.54, 0.09), 0.04),
+                      SdTriangle(p, vec2(-0.3, 0.0), vec2(-0.9, -0.36), vec2(-0.3, -0.72)) - 0.03);
+    return vec2(min(upper, lower), 1.0);
+}
+
+vec2 IconItemRespawn(vec2 p)
+{
+    // An arc open towards the upper right, with an arrow head on one end.
+    vec2 q = Rotate(p, -2.356);
+    const float aperture = 2.35;
+    float arc = SdArc(q, aperture, 0.6, 0.12);
+    vec2 radial = vec2(sin(aperture), cos(aperture));
+    vec2 tangent = vec2(cos(aperture), -sin(aperture));
+    vec2 end = radial * 0.6;
+    float head = SdTriangle(q, end + radial * 0.3, end + tangent * 0.36, end - radial * 0.3) - 0.02;
+    return vec2(min(arc, head), 1.0);
+}
+
+vec2 IconGear(vec2 p)
+{
+    const float sector = 2.0 * kPi / 8.0;
+    float angle = atan(p.y, p.x);
+    float local = mod(angle + 0.5 * sector, sector) - 0.5 * sector;
+    vec2 q = length(p) * vec2(cos(local), sin(local));
+    float tooth = SdBox(q - vec2(0.78, 0.0), vec2(0.17, 0.15), 0.05);
+    return vec2(min(SdCircle(p, 0.66), tooth), SdCircle(p, 0.26));
+}
+
+vec2 IconClose(vec2 p)
+{
+    float d = min(SdSegment(p, vec2(-0.58, -0.58), vec2(0.58, 0.58)),
+                  SdSegment(p, vec2(-0.58, 0.58), vec2(0.58, -0.58)));
+    return vec2(d - 0.15, 1.0);
+}
+
+vec2 IconStar(vec2 p)
+{
+    return vec2(SdStar5(p + vec2(0.0, 0.07), 0.96, 0.48) - 0.03, 1.0);
+}
+
+vec2 IconTrophy(vec2 p)
+{
+    vec2 e = (p - vec2(0.0, 0.82)) / vec2(0.56, 0.76);
+    float bowl = max((length(e) - 1.0) * 0.56, p.y - 0.82);
+    float handles = abs(SdCircle(vec2(abs(p.x), p.y) - vec2(0.56, 0.52), 0.21)) - 0.07;
+    float stem = SdBox(p - vec2(0.0, -0.2), vec2(0.1, 0.26), 0.02);
+    float neck = SdBox(p - vec2(0.0, -0.5), vec2(0.24, 0.09), 0.04);
+    float base = SdBox(p - vec2(0.0, -0.74), vec2(0.46, 0.14), 0.05);
+    float cup = min(min(bowl, handles), min(stem, min(neck, base)));
+    return vec2(cup, SdStar5(p - vec2(0.0, 0.46), 0.22, 0.5));
+}
+
+vec2 IconPlay(vec2 p)
+{
+    return vec2(SdTriangle(p, vec2(-0.42, -0.72), vec2(0.78, 0.0), vec2(-0.42, 0.72)) - 0.08, 1.0);
+}
+
+vec2 IconSdf(int icon, vec2 p)
+{
+    switch (icon)
+    {
+    case 0: return IconLock(p);
+    case 1: return IconVideoBadge(p);
+    case 2: return IconShareBadge(p);
+    case 3: return IconCoin(p);
+    case 4: return IconGuideHand(p);
+    case 5: return IconItemRemove(p);
+    case 6: return IconItemExchange(p);
+    case 7: return IconItemRespawn(p);
+    case 8: return IconGear(p);
+    case 9: return IconClose(p);
+    case 10: return IconStar(p);
+    case 11: return IconTrophy(p);
+    default: return IconPlay(p);
+    }
+}
+)";
+
+constexpr const char* kCanvasFragment = R"(
+in vec2 v_local;
+in vec2 v_texCoord;
+flat in vec2 v_half;
+flat in vec4 v_color0;
+flat in vec4 v_color1;
+flat in vec4 v_border;
+flat in vec4 v_params;
+flat in vec4 v_clip;
+flat in int v_kind;
+flat in int v_slot;
+
+uniform sampler2D u_texture0;
+uniform sampler2D u_texture1;
+uniform sampler2D u_texture2;
+uniform sampler2D u_texture3;
+uniform sampler2D u_texture4;
+uniform sampler2D u_texture5;
+uniform sampler2D u_texture6;
+uniform sampler2D u_texture7;
+uniform float u_pixelRatio;
+
+out vec4 o_color;
+
+const float kOnEdge = 128.0 / 255.0;
+
+vec4 Premultiply(vec4 c) { return vec4(c.rgb * c.a, c.a); }
+
+// Distance in window pixels to coverage of one framebuffer pixel.
+float Coverage(float d) { return clamp(0.5 - d * u_pixelRatio, 0.0, 1.0); }
+
+// Explicit gradients: the slot is chosen by branching, where implicit derivatives would be undefined.
+// Every fragment samples (untextured shapes read slot 0 and ignore it) so texel derivatives stay defined.
+vec4 SampleSlot(int slot, vec2 uv, vec2 dx, vec2 dy)
+{
+    if (slot == 0) return textureGrad(u_texture0, uv, dx, dy);
+    if (slot == 1) return textureGrad(u_texture1, uv, dx, dy);
+    if (slot == 2) return textureGrad(u_texture2, uv, dx, dy);
+    if (slot == 3) return textureGrad(u_texture3, uv, dx, dy);
+    if (slot == 4) return textureGrad(u_texture4, uv, dx, dy);
+    if (slot == 5) return textureGrad(u_texture5, uv, dx, dy);
+    if (slot == 6) return textureGrad(u_texture6, uv, dx, dy);
+    return textureGrad(u_texture7, uv, dx, dy);
+}
+
+vec4 Box()
+{
+    float r = min(v_params.x, min(v_half.x, v_half.y));
+    float d = SdBox(v_local, v_half, r);
+    float t = clamp(v_local.y / v_half.y * 0.5 + 0.5, 0.0, 1.0);
+    vec4 fill = vec4(ToSrgb(mix(ToLinear(v_color1.rgb), ToLinear(v_color0.rgb), t)), mix(v_color1.a, v_color0.a, t));
+    vec4 color = Premultiply(fill);
+    float borderWidth = v_params.y;
+    if (borderWidth > 0.0)
+    {
+        color = mix(Premultiply(v_border), color, Coverage(d + borderWidth));
+    }
+    return color * Coverage(d);
+}
+
+vec4 Shadow()
+{
+    float r = min(v_params.x, min(v_half.x, v_half.y));
+    float blur = max(v_params.y, 1e-3);
+    float d = SdBox(v_local, v_half, r);
+    float alpha = 1.0 - smoothstep(-blur, blur, d);
+    return Premultiply(v_color0) * alpha * alpha;
+}
+
+vec4 Arc()
+{
+    float radius = v_params.x;
+    float halfThickness = v_params.y;
+    float sweep = v_params.z;
+    float d = abs(length(v_local) - radius) - halfThickness;
+    float coverage = Coverage(d);
+    if (sweep < 1.0)
+    {
+        float angle = ClockAngle(v_local);
+        float along = (sweep * 2.0 * kPi - angle) * length(v_local);
+        coverage *= clamp(along * u_pixelRatio + 0.5, 0.0, 1.0);
+        if (v_local.y > 0.0)
+        {
+            coverage *= clamp(v_local.x * u_pixelRatio + 0.5, 0.0, 1.0);
+        }
+    }
+    return Premultiply(v_color0) * coverage;
+}
+
+vec4 Line()
+{
+    float halfLength = v_params.x;
+    float halfWidth = v_params.y;
+    float d = length(vec2(max(abs(v_local.x) - halfLength, 0.0), v_local.y)) - halfWidth;
+    return Premultiply(v_color0) * Coverage(d);
+}
+
+vec4 Image(vec4 texel)
+{
+    float r = min(v_params.x, min(v_half.x, v_half.y));
+    float d = SdBox(v_local, v_half, r);
+    vec4 tint = Premultiply(v_color0);
+    return vec4(texel.rgb * texel.a, texel.a) * tint * Coverage(d);
+}
+
+// Coverage comes from the distance's own screen-space slope: it stays one pixel soft whether the atlas is
+// magnified or minified (mipmapping flattens the field, and the slope follows).
+vec4 Glyph(vec4 texel, float texelSlope)
+{
+    float distanceScale = v_params.x;
+    float outline = v_params.y;
+    float slope = max(texelSlope, 1e-4);
+    float fill = clamp((texel.r - kOnEdge) / slope + 0.5, 0.0, 1.0);
+    vec4 color = Premultiply(v_color0) * fill;
+    if (outline > 0.0)
+    {
+        float outer = clamp((texel.r - kOnEdge + outline / distanceScale) / slope + 0.5, 0.0, 1.0);
+        color = mix(Premultiply(v_border), Premultiply(v_color0), fill) * outer;
+    }
+    return color;
+}
+
+vec4 DrawnIcon()
+{
+    float scale = v_half.x;
+    vec2 d = IconSdf(int(v_params.x + 0.5), v_local / scale) * scale;
+    vec4 color = mix(Premultiply(v_color0), Premultiply(v_color1), Coverage(d.y));
+    return color * Coverage(d.x);
+}
+
+void main()
+{
+    vec2 uvDx = dFdx(v_texCoord);
+    vec2 uvDy = dFdy(v_texCoord);
+    vec4 texel = SampleSlot(v_slot, v_texCoord, uvDx, uvDy);
+    float texelSlope = length(vec2(dFdx(texel.r), dFdy(texel.r)));
+    vec2 pixel = gl_FragCoord.xy / u_pixelRatio;
+    if (pixel.x < v_clip.x || pixel.y < v_clip.y || pixel.x > v_clip.z || pixel.y > v_clip.w)
+    {
+        discard;
+    }
+    vec4 color;
+    switch (v_kind)
+    {
+    case 0: color = Box(); break;
+    case 1: color = Shadow(); break;
+    case 2: color = Arc(); break;
+    case 3: color = Line(); break;
+    case 4: color = Image(texel); break;
+    case 5: color = Glyph(texel, texelSlope); break;
+    default: color = DrawnIcon(); break;
+    }
+    if (color.a <= 0.0)
+    {
+        discard;
+    }
+    o_color = color;
+}
+)";
+
+std::string Source(const char* body, const char* extra = "")
+{
+    return std::string(glsl::kHeader) + glsl::kColour + glsl::kShapes + extra + body;
+}
+
+void Store(float* target, Color c)
+{
+    target[0] = c.r;
+    target[1] = c.g;
+    target[2] = c.b;
+    target[3] = c.a;
+}
+
+constexpr float kUnbounded = 1e9f;
+
+} // namespace
+
+Canvas2D::Canvas2D() = default;
+
+bool Canvas2D::Init(std::string& error)
+{
+    m_program = GlProgram::Build("canvas", Source(kCanvasVertex), Source(kCanvasFragment, kIcons), error);
+    if (!m_program.Valid())
+    {
+        return false;
+    }
+    m_program.Use();
+    for (int slot = 0; slot < kTextureSlots; ++slot)
+    {
+        std::string name = "u_texture" + std::to_string(slot);
+        glUniform1i(m_program.Uniform(name.c_str()), slot);
+    }
+    m_viewportLocation = m_program.Uniform("u_viewport");
+    m_pixelRatioLocation = m_program.Uniform("u_pixelRatio");
+
+    const float corners[8] = {-1, -1, 1, -1, 1, 1, -1, 1};
+    m_vao.Bind();
+    m_quad.Upload(corners, sizeof(corners), GL_STATIC_DRAW);
+    GlVertexArray::FloatAttribute(0, 2, 2 * sizeof(float), 0);
+    m_instances.Reserve(sizeof(ShapeGpu) * 256);
+    for (GLuint i = 0; i < 8; ++i)
+    {
+        GlVertexArray::FloatAttribute(1 + i, 4, sizeof(ShapeGpu), i * 4 * sizeof(float), 1);
+    }
+    glBindVertexArray(0);
+    m_ready = true;
+    return true;
+}
+
+void Canvas2D::Begin(float width, float height, float pixelRatio)
+{
+    m_width = std::max(width, 1.0f);
+    m_height = std::max(height, 1.0f);
+    m_pixelRatio = std::max(pixelRatio, 0.1f);
+    m_shapes.clear();
+    m_slotCount = 0;
+    m_clips.clear();
+    m_stats = {};
+}
+
+void Canvas2D::End()
+{
+    FlushBatch();
+    m_clips.clear();
+}
+
+Canvas2D::ShapeGpu Canvas2D::NewShape(Kind kind, Vec2 centre, Vec2 halfSize) const
+{
+    ShapeGpu shape{};
+    shape.rect[0] = centre.x;
+    shape.rect[1] = centre.y;
+    shape.rect[2] = std::max(halfSize.x, 0.0f);
+    shape.rect[3] = std::max(halfSize.y, 0.0f);
+    shape.axis[0] = 1;
+    shape.axis[2] = static_cast<float>(kind);
+    shape.uv[2] = 1;
+    shape.uv[3] = 1;
+    if (m_clips.empty())
+    {
+        shape.clip[0] = -kUnbounded;
+        shape.clip[1] = -kUnbounded;
+        shape.clip[2] = kUnbounded;
+        shape.clip[3] = kUnbounded;
+    }
+    else
+    {
+        std::copy(m_clips.back().begin(), m_clips.back().end(), shape.clip);
+    }
+    return shape;
+}
+
+void Canvas2D::Push(const ShapeGpu& shape, float margin)
+{
+    // Shapes wholly outside the clip (rows of a long scrolled list) never reach the GPU.
+    float c = std::fabs(shape.axis[0]);
+    float s = std::fabs(shape.axis[1]);
+    float hx = shape.rect[2] + margin;
+    float hy = shape.rect[3] + margin;
+    float extentX = c * hx + s * hy;
+    float extentY = s * hx + c * hy;
+    bool outside = shape.rect[0] + extentX < shape.clip[0] || shape.rect[0] - extentX > shape.clip[2] ||
+                   shape.rect[1] + extentY < shape.clip[1] || shape.rect[1] - extentY > shape.clip[3] ||
+                   shape.clip[0] >= shape.clip[2] || shape.clip[1] >= shape.clip[3];
+    if (outside)
+    {
+        ++m_stats.culled;
+        return;
+    }
+    m_shapes.push_back(shape);
+}
+
+void Canvas2D::DrawBox(Rect rect, const BoxStyle& style)
+{
+    ShapeGpu shape =
+        NewShape(Kind::Box, {rect.x + rect.w * 0.5f, rect.y + rect.h * 0.5f}, {rect.w * 0.5f, rect.h * 0.5f});
+    Store(shape.color0, style.top);
+    Store(shape.color1, style.bottom);
+    Store(shape.border, style.border);
+    shape.params[0] = std::max(style.radius, 0.0f);
+    shape.params[1] = std::max(style.borderWidth, 0.0f);
+    Push(shape, 2);
+}
+
+void Canvas2D::DrawShadow(Rect rect, float radius, float blur, Color colour)
+{
+    ShapeGpu shape =
+        NewShape(Kind::Shadow, {rect.x + rect.w * 0.5f, rect.y + rect.h * 0.5f}, {rect.w * 0.5f, rect.h * 0.5f});
+    Store(shape.color0, colour);
+    shape.params[0] = std::max(radius, 0.0f);
+    shape.params[1] = std::max(blur, 0.0f);
+    Push(shape, std::max(blur, 0.0f));
+}
+
+void Canvas2D::FillCircle(Vec2 centre, float radius, Color colour)
+{
+    DrawBox({centre.x - radius, centre.y - radius, 2 * radius, 2 * radius}, BoxStyle::Solid(colour, radius));
+}
+
+void Canvas2D::DrawRing(Vec2 centre, float radius, float thickness, Color colour, float sweep)
+{
+    if (sweep <= 0)
+    {
+        return;
+    }
+    float outer = radius + thickness * 0.5f;
+    ShapeGpu shape = NewShape(Kind::Arc, centre, {outer, outer});
+    Store(shape.color0, colour);
+    shape.params[0] = radius;
+    shape.params[1] = thickness * 0.5f;
+    shape.params[2] = std::min(sweep, 1.0f);
+    Push(shape, 2);
+}
+
+void Canvas2D::DrawLine(Vec2 from, Vec2 to, float width, Color colour)
+{
+    float dx = to.x - from.x;
+    float dy = to.y - from.y;
+    float length = std::sqrt(dx * dx + dy * dy);
+    float halfWidth = width * 0.5f;
+    ShapeGpu shape = NewShape(Kind::Line, {(from.x + to.x) * 0.5f, (from.y + to.y) * 0.5f},
+                              {length * 0.5f + halfWidth, halfWidth});
+    if (length > 0)
+    {
+        shape.axis[0] = dx / length;
+        shape.axis[1] = dy / length;
+    }
+    Store(shape.color0, colour);
+    shape.params[0] = length * 0.5f;
+    shape.params[1] = halfWidth;
+    Push(shape, 2);
+}
+
+void Canvas2D::DrawImage(const GlTexture& texture, Rect rect, Color tint, float radius, Rect uv)
+{
+    if (!texture.Valid())
+    {
+        return;
+    }
+    ShapeGpu shape =
+        NewShape(Kind::Image, {rect.x + rect.w * 0.5f, rect.y + rect.h * 0.5f}, {rect.w * 0.5f, rect.h * 0.5f});
+    Store(shape.color0, tint);
+    shape.params[0] = std::max(radius, 0.0f);
+    shape.uv[0] = uv.x;
+    shape.uv[1] = uv.y;
+    shape.uv[2] = uv.x + uv.w;
+    shape.uv[3] = uv.y + uv.h;
+    shape.axis[3] = static_cast<float>(SlotFor(texture.Id()));
+    Push(shape, 2);
+}
+
+void Canvas2D::DrawIcon(Icon icon, Vec2 centre, float size, Color colour, Color detail)
+{
+    ShapeGpu shape = NewShape(Kind::Icon, centre, {size * 0.5f, size * 0.5f});
+    Store(shape.color0, colour);
+    Store(shape.color1, detail);
+    shape.params[0] = static_cast<float>(icon);
+    Push(shape, 2);
+}
+
+void Canvas2D::DrawGlyph(const GlTexture& atlas, const GlyphQuad& glyph, Color colour, float outline,
+                         Color outlineColour)
+{
+    if (!atlas.Valid())
+    {
+        return;
+    }
+    const Rect& r = glyph.rect;
+    ShapeGpu shape = NewShape(Kind::Glyph, {r.x + r.w * 0.5f, r.y + r.h * 0.5f}, {r.w * 0.5f, r.h * 0.5f});
+    Store(shape.color0, colour);
+    Store(shape.border, outlineColour);
+    shape.params[0] = glyph.distanceScale;
+    shape.params[1] = std::max(outline, 0.0f);
+    shape.uv[0] = glyph.u0;
+    shape.uv[1] = glyph.v0;
+    shape.uv[2] = glyph.u1;
+    shape.uv[3] = glyph.v1;
+    shape.axis[3] = static_cast<float>(SlotFor(atlas.Id()));
+    Push(shape, 0);
+}
+
+void Canvas2D::PushClip(Rect rect)
+{
+    std::array<float, 4> clip = {rect.x, rect.y, rect.x + rect.w, rect.y + rect.h};
+    if (!m_clips.empty())
+    {
+        const std::array<float, 4>& outer = m_clips.back();
+        clip = {std::max(clip[0], outer[0]), std::max(clip[1], outer[1]), std::min(clip[2], outer[2]),
+                std::min(clip[3], outer[3])};
+    }
+    m_clips.push_back(clip);
+}
+
+void Canvas2D::PopClip()
+{
+    if (!m_clips.empty())
+    {
+        m_clips.pop_back();
+    }
+}
+
+int Canvas2D::SlotFor(GLuint texture)
+{
+    for (int slot = 0; slot < m_slotCount; ++slot)
+    {
+        if (m_slots[static_cast<std::size_t>(slot)] == texture)
+        {
+            return slot;
+        }
+    }
+    if (m_slotCount == kTextureSlots)
+    {
+        FlushBatch();
+    }
+    m_slots[static_cast<std::size_t>(m_slotCount)] = texture;
+    return m_slotCount++;
+}
+
+void Canvas2D::FlushBatch()
+{
+    if (!m_ready || m_shapes.empty())
+    {
+        m_shapes.clear();
+        m_slotCount = 0;
+        return;
+    }
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDepthMask(GL_FALSE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+
+    m_program.Use();
+    glUniform2f(m_viewportLocation, m_width, m_height);
+    glUniform1f(m_pixelRatioLocation, m_pixelRatio);
+    for (int slot = 0; slot < m_slotCount; ++slot)
+    {
+        glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(slot));
+        glBindTexture(GL_TEXTURE_2D, m_slots[static_cast<std::size_t>(slot)]);
+    }
+    glActiveTexture(GL_TEXTURE0);
+
+    m_vao.Bind();
+    m_instances.Upload(std::span<const ShapeGpu>(m_shapes));
+    glDrawArraysInstanced(GL_TRIANGLE_FAN, 0, 4, static_cast<GLsizei>(m_shapes.size()));
+    glBindVertexArray(0);
+    glDepthMask(GL_TRUE);
+
+    ++m_stats.drawCalls;
+    m_stats.shapes += static_cast<int>(m_shapes.size());
+    m_shapes.clear();
+    m_slotCount = 0;
+}
+
+} // namespace tessera::gfx

@@ -1,0 +1,414 @@
+#include "app/gfx/Font.h"
+
+#include "app/gfx/Canvas2D.h"
+#include "app/gfx/Gl.h"
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpedantic"
+#pragma GCC diagnostic ignored "-Wsign-compare"
+#pragma GCC diagnostic ignored "-Wunused-function"
+#pragma GCC diagnostic ignored "-Wunused-parameter"
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#pragma GCC diagnostic ignored "-Wimplicit-fallthrough"
+#pragma GCC diagnostic ignored "-Wcast-qual"
+#pragma GCC diagnostic ignored "-Wdouble-promotion"
+#pragma GCC diagnostic ignored "-Wshadow"
+#pragma GCC diagnostic ignored "-Wconversion"
+#define STB_TRUETYPE_IMPLEMENTATION
+#include <stb_truetype.h>
+#pragma GCC diagnostic pop
+
+namespace tessera::gfx
+{
+
+namespace
+{
+
+// Glyphs are baked once at this em size; drawing scales the distance field to the requested size.
+constexpr float kBakeEm = 48;
+// Distance values reach kPadding baked pixels outside the outline, which bounds blur and outline widths.
+constexpr int kPadding = 6;
+constexpr unsigned char kOnEdge = 128;
+constexpr float kValuePerPixel = 128.0f / kPadding;
+constexpr int kAtlasWidth = 1024;
+constexpr int kAtlasGap = 2;
+constexpr char32_t kReplacement = 0xFFFD;
+
+// Beyond Latin-1, the marks game texts tend to use: dashes, curly quotes, bullet, ellipsis, euro, arrows, star.
+constexpr std::array<char32_t, 14> kExtraCodepoints = {0x2013, 0x2014, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+                                                       0x2026, 0x20AC, 0x2122, 0x2190, 0x2192, 0x2605, 0x2713};
+
+struct Glyph
+{
+    bool present = false;
+    int glyphIndex = 0;
+    int advance = 0; // font units
+    int atlasX = 0;
+    int atlasY = 0;
+    int width = 0;   // baked pixels, padding included
+    int height = 0;
+    int xOffset = 0; // baked pixels from the pen position to the bitmap's left edge
+    int yOffset = 0; // baked pixels from the baseline to the bitmap's top edge, y down
+};
+
+struct GlyphBitmap
+{
+    char32_t codepoint;
+    Glyph glyph;
+    std::vector<std::uint8_t> pixels;
+};
+
+char32_t NextCodepoint(std::string_view text, std::size_t& i)
+{
+    auto lead = static_cast<unsigned char>(text[i++]);
+    if (lead < 0x80)
+    {
+        return lead;
+    }
+    int extra = lead >= 0xF8 ? -1 : lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : -1;
+    if (extra < 0)
+    {
+        return kReplacement;
+    }
+    char32_t codepoint = lead & (0x3Fu >> extra);
+    for (int k = 0; k < extra; ++k)
+    {
+        if (i >= text.size() || (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80)
+        {
+            return kReplacement;
+        }
+        codepoint = (codepoint << 6) | (static_cast<unsigned char>(text[i++]) & 0x3Fu);
+    }
+    return codepoint;
+}
+
+std::vector<std::string_view> SplitLines(std::string_view text)
+{
+    std::vector<std::string_view> lines;
+    std::size_t start = 0;
+    while (true)
+    {
+        std::size_t end = text.find('\n', start);
+        lines.push_back(text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
+        if (end == std::string_view::npos)
+        {
+            return lines;
+        }
+        start = end + 1;
+    }
+}
+
+} // namespace
+
+struct Font::Impl
+{
+    std::vector<unsigned char> ttf;
+    stbtt_fontinfo info{};
+    float unitsToPx = 0; // pixels per font unit at 1 px em
+    int ascent = 0;
+    int descent = 0;
+    int lineGap = 0;
+    int capHeight = 0;
+    std::array<Glyph, 256> latin{};
+    std::vector<std::pair<char32_t, Glyph>> extras;
+    int atlasHeight = 0;
+    std::vector<std::uint8_t> atlasPixels;
+    mutable GlTexture atlas;
+
+    const Glyph& Find(char32_t codepoint) const
+    {
+        if (codepoint < latin.size() && latin[codepoint].present)
+        {
+            return latin[codepoint];
+        }
+        for (const auto& [extra, glyph] : extras)
+        {
+            if (extra == codepoint)
+            {
+                return glyph;
+            }
+        }
+        return latin['?'];
+    }
+
+    // Walks one line calling visit(glyph, penX) with penX in pixels from the line start; returns the width.
+    template <typename Visit>
+    float Layout(std::string_view line, float px, Visit&& visit) const
+    {
+        float scale = unitsToPx * px;
+        float pen = 0;
+        const Glyph* previous = nullptr;
+        for (std::size_t i = 0; i < line.size();)
+        {
+            char32_t codepoint = NextCodepoint(line, i);
+            const Glyph& glyph = Find(codepoint == U'\t' ? U' ' : codepoint);
+            if (previous != nullptr)
+            {
+                pen += static_cast<float>(stbtt_GetGlyphKernAdvance(&info, previous->glyphIndex, glyph.glyphIndex)) *
+                       scale;
+            }
+            visit(glyph, pen);
+            pen += static_cast<float>(glyph.advance) * scale;
+            previous = &glyph;
+        }
+        return pen;
+    }
+
+    float LineWidth(std::string_view line, float px) const
+    {
+        return Layout(line, px, [](const Glyph&, float) {});
+    }
+
+    bool Bake(std::string& error)
+    {
+        std::vector<GlyphBitmap> bitmaps = RenderGlyphs();
+        if (bitmaps.empty() || bitmaps.front().codepoint != U' ')
+        {
+            error = "font has no basic Latin glyphs";
+            return false;
+        }
+        PackShelves(bitmaps);
+        CopyIntoAtlas(bitmaps);
+        return true;
+    }
+
+    std::vector<GlyphBitmap> RenderGlyphs() const
+    {
+        std::vector<char32_t> codepoints;
+        for (char32_t c = 32; c < 127; ++c)
+        {
+            codepoints.push_back(c);
+        }
+        for (char32_t c = 160; c < 256; ++c)
+        {
+            codepoints.push_back(c);
+        }
+        codepoints.insert(codepoints.end(), kExtraCodepoints.begin(), kExtraCodepoints.end());
+
+        float bakeScale = unitsToPx * kBakeEm;
+        std::vector<GlyphBitmap> bitmaps;
+        for (char32_t codepoint : codepoints)
+        {
+            int index = stbtt_FindGlyphIndex(&info, static_cast<int>(codepoint));
+            if (index == 0 && codepoint != U'?')
+            {
+                continue;
+            }
+            GlyphBitmap bitmap{codepoint, {}, {}};
+            Glyph& glyph = bitmap.glyph;
+            glyph.present = true;
+            glyph.glyphIndex = index;
+            stbtt_GetGlyphHMetrics(&info, index, &glyph.advance, nullptr);
+            unsigned char* sdf = stbtt_GetGlyphSDF(&info, bakeScale, index, kPadding, kOnEdge, kValuePerPixel,
+                                                   &glyph.width, &glyph.height, &glyph.xOffset, &glyph.yOffset);
+            if (sdf == nullptr)
+            {
+                // Blank glyphs such as the space only advance the pen.
+                glyph.width = 0;
+                glyph.height = 0;
+            }
+            else
+            {
+                bitmap.pixels.assign(sdf, sdf + static_cast<std::size_t>(glyph.width) * glyph.height);
+                stbtt_FreeSDF(sdf, nullptr);
+            }
+            bitmaps.push_back(std::move(bitmap));
+        }
+        return bitmaps;
+    }
+
+    // Shelf packing: rows of glyphs left to right, each row as tall as its tallest glyph.
+    void PackShelves(std::vector<GlyphBitmap>& bitmaps)
+    {
+        int x = kAtlasGap;
+        int y = kAtlasGap;
+        int rowHeight = 0;
+        for (GlyphBitmap& bitmap : bitmaps)
+        {
+            Glyph& glyph = bitmap.glyph;
+            if (x + glyph.width + kAtlasGap > kAtlasWidth)
+            {
+                x = kAtlasGap;
+                y += rowHeight + kAtlasGap;
+                rowHeight = 0;
+            }
+            glyph.atlasX = x;
+            glyph.atlasY = y;
+            x += glyph.width + kAtlasGap;
+            rowHeight = std::max(rowHeight, glyph.height);
+        }
+        atlasHeight = y + rowHeight + kAtlasGap;
+    }
+
+    void CopyIntoAtlas(const std::vector<GlyphBitmap>& bitmaps)
+    {
+        atlasPixels.assign(static_cast<std::size_t>(kAtlasWidth) * atlasHeight, 0);
+        for (const GlyphBitmap& bitmap : bitmaps)
+        {
+            const Glyph& glyph = bitmap.glyph;
+            for (int row = 0; row < glyph.height; ++row)
+            {
+                std::copy_n(bitmap.pixels.begin() + static_cast<std::ptrdiff_t>(row) * glyph.width, glyph.width,
+                            atlasPixels.begin() +
+                                static_cast<std::ptrdiff_t>(glyph.atlasY + row) * kAtlasWidth + glyph.atlasX);
+            }
+            if (bitmap.codepoint < latin.size())
+            {
+                latin[bitmap.codepoint] = glyph;
+            }
+            else
+            {
+                extras.emplace_back(bitmap.codepoint, glyph);
+            }
+        }
+    }
+
+    void DrawLine(Canvas2D& canvas, std::string_view line, Vec2 origin, const TextStyle& style) const
+    {
+        float k = style.px / kBakeEm;
+        float distanceScale = 255.0f / kValuePerPixel * k;
+        float outline = std::min(style.outline, (kPadding - 1) * k);
+        float atlasW = kAtlasWidth;
+        auto atlasH = static_cast<float>(atlasHeight);
+        Layout(line, style.px, [&](const Glyph& glyph, float pen) {
+            if (glyph.width == 0)
+            {
+                return;
+            }
+            GlyphQuad quad;
+            float top = origin.y - static_cast<float>(glyph.yOffset) * k;
+            float height = static_cast<float>(glyph.height) * k;
+            quad.rect = {origin.x + pen + static_cast<float>(glyph.xOffset) * k, top - height,
+                         static_cast<float>(glyph.width) * k, height};
+            quad.u0 = static_cast<float>(glyph.atlasX) / atlasW;
+            quad.v0 = static_cast<float>(glyph.atlasY) / atlasH;
+            quad.u1 = static_cast<float>(glyph.atlasX + glyph.width) / atlasW;
+            quad.v1 = static_cast<float>(glyph.atlasY + glyph.height) / atlasH;
+            quad.distanceScale = distanceScale;
+            canvas.DrawGlyph(atlas, quad, style.colour, outline, style.outlineColour);
+        });
+    }
+};
+
+Font::Font(std::unique_ptr<Impl> impl) : m_impl(std::move(impl)) {}
+Font::Font(Font&&) noexcept = default;
+Font& Font::operator=(Font&&) noexcept = default;
+Font::~Font() = default;
+
+std::optional<Font> Font::Load(const std::string& path, std::string& error)
+{
+    std::ifstream file(path, std::ios::binary);
+    if (!file)
+    {
+        error = "cannot open font file " + path;
+        return std::nullopt;
+    }
+    auto impl = std::make_unique<Impl>();
+    impl->ttf.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    int offset = impl->ttf.empty() ? -1 : stbtt_GetFontOffsetForIndex(impl->ttf.data(), 0);
+    if (offset < 0 || stbtt_InitFont(&impl->info, impl->ttf.data(), offset) == 0)
+    {
+        error = "not a TrueType font: " + path;
+        return std::nullopt;
+    }
+    impl->unitsToPx = stbtt_ScaleForMappingEmToPixels(&impl->info, 1.0f);
+    stbtt_GetFontVMetrics(&impl->info, &impl->ascent, &impl->descent, &impl->lineGap);
+    int x0 = 0;
+    int y0 = 0;
+    int x1 = 0;
+    int y1 = 0;
+    impl->capHeight = stbtt_GetCodepointBox(&impl->info, 'H', &x0, &y0, &x1, &y1) != 0 ? y1 : impl->ascent;
+    if (!impl->Bake(error))
+    {
+        error += ": " + path;
+        return std::nullopt;
+    }
+    return Font(std::move(impl));
+}
+
+float Font::Ascent(float px) const
+{
+    return static_cast<float>(m_impl->ascent) * m_impl->unitsToPx * px;
+}
+
+float Font::Descent(float px) const
+{
+    return static_cast<float>(m_impl->descent) * m_impl->unitsToPx * px;
+}
+
+float Font::LineHeight(float px) const
+{
+    return static_cast<float>(m_impl->ascent - m_impl->descent + m_impl->lineGap) * m_impl->unitsToPx * px;
+}
+
+float Font::CapHeight(float px) const
+{
+    return static_cast<float>(m_impl->capHeight) * m_impl->unitsToPx * px;
+}
+
+Vec2 Font::Measure(std::string_view text, float px) const
+{
+    std::vector<std::string_view> lines = SplitLines(text);
+    float width = 0;
+    for (std::string_view line : lines)
+    {
+        width = std::max(width, m_impl->LineWidth(line, px));
+    }
+    float height = Ascent(px) - Descent(px) + static_cast<float>(lines.size() - 1) * LineHeight(px);
+    return {width, height};
+}
+
+void Font::Draw(Canvas2D& canvas, std::string_view text, Vec2 pos, float px, Color colour, Align align,
+                VAlign valign) const
+{
+    TextStyle style;
+    style.px = px;
+    style.colour = colour;
+    style.align = align;
+    style.valign = valign;
+    Draw(canvas, text, pos, style);
+}
+
+void Font::Draw(Canvas2D& canvas, std::string_view text, Vec2 pos, const TextStyle& style) const
+{
+    if (!m_impl->atlas.Valid())
+    {
+        m_impl->atlas = GlTexture::FromPixels(kAtlasWidth, m_impl->atlasHeight, m_impl->atlasPixels, TextureFormat::R8);
+    }
+    std::vector<std::string_view> lines = SplitLines(text);
+    float lineHeight = LineHeight(style.px);
+    float extraLines = static_cast<float>(lines.size() - 1) * lineHeight;
+    float baseline = pos.y;
+    switch (style.valign)
+    {
+    case VAlign::Baseline:
+        break;
+    case VAlign::Middle:
+        baseline = pos.y + (CapHeight(style.px) + extraLines) * 0.5f - CapHeight(style.px);
+        break;
+    case VAlign::Top:
+        baseline = pos.y - Ascent(style.px);
+        break;
+    case VAlign::Bottom:
+        baseline = pos.y - Descent(style.px) + extraLines;
+        break;
+    }
+    for (std::string_view line : lines)
+    {
+        float width = style.align == Align::Left ? 0 : m_impl->LineWidth(line, style.px);
+        float x = style.align == Align::Left     ? pos.x
+                  : style.align == Align::Center ? pos.x - width * 0.5f
+                                                 : pos.x - width;
+        m_impl->DrawLine(canvas, line, {x, baseline}, style);
+        baseline -= lineHeight;
+    }
+}
+
+} // namespace tessera::gfx

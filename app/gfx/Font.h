@@ -1,0 +1,73 @@
+#pragma once
+
+// TrueType text for the interface. A font is baked once into a signed-distance-field atlas (ASCII, Latin-1 and
+// a few typographic marks), which stays sharp from small labels up to large titles and allows outlines.
+
+#include "engine/Math.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tessera::gfx
+{
+
+class Canvas2D;
+
+enum class Align
+{
+    Left,   // pos.x is where the text starts
+    Center, // pos.x is the middle of the text
+    Right,  // pos.x is where the text ends
+};
+
+enum class VAlign
+{
+    Baseline, // pos.y is the baseline of the first line
+    Middle,   // the capital letters of the text block are centred on pos.y (buttons, labels)
+    Top,      // pos.y is the top of the first line (ascender)
+    Bottom,   // pos.y is the bottom of the last line (descender)
+};
+
+struct TextStyle
+{
+    float px = 24;                     // font size in pixels (the em square, as in CSS)
+    Color colour{1, 1, 1, 1};
+    Align align = Align::Left;
+    VAlign valign = VAlign::Baseline;
+    float outline = 0;                 // outline width in pixels, up to about px / 8
+    Color outlineColour{0, 0, 0, 1};
+};
+
+class Font
+{
+public:
+    Font(Font&&) noexcept;
+    Font& operator=(Font&&) noexcept;
+    ~Font();
+
+    // Reads and bakes a TTF file. Pure CPU work, so it may run on a loading thread; the atlas texture is
+    // created by the first Draw on the GL thread. Returns nothing and fills `error` for a missing or invalid file.
+    static std::optional<Font> Load(const std::string& path, std::string& error);
+
+    // Size of the text block in pixels: the widest line, and ascender to descender across all lines.
+    // Text is UTF-8; '\n' starts a new line; characters the atlas lacks are drawn as '?'.
+    Vec2 Measure(std::string_view text, float px) const;
+    float Ascent(float px) const;
+    float Descent(float px) const; // negative: below the baseline
+    float LineHeight(float px) const;
+    float CapHeight(float px) const;
+
+    void Draw(Canvas2D& canvas, std::string_view text, Vec2 pos, float px, Color colour, Align align = Align::Left,
+              VAlign valign = VAlign::Baseline) const;
+    void Draw(Canvas2D& canvas, std::string_view text, Vec2 pos, const TextStyle& style) const;
+
+private:
+    struct Impl;
+    explicit Font(std::unique_ptr<Impl> impl);
+
+    std::unique_ptr<Impl> m_impl;
+};
+
+} // namespace tessera::gfx

@@ -1,0 +1,137 @@
+#pragma once
+
+// Thin RAII layer over the OpenGL ES 3.0 objects the drawing layer uses. Only the ES 3.0 subset is
+// touched so the same code runs on WebGL 2.
+
+#include <GLES3/gl3.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tessera::gfx
+{
+
+// A linked vertex + fragment program. Build() never throws: on failure it returns an empty program and
+// writes which stage failed together with the driver's log (and the offending source line) into `error`.
+class GlProgram
+{
+public:
+    GlProgram() = default;
+    ~GlProgram();
+    GlProgram(GlProgram&& other) noexcept;
+    GlProgram& operator=(GlProgram&& other) noexcept;
+    GlProgram(const GlProgram&) = delete;
+    GlProgram& operator=(const GlProgram&) = delete;
+
+    static GlProgram Build(std::string_view name, std::string_view vertexSource, std::string_view fragmentSource,
+                           std::string& error);
+
+    bool Valid() const { return m_id != 0; }
+    GLuint Id() const { return m_id; }
+    void Use() const { glUseProgram(m_id); }
+    GLint Uniform(const char* name) const { return glGetUniformLocation(m_id, name); }
+
+private:
+    explicit GlProgram(GLuint id) : m_id(id) {}
+
+    GLuint m_id = 0;
+};
+
+// A buffer object; Upload() grows the storage when needed and otherwise reuses it, so per-frame instance
+// streams do not reallocate once they reached their working size.
+class GlBuffer
+{
+public:
+    explicit GlBuffer(GLenum target = GL_ARRAY_BUFFER);
+    ~GlBuffer();
+    GlBuffer(GlBuffer&& other) noexcept;
+    GlBuffer& operator=(GlBuffer&& other) noexcept;
+    GlBuffer(const GlBuffer&) = delete;
+    GlBuffer& operator=(const GlBuffer&) = delete;
+
+    void Bind() const { glBindBuffer(m_target, m_id); }
+    // Binds the buffer and makes sure it can hold `bytes` (contents are undefined after growing).
+    void Reserve(std::size_t bytes, GLenum usage = GL_DYNAMIC_DRAW);
+    void Upload(const void* data, std::size_t bytes, GLenum usage = GL_DYNAMIC_DRAW);
+
+    template <typename T>
+    void Upload(std::span<const T> items, GLenum usage = GL_DYNAMIC_DRAW)
+    {
+        Upload(items.data(), items.size_bytes(), usage);
+    }
+
+    GLuint Id() const { return m_id; }
+
+private:
+    GLenum m_target = GL_ARRAY_BUFFER;
+    GLuint m_id = 0;
+    std::size_t m_capacity = 0;
+};
+
+class GlVertexArray
+{
+public:
+    GlVertexArray();
+    ~GlVertexArray();
+    GlVertexArray(GlVertexArray&& other) noexcept;
+    GlVertexArray& operator=(GlVertexArray&& other) noexcept;
+    GlVertexArray(const GlVertexArray&) = delete;
+    GlVertexArray& operator=(const GlVertexArray&) = delete;
+
+    void Bind() const { glBindVertexArray(m_id); }
+    GLuint Id() const { return m_id; }
+
+    // Describes float attribute `location` read from the currently bound GL_ARRAY_BUFFER.
+    // divisor 1 makes it a per-instance attribute.
+    static void FloatAttribute(GLuint location, int components, std::size_t stride, std::size_t offset,
+                               GLuint divisor = 0);
+
+private:
+    GLuint m_id = 0;
+};
+
+enum class TextureFormat
+{
+    Rgba8, // colour images such as downloaded avatars
+    R8,    // single channel, e.g. the font's distance field atlas
+};
+
+class GlTexture
+{
+public:
+    GlTexture() = default;
+    ~GlTexture();
+    GlTexture(GlTexture&& other) noexcept;
+    GlTexture& operator=(GlTexture&& other) noexcept;
+    GlTexture(const GlTexture&) = delete;
+    GlTexture& operator=(const GlTexture&) = delete;
+
+    // Pixels are tightly packed, top row first (the order image decoders produce). Returns an empty texture
+    // if the size is not positive or the buffer is too small. Mipmaps keep shrunken avatars from shimmering.
+    static GlTexture FromPixels(int width, int height, std::span<const std::uint8_t> pixels,
+                                TextureFormat format = TextureFormat::Rgba8, bool mipmaps = true);
+    static GlTexture FromRgba(int width, int height, std::span<const std::uint8_t> pixels)
+    {
+        return FromPixels(width, height, pixels, TextureFormat::Rgba8, true);
+    }
+
+    bool Valid() const { return m_id != 0; }
+    GLuint Id() const { return m_id; }
+    int Width() const { return m_width; }
+    int Height() const { return m_height; }
+
+private:
+    GLuint m_id = 0;
+    int m_width = 0;
+    int m_height = 0;
+};
+
+// Reads the bottom-left width x height pixels of the bound read framebuffer and returns them as RGBA bytes,
+// top row first (the order image files and screenshots use).
+std::vector<std::uint8_t> ReadPixels(int width, int height);
+
+} // namespace tessera::gfx

@@ -1,0 +1,624 @@
+#include "app/gfx/HexRenderer.h"
+
+#include "app/gfx/ShaderLibrary.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstddef>
+
+namespace tessera::gfx
+{
+
+namespace
+{
+
+constexpr const char* kPrismVertex = R"(
+layout(location = 0) in vec3 a_unit;
+layout(location = 1) in vec3 a_bevel;
+layout(location = 2) in vec3 a_normal;
+layout(location = 3) in vec4 i_rotation0;
+layout(location = 4) in vec4 i_rotation1;
+layout(location = 5) in vec4 i_rotation2;
+layout(location = 6) in vec4 i_positionBevel;
+layout(location = 7) in vec4 i_color;
+layout(location = 8) in vec4 i_params;
+
+uniform mat4 u_viewProjection;
+
+out vec3 v_world;
+out vec3 v_normal;
+out vec2 v_face;
+out float v_height;
+out float v_top;
+flat out vec4 v_color;
+flat out vec4 v_params;
+
+void main()
+{
+    vec3 scale = vec3(i_rotation0.w, i_rotation1.w, i_rotation2.w);
+    // The chamfer is sized in world units so squashed tiles keep the same edge as tall cells.
+    float bevel = min(i_positionBevel.w, min(0.45 * scale.y, 0.3 * scale.x));
+    vec3 local = a_unit * scale + a_bevel * bevel;
+    mat3 rotation = mat3(i_rotation0.xyz, i_rotation1.xyz, i_rotation2.xyz);
+    vec3 world = rotation * local + i_positionBevel.xyz;
+    v_world = world;
+    v_normal = rotation * a_normal;
+    v_face = vec2(local.x, -local.z) / scale.x;
+    v_height = a_unit.y;
+    v_top = a_normal.y > 0.99 ? 1.0 : 0.0;
+    v_color = i_color;
+    v_params = i_params;
+    gl_Position = u_viewProjection * vec4(world, 1.0);
+}
+)";
+
+constexpr const char* kPrismFragment = R"(
+in vec3 v_world;
+in vec3 v_normal;
+in vec2 v_face;
+in float v_height;
+in float v_top;
+flat in vec4 v_color;
+flat in vec4 v_params;
+
+uniform vec3 u_lightDir;
+uniform vec4 u_eye;
+uniform vec3 u_light;
+uniform vec3 u_sky;
+uniform vec3 u_groundAmbient;
+uniform float u_rim;
+uniform float u_specular;
+
+out vec4 o_color;
+
+const float kSymbolRadius = 0.42;
+
+vec3 SymbolInk(vec3 base)
+{
+    return Luminance(base) > 0.3 ? base * 0.16 : mix(base, vec3(1.0), 0.85);
+}
+
+vec3 DecorateTop(vec3 base, vec2 p, float pixel, int symbol, float progress)
+{
+    if (progress > 0.0)
+    {
+        float angle = ClockAngle(p);
+        float radius = length(p);
+        float sweep = clamp((progress * 2.0 * kPi - angle) * radius / pixel + 0.5, 0.0, 1.0);
+        if (p.y > 0.0 && progress < 1.0)
+        {
+            sweep *= clamp(p.x / pixel + 0.5, 0.0, 1.0);
+        }
+        sweep = progress >= 1.0 ? 1.0 : sweep;
+        base = mix(base, mix(base, vec3(0.95, 0.92, 0.85), 0.55), sweep);
+    }
+    if (symbol >= 0)
+    {
+        float d = SymbolSdf(symbol, p / kSymbolRadius) * kSymbolRadius;
+        float ink = clamp(0.5 - d / pixel, 0.0, 1.0);
+        base = mix(base, SymbolInk(base), ink * 0.92);
+    }
+    return base;
+}
+
+void main()
+{
+    // Derivatives are taken before any branching, where they are well defined.
+    float pixel = max(length(fwidth(v_face)), 1e-4);
+    vec3 base = ToLinear(v_color.rgb);
+    int symbol = int(floor(v_params.x + 0.5));
+    float glow = v_params.y;
+    float progress = v_params.z;
+    if (v_top > 0.5)
+    {
+        base = DecorateTop(base, v_face, pixel, symbol, progress);
+    }
+
+    vec3 n = normalize(v_normal);
+    vec3 l = -u_lightDir;
+    vec3 v = normalize(u_eye.xyz - v_world * u_eye.w);
+    float wrap = max((dot(n, l) + 0.3) / 1.3, 0.0);
+    vec3 ambient = mix(u_groundAmbient, u_sky, n.y * 0.5 + 0.5);
+    // The foot of every prism sits in its neighbours' shade; this also separates stacked tiles.
+    float occlusion = mix(0.7, 1.0, smoothstep(0.0, 0.85, v_height));
+    float specular = pow(max(dot(n, normalize(l + v)), 0.0), 40.0) * u_specular;
+    float rim = pow(1.0 - max(dot(n, v), 0.0), 3.0) * u_rim;
+
+    vec3 color = base * (ambient * occlusion + u_light * wrap) + u_light * specular + rim * (base + vec3(0.25));
+    color += glow * (base * 0.55 + vec3(0.30, 0.27, 0.18));
+    o_color = vec4(ToSrgb(color) * v_color.a, v_color.a);
+}
+)";
+
+constexpr const char* kShadowVertex = R"(
+layout(location = 0) in vec2 a_corner;
+layout(location = 1) in vec4 i_positionRadius;
+layout(location = 2) in vec4 i_strength;
+
+uniform mat4 u_viewProjection;
+
+out vec2 v_corner;
+flat out float v_strength;
+
+void main()
+{
+    vec3 world = i_positionRadius.xyz + vec3(a_corner.x, 0.0, a_corner.y) * i_positionRadius.w;
+    v_corner = a_corner;
+    v_strength = i_strength.x;
+    gl_Position = u_viewProjection * vec4(world, 1.0);
+}
+)";
+
+constexpr const char* kShadowFragment = R"(
+in vec2 v_corner;
+flat in float v_strength;
+
+uniform vec3 u_shadow;
+
+out vec4 o_color;
+
+void main()
+{
+    float d = length(v_corner);
+    float alpha = v_strength * exp(-d * d * 2.5) * (1.0 - smoothstep(0.6, 1.0, d));
+    o_color = vec4(u_shadow * alpha, alpha);
+}
+)";
+
+constexpr const char* kBackgroundVertex = R"(
+out float v_t;
+
+void main()
+{
+    vec2 corner = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
+    v_t = corner.y * 0.5 + 0.5;
+    gl_Position = vec4(corner, 0.0, 1.0);
+}
+)";
+
+constexpr const char* kBackgroundFragment = R"(
+in float v_t;
+
+uniform vec3 u_top;
+uniform vec3 u_bottom;
+
+out vec4 o_color;
+
+void main()
+{
+    vec3 color = ToSrgb(mix(ToLinear(u_bottom), ToLinear(u_top), clamp(v_t, 0.0, 1.0)));
+    // A little noise hides the banding a soft gradient shows on 8-bit screens.
+    float noise = fract(sin(dot(gl_FragCoord.xy, vec2(12.9898, 78.233))) * 43758.5453);
+    o_color = vec4(color + (noise - 0.5) / 255.0, 1.0);
+}
+)";
+
+constexpr const char* kGroundVertex = R"(
+layout(location = 0) in vec2 a_corner;
+
+uniform mat4 u_viewProjection;
+uniform vec4 u_centreRadius;
+
+out vec2 v_corner;
+
+void main()
+{
+    v_corner = a_corner;
+    vec3 world = u_centreRadius.xyz + vec3(a_corner.x, 0.0, a_corner.y) * u_centreRadius.w;
+    gl_Position = u_viewProjection * vec4(world, 1.0);
+}
+)";
+
+constexpr const char* kGroundFragment = R"(
+in vec2 v_corner;
+
+uniform vec4 u_color;
+
+out vec4 o_color;
+
+void main()
+{
+    float d = length(v_corner);
+    float alpha = u_color.a * (1.0 - smoothstep(0.5, 1.0, d));
+    // Slightly lighter in the middle, like a soft spotlight on the board.
+    vec3 color = ToLinear(u_color.rgb) * mix(1.06, 0.9, d);
+    o_color = vec4(ToSrgb(color) * alpha, alpha);
+}
+)";
+
+struct PrismVertex
+{
+    float unit[3];
+    float bevel[3];
+    float normal[3];
+};
+
+std::string Source(const char* body)
+{
+    return std::string(glsl::kHeader) + glsl::kColour + glsl::kShapes + body;
+}
+
+Vec3 Corner(int k)
+{
+    float angle = static_cast<float>(k % 6) * 60.0f * kDegToRad;
+    return {std::sin(angle), 0, std::cos(angle)};
+}
+
+void SetColour(GLint location, Color c)
+{
+    glUniform3f(location, c.r, c.g, c.b);
+}
+
+void SetPremultipliedBlending()
+{
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+}
+
+} // namespace
+
+Vec2 WorldToScreen(const Mat4& viewProjection, Vec3 world, float width, float height)
+{
+    Vec4 clip = viewProjection * Vec4{world.x, world.y, world.z, 1};
+    float w = clip.w != 0 ? clip.w : 1;
+    return {(clip.x / w * 0.5f + 0.5f) * width, (clip.y / w * 0.5f + 0.5f) * height};
+}
+
+HexRenderer::HexRenderer() = default;
+
+bool HexRenderer::Init(std::string& error)
+{
+    m_prismProgram = GlProgram::Build("hex prisms", Source(kPrismVertex), Source(kPrismFragment), error);
+    m_shadowProgram = GlProgram::Build("contact shadows", Source(kShadowVertex), Source(kShadowFragment), error);
+    m_backgroundProgram =
+        GlProgram::Build("backdrop", Source(kBackgroundVertex), Source(kBackgroundFragment), error);
+    m_groundProgram = GlProgram::Build("ground", Source(kGroundVertex), Source(kGroundFragment), error);
+    m_ready = m_prismProgram.Valid() && m_shadowProgram.Valid() && m_backgroundProgram.Valid() &&
+              m_groundProgram.Valid();
+    if (!m_ready)
+    {
+        return false;
+    }
+    BuildPrismMesh();
+    BuildQuad();
+    return true;
+}
+
+void HexRenderer::BuildPrismMesh()
+{
+    // Flat-shaded: each face has its own vertices so its normal stays crisp. Triangles wind counter-clockwise
+    // seen from outside, which lets back faces be culled.
+    std::vector<PrismVertex> vertices;
+    std::vector<std::uint16_t> indices;
+    auto vertex = [&](Vec3 unit, Vec3 bevel, Vec3 normal) {
+        vertices.push_back({{unit.x, unit.y, unit.z}, {bevel.x, bevel.y, bevel.z}, {normal.x, normal.y, normal.z}});
+        return static_cast<std::uint16_t>(vertices.size() - 1);
+    };
+    auto quad = [&](std::uint16_t a, std::uint16_t b, std::uint16_t c, std::uint16_t d) {
+        indices.insert(indices.end(), {a, b, c, a, c, d});
+    };
+    const Vec3 up{0, 1, 0};
+    const Vec3 down{0, -1, 0};
+
+    std::uint16_t topCentre = vertex(up, {}, up);
+    for (int k = 0; k < 6; ++k)
+    {
+        vertex(Corner(k) + up, -Corner(k), up);
+    }
+    for (int k = 0; k < 6; ++k)
+    {
+        indices.insert(indices.end(), {topCentre, static_cast<std::uint16_t>(topCentre + 1 + k),
+                                       static_cast<std::uint16_t>(topCentre + 1 + (k + 1) % 6)});
+    }
+
+    // The chamfer rises from the wall top (bevel below y = 1) to the inset top face; for a bevel b the face runs
+    // b up and b*cos(30) inwards, which fixes its normal.
+    for (int k = 0; k < 6; ++k)
+    {
+        Vec3 outward = Normalize(Corner(k) + Corner(k + 1));
+        Vec3 normal = Normalize(outward + up * 0.8660254f);
+        std::uint16_t a = vertex(Corner(k) + up, down, normal);
+        std::uint16_t b = vertex(Corner(k + 1) + up, down, normal);
+        std::uint16_t c = vertex(Corner(k + 1) + up, -Corner(k + 1), normal);
+        std::uint16_t d = vertex(Corner(k) + up, -Corner(k), normal);
+        quad(a, b, c, d);
+    }
+
+    for (int k = 0; k < 6; ++k)
+    {
+        Vec3 outward = Normalize(Corner(k) + Corner(k + 1));
+        std::uint16_t a = vertex(Corner(k), {}, outward);
+        std::uint16_t b = vertex(Corner(k + 1), {}, outward);
+        std::uint16_t c = vertex(Corner(k + 1) + up, down, outward);
+        std::uint16_t d = vertex(Corner(k) + up, down, outward);
+        quad(a, b, c, d);
+    }
+
+    std::uint16_t bottomCentre = vertex({}, {}, down);
+    for (int k = 0; k < 6; ++k)
+    {
+        vertex(Corner(k), {}, down);
+    }
+    for (int k = 0; k < 6; ++k)
+    {
+        indices.insert(indices.end(), {bottomCentre, static_cast<std::uint16_t>(bottomCentre + 1 + (k + 1) % 6),
+                                       static_cast<std::uint16_t>(bottomCentre + 1 + k)});
+    }
+    m_prismIndexCount = static_cast<GLsizei>(indices.size());
+
+    m_prismVertices.Upload(std::span<const PrismVertex>(vertices), GL_STATIC_DRAW);
+    m_prismIndices.Upload(std::span<const std::uint16_t>(indices), GL_STATIC_DRAW);
+
+    for (auto [vao, instances] : {std::pair{&m_prismVao, &m_opaqueInstances},
+                                  std::pair{&m_translucentVao, &m_translucentInstances}})
+    {
+        vao->Bind();
+        m_prismVertices.Bind();
+        GlVertexArray::FloatAttribute(0, 3, sizeof(PrismVertex), offsetof(PrismVertex, unit));
+        GlVertexArray::FloatAttribute(1, 3, sizeof(PrismVertex), offsetof(PrismVertex, bevel));
+        GlVertexArray::FloatAttribute(2, 3, sizeof(PrismVertex), offsetof(PrismVertex, normal));
+        m_prismIndices.Bind();
+        instances->Reserve(sizeof(PrismGpu) * 64);
+        for (GLuint i = 0; i < 6; ++i)
+        {
+            GlVertexArray::FloatAttribute(3 + i, 4, sizeof(PrismGpu), i * 4 * sizeof(float), 1);
+        }
+    }
+    glBindVertexArray(0);
+}
+
+void HexRenderer::BuildQuad()
+{
+    const std::array<float, 8> corners = {-1, -1, 1, -1, 1, 1, -1, 1};
+    m_quadVao.Bind();
+    m_quadVertices.Upload(std::span<const float>(corners), GL_STATIC_DRAW);
+    GlVertexArray::FloatAttribute(0, 2, 2 * sizeof(float), 0);
+
+    m_shadowVao.Bind();
+    m_quadVertices.Bind();
+    GlVertexArray::FloatAttribute(0, 2, 2 * sizeof(float), 0);
+    m_shadowInstances.Reserve(sizeof(ShadowGpu) * 64);
+    GlVertexArray::FloatAttribute(1, 4, sizeof(ShadowGpu), offsetof(ShadowGpu, positionRadius), 1);
+    GlVertexArray::FloatAttribute(2, 4, sizeof(ShadowGpu), offsetof(ShadowGpu, strength), 1);
+    glBindVertexArray(0);
+}
+
+void HexRenderer::SetBackground(Color top, Color bottom)
+{
+    m_hasBackground = true;
+    m_backgroundTop = top;
+    m_backgroundBottom = bottom;
+}
+
+void HexRenderer::SetGround(const Ground& ground)
+{
+    m_hasGround = true;
+    m_ground = ground;
+}
+
+void HexRenderer::ClearBackdrop()
+{
+    m_hasBackground = false;
+    m_hasGround = false;
+}
+
+void HexRenderer::Begin(const Mat4& viewProjection, Vec3 lightDir)
+{
+    m_viewProjection = viewProjection;
+    m_lightDir = Normalize(lightDir);
+    // The camera position is where clip space's w vanishes; an orthographic camera only has a direction.
+    Vec4 eye = viewProjection.Inverse() * Vec4{0, 0, 1, 0};
+    if (std::fabs(eye.w) > 1e-6f)
+    {
+        m_eye[0] = eye.x / eye.w;
+        m_eye[1] = eye.y / eye.w;
+        m_eye[2] = eye.z / eye.w;
+        m_eye[3] = 1;
+    }
+    else
+    {
+        Vec3 towardViewer = Normalize(Vec3{-eye.x, -eye.y, -eye.z});
+        m_eye[0] = towardViewer.x;
+        m_eye[1] = towardViewer.y;
+        m_eye[2] = towardViewer.z;
+        m_eye[3] = 0;
+    }
+    m_opaque.clear();
+    m_translucent.clear();
+    m_shadows.clear();
+}
+
+HexRenderer::PrismGpu HexRenderer::Pack(const PrismInstance& prism)
+{
+    Vec3 r = prism.rotationDegrees;
+    Mat4 rotation = (r.x != 0 || r.y != 0 || r.z != 0) ? Mat4::RotationEuler(r) : Mat4::Identity();
+    PrismGpu gpu{};
+    float* columns[3] = {gpu.rotation0, gpu.rotation1, gpu.rotation2};
+    float scale[3] = {prism.scale.x, prism.scale.y, prism.scale.z};
+    for (int c = 0; c < 3; ++c)
+    {
+        for (int row = 0; row < 3; ++row)
+        {
+            columns[c][row] = rotation.At(row, c);
+        }
+        columns[c][3] = scale[c];
+    }
+    gpu.positionBevel[0] = prism.position.x;
+    gpu.positionBevel[1] = prism.position.y;
+    gpu.positionBevel[2] = prism.position.z;
+    gpu.positionBevel[3] = std::max(prism.bevel, 0.0f);
+    gpu.color[0] = prism.color.r;
+    gpu.color[1] = prism.color.g;
+    gpu.color[2] = prism.color.b;
+    gpu.color[3] = Clamp01(prism.color.a);
+    gpu.params[0] = (prism.symbol >= 0 && prism.symbol < kSymbolCount) ? static_cast<float>(prism.symbol) : -1.0f;
+    gpu.params[1] = Clamp01(prism.glow);
+    gpu.params[2] = Clamp01(prism.progress);
+    return gpu;
+}
+
+void HexRenderer::AddPrism(const PrismInstance& prism)
+{
+    if (prism.color.a >= 1.0f)
+    {
+        m_opaque.push_back(Pack(prism));
+    }
+    else if (prism.color.a > 0.0f)
+    {
+        m_translucent.push_back(Pack(prism));
+    }
+}
+
+void HexRenderer::AddShadow(Vec3 position, float radius, float strength)
+{
+    if (radius <= 0 || strength <= 0)
+    {
+        return;
+    }
+    m_shadows.push_back({{position.x, position.y, position.z, radius}, {Clamp01(strength), 0, 0, 0}});
+}
+
+void HexRenderer::SortTranslucentBackToFront()
+{
+    // Translucent prisms blend correctly only when the farther ones are drawn first.
+    auto depth = [this](const PrismGpu& p) {
+        Vec4 clip = m_viewProjection * Vec4{p.positionBevel[0], p.positionBevel[1] + 0.5f * p.rotation1[3],
+                                            p.positionBevel[2], 1};
+        return clip.w != 0 ? clip.z / clip.w : clip.z;
+    };
+    std::vector<std::pair<float, PrismGpu>> keyed;
+    keyed.reserve(m_translucent.size());
+    for (const PrismGpu& p : m_translucent)
+    {
+        keyed.emplace_back(depth(p), p);
+    }
+    std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    for (std::size_t i = 0; i < keyed.size(); ++i)
+    {
+        m_translucent[i] = keyed[i].second;
+    }
+}
+
+void HexRenderer::Flush()
+{
+    m_stats = {};
+    m_stats.prisms = static_cast<int>(m_opaque.size() + m_translucent.size());
+    m_stats.shadows = static_cast<int>(m_shadows.size());
+    if (!m_ready)
+    {
+        m_opaque.clear();
+        m_translucent.clear();
+        m_shadows.clear();
+        return;
+    }
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDisable(GL_BLEND);
+
+    if (m_hasBackground)
+    {
+        DrawBackground();
+    }
+    if (m_hasGround)
+    {
+        DrawGround();
+    }
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+    DrawPrisms(m_opaque, m_prismVao, m_opaqueInstances);
+    if (!m_shadows.empty())
+    {
+        DrawShadows();
+    }
+    if (!m_translucent.empty())
+    {
+        SortTranslucentBackToFront();
+        SetPremultipliedBlending();
+        glDepthMask(GL_FALSE);
+        DrawPrisms(m_translucent, m_translucentVao, m_translucentInstances);
+    }
+
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glBindVertexArray(0);
+    m_opaque.clear();
+    m_translucent.clear();
+    m_shadows.clear();
+}
+
+void HexRenderer::DrawBackground()
+{
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    m_backgroundProgram.Use();
+    SetColour(m_backgroundProgram.Uniform("u_top"), m_backgroundTop);
+    SetColour(m_backgroundProgram.Uniform("u_bottom"), m_backgroundBottom);
+    m_quadVao.Bind();
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++m_stats.drawCalls;
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_TRUE);
+}
+
+void HexRenderer::DrawGround()
+{
+    SetPremultipliedBlending();
+    m_groundProgram.Use();
+    glUniformMatrix4fv(m_groundProgram.Uniform("u_viewProjection"), 1, GL_FALSE, m_viewProjection.m);
+    glUniform4f(m_groundProgram.Uniform("u_centreRadius"), m_ground.centre.x, m_ground.centre.y, m_ground.centre.z,
+                m_ground.radius);
+    glUniform4f(m_groundProgram.Uniform("u_color"), m_ground.color.r, m_ground.color.g, m_ground.color.b,
+                m_ground.color.a);
+    m_quadVao.Bind();
+    glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
+    ++m_stats.drawCalls;
+}
+
+void HexRenderer::DrawPrisms(const std::vector<PrismGpu>& prisms, const GlVertexArray& vao, GlBuffer& buffer)
+{
+    if (prisms.empty())
+    {
+        return;
+    }
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    m_prismProgram.Use();
+    glUniformMatrix4fv(m_prismProgram.Uniform("u_viewProjection"), 1, GL_FALSE, m_viewProjection.m);
+    glUniform3f(m_prismProgram.Uniform("u_lightDir"), m_lightDir.x, m_lightDir.y, m_lightDir.z);
+    glUniform4fv(m_prismProgram.Uniform("u_eye"), 1, m_eye);
+    SetColour(m_prismProgram.Uniform("u_light"), m_lighting.light);
+    SetColour(m_prismProgram.Uniform("u_sky"), m_lighting.skyAmbient);
+    SetColour(m_prismProgram.Uniform("u_groundAmbient"), m_lighting.groundAmbient);
+    glUniform1f(m_prismProgram.Uniform("u_rim"), m_lighting.rim);
+    glUniform1f(m_prismProgram.Uniform("u_specular"), m_lighting.specular);
+
+    vao.Bind();
+    buffer.Upload(std::span<const PrismGpu>(prisms));
+    glDrawElementsInstanced(GL_TRIANGLES, m_prismIndexCount, GL_UNSIGNED_SHORT, nullptr,
+                            static_cast<GLsizei>(prisms.size()));
+    ++m_stats.drawCalls;
+    ++m_stats.prismDrawCalls;
+}
+
+void HexRenderer::DrawShadows()
+{
+    SetPremultipliedBlending();
+    glDisable(GL_CULL_FACE);
+    glDepthMask(GL_FALSE);
+    // Pulls the discs towards the camera so they win against the surface they lie on.
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(-1.0f, -4.0f);
+    m_shadowProgram.Use();
+    glUniformMatrix4fv(m_shadowProgram.Uniform("u_viewProjection"), 1, GL_FALSE, m_viewProjection.m);
+    SetColour(m_shadowProgram.Uniform("u_shadow"), m_lighting.shadow);
+    m_shadowVao.Bind();
+    m_shadowInstances.Upload(std::span<const ShadowGpu>(m_shadows));
+    glDrawArraysInstanced(GL_TRIANGLE_FAN, 0, 4, static_cast<GLsizei>(m_shadows.size()));
+    ++m_stats.drawCalls;
+    glDisable(GL_POLYGON_OFFSET_FILL);
+}
+
+} // namespace tessera::gfx
