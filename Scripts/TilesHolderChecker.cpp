@@ -167,7 +167,10 @@ Routine TilesHolderChecker::WaitForCurrentCheckCoroutines()
         ++m_currentMatchedCount;
         holder->isTilesMatched = false;
         co_await WaitForSeconds(1.2f);
-        if (holder && !holder->m_isDestorying && !Contains(tilesHoldersCheckQueue, holder.Get()))
+        // A stack that burst entirely has been retired (and its flag cleared) by the end of the wait; parked
+        // stacks are not checked again.
+        if (holder && holder->GetNode().ActiveInHierarchy() && !holder->m_isDestorying &&
+            !Contains(tilesHoldersCheckQueue, holder.Get()))
         {
             tilesHoldersCheckQueue.push_back(holder);
             co_await WaitForFrame();
