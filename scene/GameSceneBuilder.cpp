@@ -50,7 +50,7 @@ NodeTemplate CellTemplate(const GameData& data, const MaterialRef& groundMat, co
         Node& overlay = scene.CreateNode("LockOverlay", &cell);
         auto& canvas = overlay.AddComponent<Canvas>();
         canvas.anchorToParent = true;
-        canvas.sortOrder = 1;
+        canvas.sortOrder = -1;  // under the interface, so open panels cover the lock buttons
         overlay.SetActive(false);
         Node& button = scene.CreateNode("LockButton", &overlay);
         auto& image = button.AddComponent<Image>();
