@@ -161,35 +161,26 @@ struct WaitForFrame : detail::WaitAwaiterBase
     }
 };
 
-// Resumes in the first frame in which the scaled time since the wait began reaches the duration.
-struct WaitForSeconds : detail::WaitAwaiterBase
+// Resumes in the first frame in which the time since the wait began reaches the duration.
+template <WaitKind Kind>
+struct SecondsAwaiter : detail::WaitAwaiterBase
 {
     float seconds;
-    explicit WaitForSeconds(float s)
+    explicit SecondsAwaiter(float s)
         : seconds(s)
     {
     }
     void await_suspend(Routine::Handle h) const
     {
         RoutineState& s = *h.promise().state;
-        s.scheduler->BeginWait(s, WaitKind::ScaledSeconds, seconds);
+        s.scheduler->BeginWait(s, Kind, seconds);
     }
 };
 
-// The same on real time, unaffected by the time scale.
-struct WaitForSecondsRealtime : detail::WaitAwaiterBase
-{
-    float seconds;
-    explicit WaitForSecondsRealtime(float s)
-        : seconds(s)
-    {
-    }
-    void await_suspend(Routine::Handle h) const
-    {
-        RoutineState& s = *h.promise().state;
-        s.scheduler->BeginWait(s, WaitKind::RealSeconds, seconds);
-    }
-};
+// Scaled time: frozen while the game is paused.
+using WaitForSeconds = SecondsAwaiter<WaitKind::ScaledSeconds>;
+// Real time, unaffected by the time scale.
+using WaitForSecondsRealtime = SecondsAwaiter<WaitKind::RealSeconds>;
 
 // Resumes in the first routine phase in which the condition holds (at once if it already does).
 struct WaitUntil
