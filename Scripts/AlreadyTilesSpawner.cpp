@@ -74,7 +74,7 @@ void AlreadyTilesSpawner::SpawnTiles()
     StartCoroutine(CorotineSpawnTiles());
 }
 
-void AlreadyTilesSpawner::DrawInto(std::vector<PlaneBase*>& candidates, std::vector<PlaneBase*>& queue, int count)
+void AlreadyTilesSpawner::DrawInto(std::vector<Ref<PlaneBase>>& candidates, std::deque<Ref<PlaneBase>>& queue, int count)
 {
     Random& random = GetScene().GetRandom();
     for (int i = 0; i < count && !candidates.empty(); ++i)
@@ -91,17 +91,17 @@ Routine AlreadyTilesSpawner::CorotineSpawnTiles()
     {
         Start();
     }
-    std::vector<PlaneBase*> candidates;
+    // The routine waits between stacks, so it holds the cells by checked handles.
+    std::vector<Ref<PlaneBase>> candidates;
     for (auto& plane : m_PlaneManager->m_planes)
     {
         if (!m_PlaneManager->IsLocked(plane->GetNode()))
         {
-            candidates.push_back(plane.Get());
+            candidates.push_back(plane);
         }
     }
-    std::vector<PlaneBase*> drawn;
-    DrawInto(candidates, drawn, kPreplacedStacks);
-    std::deque<Ref<PlaneBase>> queue(drawn.begin(), drawn.end());
+    std::deque<Ref<PlaneBase>> queue;
+    DrawInto(candidates, queue, kPreplacedStacks);
 
     while (!queue.empty())
     {
@@ -123,11 +123,10 @@ Routine AlreadyTilesSpawner::CorotineSpawnTiles()
                 }
             }
         }
+        // A cell already ringed by six different top colours could take no stack: draw another cell.
         if (excluded.size() == 6)
         {
-            std::vector<PlaneBase*> replacement;
-            DrawInto(candidates, replacement, 1);
-            queue.insert(queue.end(), replacement.begin(), replacement.end());
+            DrawInto(candidates, queue, 1);
             continue;
         }
         if (TilesHolder* holder = CreateTileHolder(&cell->GetNode()))

@@ -3,6 +3,7 @@
 #include "engine/Component.h"
 #include "engine/Scene.h"
 
+#include <deque>
 #include <vector>
 
 namespace tessera
@@ -37,7 +38,7 @@ public:
 
 private:
     TilesHolder* CreateTileHolder(Node* t);
-    void DrawInto(std::vector<PlaneBase*>& candidates, std::vector<PlaneBase*>& queue, int count);
+    void DrawInto(std::vector<Ref<PlaneBase>>& candidates, std::deque<Ref<PlaneBase>>& queue, int count);
 };
 
 } // namespace tessera

@@ -1,0 +1,165 @@
+#include "GameFixture.h"
+
+#include "Scripts/AudioManager.h"
+
+#include <gtest/gtest.h>
+
+using namespace tessera;
+using tessera::testing::GameFixture;
+
+namespace
+{
+
+const char* const kClipNames[] = {"Click", "TilePlace", "TileDestroy", "good", "excellent", "unbelievable", "NewTiles", "Win", "Retry"};
+
+int MusicSource(const GameFixture& f)
+{
+    for (int source = 1; source <= 8; ++source)
+    {
+        if (f.audio->IsLooping(source))
+        {
+            return source;
+        }
+    }
+    return 0;
+}
+
+// Every source but the looping music is the effect source.
+int EffectPlays(const GameFixture& f)
+{
+    int plays = 0;
+    for (int source = 1; source <= 8; ++source)
+    {
+        plays += f.audio->IsLooping(source) ? 0 : f.audio->PlayCount(source);
+    }
+    return plays;
+}
+
+std::string LastEffect(const GameFixture& f)
+{
+    for (int source = 1; source <= 8; ++source)
+    {
+        if (!f.audio->IsLooping(source) && f.audio->PlayCount(source) > 0)
+        {
+            return f.audio->CurrentClipName(source);
+        }
+    }
+    return "";
+}
+
+// The first scene is loaded anew, as the game's Home does; the reloaded copy of the manager goes a frame later.
+void LoadSceneAgain(GameFixture& f)
+{
+    f.scene.LoadFirstScene();
+    f.driver.StepFrames(2);
+}
+
+} // namespace
+
+TEST(AudioManager, EveryEffectIsFoundByItsExactName)
+{
+    GameFixture f;
+    f.driver.StepFrames(1);
+    AudioManager& audio = *AudioManager::Instance;
+    for (const char* name : kClipNames)
+    {
+        int plays = EffectPlays(f);
+        audio.Play(name);
+        EXPECT_EQ(EffectPlays(f), plays + 1) << name;
+        EXPECT_EQ(LastEffect(f), name);
+    }
+    audio.Play("Win");
+    audio.Play("Win");  // the same clip again starts from the beginning
+    int plays = EffectPlays(f);
+    for (const char* unknown : {"click", "WIN", "Nope", ""})
+    {
+        audio.Play(unknown);
+        EXPECT_EQ(EffectPlays(f), plays) << unknown;
+        EXPECT_EQ(LastEffect(f), "Win") << unknown;
+    }
+}
+
+TEST(AudioManager, WithSoundEffectsOffNothingSoundsAndTheMusicPlaysOn)
+{
+    auto store = std::make_shared<MemoryStore>();
+    store->SetInt("SoundEffect", 1);
+    GameFixture f(1, store);
+    f.OpenLevel();  // the level start's own "Click" stays silent
+    EXPECT_EQ(EffectPlays(f), 0);
+    for (const char* name : kClipNames)
+    {
+        AudioManager::PlayEffect(name);
+    }
+    EXPECT_EQ(EffectPlays(f), 0);
+    int music = MusicSource(f);
+    ASSERT_NE(music, 0);
+    EXPECT_TRUE(f.audio->IsPlaying(music));
+    EXPECT_FALSE(f.audio->IsMuted(music));
+}
+
+TEST(AudioManager, WithTheMusicOffTheMusicIsMutedAndEffectsStillPlay)
+{
+    auto store = std::make_shared<MemoryStore>();
+    store->SetInt("Sound", 1);
+    GameFixture f(1, store);
+    f.driver.StepFrames(1);
+    int music = MusicSource(f);
+    ASSERT_NE(music, 0);
+    EXPECT_TRUE(f.audio->IsMuted(music));
+    AudioManager::PlayEffect("good");
+    EXPECT_EQ(LastEffect(f), "good");
+
+    // The music source outlives the scene; each new level set-up applies the stored setting to it.
+    LoadSceneAgain(f);
+    EXPECT_TRUE(f.audio->IsMuted(music));
+    f.store->DeleteKey("Sound");
+    LoadSceneAgain(f);
+    EXPECT_FALSE(f.audio->IsMuted(music));
+}
+
+TEST(AudioManager, TheFirstInstanceOutlivesSceneLoadsAndTheReloadedCopyRemovesItself)
+{
+    GameFixture f;
+    f.driver.StepFrames(1);
+    AudioManager* first = AudioManager::Instance.Get();
+    ASSERT_NE(first, nullptr);
+    Ref<GameManager> firstGame(f.Game());
+    int music = MusicSource(f);
+    ASSERT_NE(music, 0);
+
+    for (int load = 0; load < 2; ++load)
+    {
+        LoadSceneAgain(f);
+        EXPECT_FALSE(firstGame);  // the scene itself was built anew
+        EXPECT_EQ(AudioManager::Instance.Get(), first);
+        EXPECT_EQ(f.scene.FindObjectsOfType<AudioManager>(true), std::vector<AudioManager*>{first});
+        EXPECT_EQ(f.scene.Find("AudioManager"), &first->GetNode());
+    }
+    // The music was started once and never again.
+    EXPECT_TRUE(f.audio->IsPlaying(music));
+    EXPECT_EQ(f.audio->PlayCount(music), 1);
+    AudioManager::PlayEffect("Click");
+    EXPECT_EQ(LastEffect(f), "Click");
+}
+
+TEST(AudioManager, PlayFollowsTheSoundEffectSettingOfTheReloadedScene)
+{
+    GameFixture f;
+    f.driver.StepFrames(1);
+    f.Game().SoundEffectToggle();  // off, and stored
+    LoadSceneAgain(f);
+    int plays = EffectPlays(f);
+    AudioManager::PlayEffect("Click");
+    EXPECT_EQ(EffectPlays(f), plays);
+
+    f.Game().SoundEffectToggle();  // on, through the new controller
+    AudioManager::PlayEffect("Click");
+    EXPECT_EQ(EffectPlays(f), plays + 1);
+
+    LoadSceneAgain(f);
+    AudioManager::PlayEffect("Click");
+    EXPECT_EQ(EffectPlays(f), plays + 2);
+    f.Game().SoundEffectToggle();
+    AudioManager::PlayEffect("Click");
+    EXPECT_EQ(EffectPlays(f), plays + 2);
+}
