@@ -26,7 +26,7 @@ namespace
 
 constexpr int kChannels = 4;
 
-bool IsWellFormed(const Image& image)
+bool IsWellFormed(const Bitmap& image)
 {
     return image.width > 0 && image.height > 0 && image.width <= INT_MAX / kChannels &&
            image.rgba.size() ==
@@ -42,7 +42,7 @@ void AppendBytes(void* context, void* data, int size)
 
 } // namespace
 
-std::optional<Image> DecodeImage(const std::uint8_t* data, std::size_t size, int maxDimension)
+std::optional<Bitmap> DecodeImage(const std::uint8_t* data, std::size_t size, int maxDimension)
 {
     if (data == nullptr || size == 0 || size > static_cast<std::size_t>(INT_MAX))
     {
@@ -63,7 +63,7 @@ std::optional<Image> DecodeImage(const std::uint8_t* data, std::size_t size, int
     {
         return std::nullopt;
     }
-    Image image;
+    Bitmap image;
     image.width = width;
     image.height = height;
     image.rgba.assign(pixels, pixels + static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * kChannels);
@@ -71,7 +71,7 @@ std::optional<Image> DecodeImage(const std::uint8_t* data, std::size_t size, int
     return image;
 }
 
-std::vector<std::uint8_t> EncodePngToMemory(const Image& image)
+std::vector<std::uint8_t> EncodePngToMemory(const Bitmap& image)
 {
     std::vector<std::uint8_t> bytes;
     if (IsWellFormed(image))
@@ -82,7 +82,7 @@ std::vector<std::uint8_t> EncodePngToMemory(const Image& image)
     return bytes;
 }
 
-bool EncodePng(const Image& image, const std::string& path)
+bool EncodePng(const Bitmap& image, const std::string& path)
 {
     const std::vector<std::uint8_t> bytes = EncodePngToMemory(image);
     if (bytes.empty())

@@ -192,6 +192,12 @@ void ScrollView::SetScrollOffset(float offset)
     }
 }
 
+void ScrollView::SetContentHeight(float height)
+{
+    contentHeight = height;
+    SetScrollOffset(m_offset);
+}
+
 void ScrollView::Apply()
 {
     if (content)

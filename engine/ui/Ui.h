@@ -153,6 +153,8 @@ public:
     void SetVerticalNormalizedPosition(float value);
     float ScrollOffset() const { return m_offset; }
     void SetScrollOffset(float offset);
+    // A content that shrank may leave the view scrolled past its end: the offset is pulled back (and heard).
+    void SetContentHeight(float height);
     void AddListener(std::function<void(Vec2)> listener) { m_listeners.push_back(std::move(listener)); }
     void OnDrag(Vec2 delta) override;
     void OnScrollWheel(float amount);

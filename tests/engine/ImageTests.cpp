@@ -14,9 +14,9 @@ namespace
 {
 
 // Pixels that differ everywhere, including alpha, so any swapped channel or row shows.
-Image Noise(int width, int height, unsigned seed = 1)
+Bitmap Noise(int width, int height, unsigned seed = 1)
 {
-    Image image;
+    Bitmap image;
     image.width = width;
     image.height = height;
     image.rgba.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
@@ -28,12 +28,12 @@ Image Noise(int width, int height, unsigned seed = 1)
     return image;
 }
 
-std::optional<Image> Decode(const std::vector<std::uint8_t>& bytes, int maxDimension = 4096)
+std::optional<Bitmap> Decode(const std::vector<std::uint8_t>& bytes, int maxDimension = 4096)
 {
     return DecodeImage(bytes.data(), bytes.size(), maxDimension);
 }
 
-void ExpectSameImage(const std::optional<Image>& decoded, const Image& original)
+void ExpectSameImage(const std::optional<Bitmap>& decoded, const Bitmap& original)
 {
     ASSERT_TRUE(decoded.has_value());
     EXPECT_EQ(decoded->width, original.width);
@@ -43,7 +43,7 @@ void ExpectSameImage(const std::optional<Image>& decoded, const Image& original)
 
 TEST(ImageTest, PngRoundTripsThroughMemoryAndFile)
 {
-    const Image original = Noise(7, 3);
+    const Bitmap original = Noise(7, 3);
     ExpectSameImage(Decode(EncodePngToMemory(original)), original);
 
     const auto path = std::filesystem::temp_directory_path() / ("tessera-image-" + std::to_string(getpid()) + ".png");
@@ -56,7 +56,7 @@ TEST(ImageTest, PngRoundTripsThroughMemoryAndFile)
 
 TEST(ImageTest, SidesUpToTheLimitAreAccepted)
 {
-    const Image square = Noise(16, 16);
+    const Bitmap square = Noise(16, 16);
     ExpectSameImage(Decode(EncodePngToMemory(square), 16), square);
 }
 
@@ -86,10 +86,10 @@ TEST(ImageTest, RefusesWhatIsNotADecodableImageWithinTheLimit)
 
 TEST(ImageTest, MalformedImagesAreNotEncoded)
 {
-    Image shortPixels = Noise(4, 4);
+    Bitmap shortPixels = Noise(4, 4);
     shortPixels.rgba.pop_back();
     EXPECT_TRUE(EncodePngToMemory(shortPixels).empty());
-    EXPECT_TRUE(EncodePngToMemory(Image{}).empty());
+    EXPECT_TRUE(EncodePngToMemory(Bitmap{}).empty());
     EXPECT_FALSE(EncodePng(shortPixels, (std::filesystem::temp_directory_path() / "tessera-never.png").string()));
     EXPECT_FALSE(EncodePng(Noise(2, 2), "/nonexistent-folder/tessera/shot.png"));
 }

@@ -1,0 +1,105 @@
+#include "Scripts/Rank/RankItem.h"
+
+#include "Scripts/Rank/AvatarTexture.h"
+#include "Scripts/Rank/RecyclableRankList.h"
+#include "engine/Node.h"
+#include "engine/Scene.h"
+#include "engine/ui/Ui.h"
+
+namespace tessera
+{
+
+namespace
+{
+
+// Releases the web request when the download routine ends, also when it is stopped early (recycled or
+// initialised again): the transfer is aborted and its answer can never reach the row.
+class RequestRelease
+{
+public:
+    explicit RequestRelease(std::shared_ptr<HttpRequest> request) : m_request(std::move(request)) {}
+    ~RequestRelease()
+    {
+        if (!m_request->IsDone())
+        {
+            m_request->Cancel();
+        }
+    }
+    RequestRelease(const RequestRelease&) = delete;
+    RequestRelease& operator=(const RequestRelease&) = delete;
+
+private:
+    std::shared_ptr<HttpRequest> m_request;
+};
+
+} // namespace
+
+void RankItem::Awake()
+{
+    if (bgImage)
+    {
+        defaultBg = bgImage->sprite;
+    }
+}
+
+void RankItem::Initialize(const RankData& data, int rank)
+{
+    m_index = rank - 1;
+    ShowBackground();
+    rankText->text = std::to_string(rank);
+    nameText->text = data.playerName;
+    scoreText->text = std::to_string(data.score);
+    if (loadAvatarCoroutine.IsRunning())
+    {
+        StopCoroutine(loadAvatarCoroutine);
+    }
+    if (GetNode().ActiveInHierarchy())
+    {
+        loadAvatarCoroutine = StartCoroutine(LoadAvatar(data.avatarUrl));
+    }
+}
+
+void RankItem::ShowBackground()
+{
+    if (!bgImage)
+    {
+        return;
+    }
+    const bool special = m_index >= 0 && static_cast<std::size_t>(m_index) < bgs.size();
+    bgImage->sprite = special ? bgs[static_cast<std::size_t>(m_index)] : defaultBg;
+    rankText->GetNode().SetActive(!special);
+}
+
+Routine RankItem::LoadAvatar(std::string url)
+{
+    HttpClient* http = GetScene().GetServices().http;
+    if (http == nullptr)
+    {
+        co_return;
+    }
+    const std::shared_ptr<HttpRequest> request = http->Get(url, avatarDownload);
+    const RequestRelease release(request);
+    // A named awaiter: GCC 12 destroys an awaited temporary twice, which would drop the captured request early.
+    WaitUntil completed([request] { return request->IsDone(); });
+    co_await completed;
+    if (request->Response().ok)
+    {
+        if (std::shared_ptr<Texture> texture = DecodeAvatarTexture(request->Response().body))
+        {
+            ShowAvatar(std::move(texture));
+        }
+    }
+}
+
+void RankItem::ShowAvatar(std::shared_ptr<Texture> texture)
+{
+    if (!avatarImage)
+    {
+        return;
+    }
+    auto sprite = std::make_shared<Sprite>();
+    sprite->texture = std::move(texture);
+    avatarImage->sprite = std::move(sprite);
+}
+
+} // namespace tessera
