@@ -59,10 +59,12 @@ Routine TilesHolderChecker::CheckTilesHolders()
         {
             Ref<TilesHolder> next = tilesHoldersCheckQueue.front();
             tilesHoldersCheckQueue.pop_front();
-            co_await StartCoroutine(CoroutineCheckOneTilesHolder(next));
+            RoutineHandle check = StartCoroutine(CoroutineCheckOneTilesHolder(next));
+            co_await check;
             co_await WaitForFrame();
         }
-        co_await StartCoroutine(WaitForCurrentCheckCoroutines());
+        RoutineHandle burstPass = StartCoroutine(WaitForCurrentCheckCoroutines());
+        co_await burstPass;
         if (!m_nextTilesHolderQueue.empty())
         {
             m_currentMatchedCount = 0;

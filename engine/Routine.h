@@ -183,6 +183,8 @@ using WaitForSeconds = SecondsAwaiter<WaitKind::ScaledSeconds>;
 using WaitForSecondsRealtime = SecondsAwaiter<WaitKind::RealSeconds>;
 
 // Resumes in the first routine phase in which the condition holds (at once if it already does).
+// Await it by name (`WaitUntil ready(...); co_await ready;`): GCC 12 destroys an awaited temporary that owns
+// resources twice.
 struct WaitUntil
 {
     std::function<bool()> condition;
@@ -200,10 +202,11 @@ struct WaitUntil
     void await_resume() const noexcept {}
 };
 
-// Waiting for another routine: continues when it has ended, at once if it already has.
+// Waiting for another routine: continues when it has ended, at once if it already has. The awaiter owns
+// nothing (see WaitUntil), so await a named handle: `RoutineHandle step = StartCoroutine(...); co_await step;`.
 struct RoutineAwaiter
 {
-    std::shared_ptr<RoutineState> target;
+    RoutineState* target;
 
     bool await_ready() const { return !target || target->finished; }
     void await_suspend(Routine::Handle h) const
@@ -217,7 +220,7 @@ struct RoutineAwaiter
 
 inline RoutineAwaiter operator co_await(const RoutineHandle& handle)
 {
-    return RoutineAwaiter{handle.State()};
+    return RoutineAwaiter{handle.State().get()};
 }
 
 } // namespace tessera

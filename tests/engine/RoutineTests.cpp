@@ -53,7 +53,8 @@ public:
     Routine Parent()
     {
         Mark("parent");
-        co_await StartCoroutine(Child());
+        RoutineHandle child = StartCoroutine(Child());
+        co_await child;
         Mark("parent-end");
     }
 
