@@ -1,8 +1,8 @@
 #include "Scripts/AnalyticsManager.h"
 
-#include "engine/Analytics.h"
 #include "engine/Node.h"
 #include "engine/Scene.h"
+#include "engine/ads/AdSdk.h"
 
 namespace tessera
 {
@@ -18,21 +18,22 @@ void AnalyticsManager::Awake()
     }
     Instance = this;
     GetScene().DontDestroyOnLoad(GetNode());
+    m_sdk = ads::AdSdk::Find(GetScene());
 }
 
-void AnalyticsManager::TrackEvent(const std::string& name)
+void AnalyticsManager::TrackEvent(const std::string& eventName)
 {
-    if (EventSink* sink = GetScene().GetServices().analytics)
+    if (m_sdk && m_sdk->IsInitialized())
     {
-        sink->TrackEvent(name);
+        m_sdk->TrackEvent(eventName);
     }
 }
 
-void AnalyticsManager::Track(const std::string& name)
+void AnalyticsManager::Track(const std::string& eventName)
 {
     if (Instance)
     {
-        Instance->TrackEvent(name);
+        Instance->TrackEvent(eventName);
     }
 }
 

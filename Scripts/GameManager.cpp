@@ -6,6 +6,7 @@
 #include "Scripts/AudioManager.h"
 #include "Scripts/PlaneBase.h"
 #include "Scripts/PlaneManager.h"
+#include "Scripts/Rank/RankPanel.h"
 #include "Scripts/TargetInfoPanel.h"
 #include "Scripts/TilesHolder.h"
 #include "Scripts/TilesHolderChecker.h"
@@ -17,10 +18,12 @@
 #include "engine/Physics.h"
 #include "engine/Scene.h"
 #include "engine/Tween.h"
+#include "engine/ads/AdSdk.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/store/KeyValueStore.h"
 #include "engine/ui/Ui.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <ctime>
@@ -92,6 +95,39 @@ void GameManager::Awake()
         }
     });
     SetFavoritePanel();
+    StartAds();
+}
+
+void GameManager::StartAds()
+{
+    ads::AdSdk* sdk = ads::AdSdk::Find(GetScene());
+    if (!sdk)
+    {
+        return;
+    }
+    Ref<GameManager> self(this);
+    m_sdkInitializedSubscription = sdk->initialized.Subscribe([self] {
+        if (self)
+        {
+            self->OnSdkInitialized();
+        }
+    });
+    sdk->Initialize();
+}
+
+void GameManager::OnSdkInitialized()
+{
+    if (ads::AdSdk* sdk = ads::AdSdk::Find(GetScene()))
+    {
+        // A new app-open advertisement is loaded each time one closes.
+        m_appOpenHiddenSubscription =
+            sdk->Events(ads::AdFormat::AppOpen).hidden.Subscribe([](const std::string&, const ads::AdInfo&) {
+                if (AdsManager::Instance)
+                {
+                    AdsManager::Instance->LoadOpenAppAd();
+                }
+            });
+    }
     if (AdsManager::Instance)
     {
         AdsManager::Instance->LoadOpenAppAd();
@@ -152,6 +188,11 @@ void GameManager::StartGame()
 
 void GameManager::ResetGame()
 {
+    // An exchange or a remove pick cut short by the reset never ends by itself: without this the item buttons
+    // and the colliders of the retired tray stacks (which are dealt again) would stay off for good.
+    EnableTileControllers(true);
+    EnableItemButtons(true);
+    m_removeTip->SetActive(false);
     m_tilesHolderChecker->ResetChecker();
     if (auto* tray = GetScene().FindObjectOfType<TilesHolderSpawner>())
     {
@@ -555,11 +596,26 @@ void GameManager::EnableItemButtons(bool enable)
     for (Button* button : {m_removeButton.Get(), m_exchangeButton.Get(), m_respawnButton.Get()})
     {
         button->SetEnabled(enable);
-        for (Image* image : button->GetNode().GetComponentsInChildren<Image>())
+        // Hidden images too (a count label or badge that the count just hid or showed), so that none comes
+        // back later in the wrong brightness. The tint multiplies the image's own colour, as a tint does.
+        for (Image* image : button->GetNode().GetComponentsInChildren<Image>(true))
         {
-            image->color = {a, a, a, 1};
+            Color own = ItemImageColor(*image);
+            image->color = {own.r * a, own.g * a, own.b * a, own.a};
         }
     }
+}
+
+Color GameManager::ItemImageColor(Image& image)
+{
+    auto known = std::find_if(m_itemImageColors.begin(), m_itemImageColors.end(),
+                              [&image](const auto& entry) { return entry.first == &image; });
+    if (known != m_itemImageColors.end())
+    {
+        return known->second;
+    }
+    m_itemImageColors.emplace_back(&image, image.color);
+    return image.color;
 }
 
 void GameManager::ShowVedioAds(std::function<void()> action)
@@ -629,6 +685,98 @@ void GameManager::RemoveTilesHoldersAndNeighbors(TilesHolder& tilesHolder, int c
     tilesHolder.DestroyTiles();
 }
 
+void GameManager::RemoveRandomTilesHolder()
+{
+    std::vector<TilesHolder*> candidates;
+    for (auto& plane : m_planeManager->m_planes)
+    {
+        if (plane->m_state == PlaneState::Occupied && plane->m_tilesHolder)
+        {
+            candidates.push_back(plane->m_tilesHolder.Get());
+        }
+    }
+    if (candidates.empty())
+    {
+        return;
+    }
+    // The draw's exclusive bound is n - 1: with two or more candidates the last one in board order is never chosen.
+    int n = static_cast<int>(candidates.size());
+    auto index = static_cast<std::size_t>(GetScene().GetRandom().Range(0, n - 1));
+    RemoveTilesHoldersAndNeighbors(*candidates[index], 2);
+}
+
+void GameManager::OnItemExchangeClicked()
+{
+    AudioManager::PlayEffect("Click");
+    StopTipsTimer();
+    if (m_itemExchangeNum <= 0)
+    {
+        Ref<GameManager> self(this);
+        ShowVedioAds([self] {
+            if (self)
+            {
+                self->SetItemExchangeNum(self->ItemExchangeNum() + 1);
+                AnalyticsManager::Track("22");
+            }
+        });
+        return;
+    }
+    if (!m_tilesHolderChecker->m_isCheckingTilesHolders && m_planeManager->ExchangeTileHolders(6))
+    {
+        EnableItemButtons(false);
+        EnableTileControllers(false);
+    }
+}
+
+void GameManager::OnExchangeAnimEnded(const std::vector<Ref<TilesHolder>>& tilesHolders)
+{
+    SetItemExchangeNum(ItemExchangeNum() - 1);
+    EnableItemButtons(true);
+    EnableTileControllers(true);
+    for (const Ref<TilesHolder>& holder : tilesHolders)
+    {
+        if (holder)
+        {
+            m_tilesHolderChecker->CheckOneTilesHolder(*holder);
+        }
+    }
+}
+
+void GameManager::OnItemRespawnClicked()
+{
+    AudioManager::PlayEffect("Click");
+    m_tipsManager->StartTimer();
+    if (m_itemRespawnNum > 0)
+    {
+        Respawn();
+        SetItemRespawnNum(ItemRespawnNum() - 1);
+        return;
+    }
+    Ref<GameManager> self(this);
+    ShowVedioAds([self] {
+        if (self)
+        {
+            self->SetItemRespawnNum(self->ItemRespawnNum() + 1);
+            AnalyticsManager::Track("23");
+        }
+    });
+}
+
+void GameManager::Respawn()
+{
+    auto* tray = GetScene().FindObjectOfType<TilesHolderSpawner>();
+    tray->ResetSpawner();
+    std::vector<int> colors = m_planeManager->GetColorsWithEmptyNeibor();
+    if (colors.empty())
+    {
+        // No stack has room beside it (the board may be empty): an ordinary tray, so the player always has
+        // stacks to place.
+        tray->TryToSpawnTileHolders();
+        return;
+    }
+    tray->SpwanTilesByColors(colors);
+}
+
 // ---- Rewards and extras ----
 
 void GameManager::OnRewardClaimClicked(bool isDouble)
@@ -673,6 +821,56 @@ void GameManager::ClaimReward(bool isDouble)
             self->levelNo += 1;
             self->GetScene().GetServices().store->SetInt("Level", self->levelNo);
         });
+}
+
+void GameManager::OnReviveButtonClicked()
+{
+    AudioManager::PlayEffect("Click");
+    Ref<GameManager> self(this);
+    ShowVedioAds([self] {
+        if (self)
+        {
+            self->Revive();
+        }
+    });
+}
+
+void GameManager::Revive()
+{
+    AnalyticsManager::Track("24");
+    RemoveRandomTilesHolder();
+    Respawn();
+    // A pop-in still under way would otherwise carry on growing the hidden panel.
+    GetScene().Tweens().Kill(*retryPanel);
+    retryPanel->SetActive(false);
+    retryPanel->SetLocalScale({0.1f, 0.1f, 1});
+    m_tipsManager->StartTimer();
+    ResumeGame();
+}
+
+void GameManager::OnGreatStartButtonClicked()
+{
+    AudioManager::PlayEffect("Click");
+    Ref<GameManager> self(this);
+    ShowVedioAds([self] {
+        if (self)
+        {
+            self->GreatStart();
+        }
+    });
+}
+
+void GameManager::GreatStart()
+{
+    if (levelNo == 2)
+    {
+        AnalyticsManager::Track("7");
+    }
+    AnalyticsManager::Track("19");
+    SetItemRemoveNum(ItemRemoveNum() + 1);
+    SetItemRespawnNum(ItemRespawnNum() + 1);
+    SetItemExchangeNum(ItemExchangeNum() + 1);
+    ResetGame();
 }
 
 void GameManager::OnShopButtonClicked(bool isOpen)
@@ -748,6 +946,72 @@ Vec2 GameManager::ConvertToCanvasPosition(Vec3 worldPosition) const
 {
     Vec3 screen = GetScene().MainCamera()->WorldToScreenPoint(worldPosition);
     return {screen.x, screen.y};
+}
+
+void GameManager::ShowRankPanel()
+{
+    m_rankPanel->SetActive(true);
+    StartCoroutine(SetRankListData());
+}
+
+Routine GameManager::SetRankListData()
+{
+    co_await WaitForFrame();
+    if (auto* panel = m_rankPanel ? m_rankPanel->GetComponent<RankPanel>() : nullptr)
+    {
+        panel->SetRankListData();
+    }
+}
+
+void GameManager::OnGroupRankButtonClicked()
+{
+    // The group panel fills itself on its first frame.
+    m_groupRankPanel->SetActive(true);
+}
+
+void GameManager::ShareAppMessage(std::function<void()> action, std::optional<std::string> key)
+{
+    Log::Write("ShareAppMessage " + key.value_or(""));
+    StartCoroutine(ShareRoutine(std::move(action), std::move(key)));
+}
+
+// Nothing is sent anywhere: the game has no sharing side, only what follows a share.
+Routine GameManager::ShareRoutine(std::function<void()> action, std::optional<std::string> key)
+{
+    co_await WaitForSeconds(1.0f);
+    if (action)
+    {
+        action();
+    }
+    if (key)
+    {
+        GetScene().GetServices().store->DeleteKey(*key);
+        UpdateShareUI();
+    }
+}
+
+void GameManager::UpdateShareUI()
+{
+    KeyValueStore& store = *GetScene().GetServices().store;
+    bool itemShare = store.HasKey("ItemShare");
+    Log::Write(std::string("UpdateShareUI: ItemShare: ") + (itemShare ? "True" : "False"));
+    const SpriteRef& badge = itemShare ? shareSprite : vedioSprite;
+    for (Image* image : {m_removeVideoImage.Get(), m_exchangeVideoImage.Get(), m_respawnVideoImage.Get()})
+    {
+        image->sprite = badge;
+        if (badge && badge->texture)
+        {
+            image->size = {static_cast<float>(badge->texture->width), static_cast<float>(badge->texture->height)};
+        }
+    }
+    bool reviveShare = store.HasKey("ReviveShare");
+    Log::Write(std::string("UpdateShareUI: ReviveShare: ") + (reviveShare ? "True" : "False"));
+    // The revive button shows its offer on its badge.
+    Node* reviveBadge = m_revivalButton->GetNode().FindChild("Video");
+    if (auto* image = (reviveBadge ? *reviveBadge : m_revivalButton->GetNode()).GetComponent<Image>())
+    {
+        image->sprite = reviveShare ? revivalShareSprite : revivalSprite;
+    }
 }
 
 void GameManager::SetFavoritePanel()

@@ -3,8 +3,11 @@
 #include "engine/Component.h"
 #include "engine/Math.h"
 #include "engine/Render.h"
+#include "engine/ads/AdEvent.h"
 
 #include <functional>
+#include <optional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -128,18 +131,33 @@ public:
 
     // Items.
     void OnRemoveTileHolderClicked();
+    void OnItemExchangeClicked();
+    void OnItemRespawnClicked();
+    void OnExchangeAnimEnded(const std::vector<Ref<TilesHolder>>& tilesHolders);
     void ShowVedioAds(std::function<void()> action = {});
     bool IsRemovePickActive() const { return m_removingTilesHolder; }
 
     // Rewards and extras.
     void OnRewardClaimClicked(bool isDouble);
+    void OnReviveButtonClicked();
+    void OnGreatStartButtonClicked();
     void OnShopButtonClicked(bool isOpen);
     void OnPurchaseButtonClicked(int index);
     void onUnlockGroundCellClicked(Node* cell);
     void ShowGuide(Vec3 pos, Vec3 destinationPos);
     void TilePlaced();
     Vec2 ConvertToCanvasPosition(Vec3 worldPosition) const;
+    void ShowRankPanel();
+    void OnGroupRankButtonClicked();
     void ShowFavoritePanel(bool show = true);
+    // Hooks for a platform with favourites; this game has none.
+    bool CheckIsFavorite() const { return false; }
+    bool CheckIsOpenFromFavorite() const { return false; }
+    void ShareAppMessage(std::function<void()> action = {}, std::optional<std::string> key = std::nullopt);
+    // Platform hooks with nothing behind them in this game: it has no sharing side, and interstitials are shown
+    // by the win and the loss.
+    void ShareApp() {}
+    void ShowInterstitialAds() {}
 
 private:
     void SetUpLevel();
@@ -156,12 +174,23 @@ private:
     void SetItemCount(int& field, int value, Text& label, Button& button, const char* key);
     void SetItemNums();
     void EnableItemButtons(bool enable);
+    // An item button image's own colour, remembered the first time the buttons are switched (never dimmed then).
+    Color ItemImageColor(Image& image);
     void RemoveTilesHoldersAndNeighbors(TilesHolder& tilesHolder, int count = 2);
+    void RemoveRandomTilesHolder();
+    void Respawn();
     void RemovePick();
     void LoopMove(Vec3 pos, Vec3 destinationPos);
     void SetFavoritePanel();
     void OnCollectBtnClicked();
+    void UpdateShareUI();
+    Routine ShareRoutine(std::function<void()> action, std::optional<std::string> key);
     void ClaimReward(bool isDouble);
+    void Revive();
+    void GreatStart();
+    Routine SetRankListData();
+    void StartAds();
+    void OnSdkInitialized();
 
     RoutineHandle smoothIncreaseCoroutine;
     bool win = false;
@@ -170,6 +199,9 @@ private:
     int m_itemRespawnNum = 0;
     int m_itemExchangeNum = 0;
     bool m_removingTilesHolder = false;
+    std::vector<std::pair<Ref<Image>, Color>> m_itemImageColors;
+    ads::Subscription m_sdkInitializedSubscription;
+    ads::Subscription m_appOpenHiddenSubscription;
 };
 
 } // namespace tessera

@@ -2,7 +2,9 @@
 
 #include "Scripts/GameManager.h"
 #include "Scripts/ObjectPositionData.h"
+#include "Scripts/TilesHolder.h"
 #include "engine/Node.h"
+#include "engine/Tween.h"
 #include "engine/ui/Ui.h"
 
 #include <algorithm>
@@ -163,6 +165,206 @@ void PlaneManager::UnlockGroundCell(Node* cell)
         std::erase_if(m_lockedPlanes, [cell](const Ref<Node>& n) { return n == cell; });
     }
     plane->SetLockLevel(0);
+}
+
+// ---- Stack exchange and board queries ----
+
+namespace
+{
+
+template <typename T>
+bool Contains(const std::vector<T>& list, const T& value)
+{
+    return std::find(list.begin(), list.end(), value) != list.end();
+}
+
+PlaneBase* CellOf(const TilesHolder& holder)
+{
+    return holder.groundTile ? holder.groundTile->GetComponent<PlaneBase>() : nullptr;
+}
+
+} // namespace
+
+bool PlaneManager::ExchangeTileHolders(int /*num*/)
+{
+    std::vector<PlaneBase*> occupied;
+    for (auto& plane : m_planes)
+    {
+        if (plane->m_state == PlaneState::Occupied && plane->m_tilesHolder)
+        {
+            occupied.push_back(plane.Get());
+        }
+    }
+    if (occupied.size() < 2)
+    {
+        return false;
+    }
+    // Stacks grouped by top colour, colours in order of first appearance, each group longest top run first.
+    std::vector<std::pair<int, std::vector<TilesHolder*>>> sameColorTilesHolder;
+    for (PlaneBase* cell : occupied)
+    {
+        TilesHolder* holder = cell->m_tilesHolder.Get();
+        auto group = std::find_if(sameColorTilesHolder.begin(), sameColorTilesHolder.end(),
+                                  [holder](const auto& g) { return g.first == holder->m_colorId; });
+        if (group == sameColorTilesHolder.end())
+        {
+            sameColorTilesHolder.push_back({holder->m_colorId, {}});
+            group = sameColorTilesHolder.end() - 1;
+        }
+        group->second.push_back(holder);
+    }
+    auto longerRun = [](const TilesHolder* a, const TilesHolder* b) { return a->m_topColorCount > b->m_topColorCount; };
+    for (auto& group : sameColorTilesHolder)
+    {
+        std::stable_sort(group.second.begin(), group.second.end(), longerRun);
+    }
+    std::stable_sort(sameColorTilesHolder.begin(), sameColorTilesHolder.end(),
+                     [&longerRun](const auto& a, const auto& b) { return longerRun(a.second.front(), b.second.front()); });
+
+    std::vector<TilesHolder*> tilesHolders;
+    std::vector<int> handledColors;
+    auto qualifies = [&](const PlaneBase& cell) {
+        const TilesHolder* holder = cell.m_tilesHolder.Get();
+        return cell.m_state == PlaneState::Occupied && holder &&
+               (std::find(tilesHolders.begin(), tilesHolders.end(), holder) == tilesHolders.end() ||
+                !Contains(handledColors, holder->m_colorId));
+    };
+    auto firstQualifyingNeighbour = [&](const TilesHolder& holder) -> PlaneBase* {
+        PlaneBase* cell = CellOf(holder);
+        for (auto& neighbour : cell ? cell->m_neibors : std::vector<Ref<PlaneBase>>{})
+        {
+            if (neighbour && qualifies(*neighbour))
+            {
+                return neighbour.Get();
+            }
+        }
+        return nullptr;
+    };
+    for (auto& [color, group] : sameColorTilesHolder)
+    {
+        if (group.size() < 2 || Contains(handledColors, color))
+        {
+            continue;
+        }
+        TilesHolder& first = *group[0];
+        if (PlaneBase* target = firstQualifyingNeighbour(first))
+        {
+            SwapTilesHolder(*group[1], *target, tilesHolders, handledColors);
+        }
+        else
+        {
+            for (std::size_t i = 1; i < group.size(); ++i)
+            {
+                if (PlaneBase* next = firstQualifyingNeighbour(*group[i]))
+                {
+                    SwapTilesHolder(first, *next, tilesHolders, handledColors);
+                    break;
+                }
+            }
+        }
+        if (handledColors.size() > 2)
+        {
+            break;
+        }
+    }
+    if (handledColors.empty())
+    {
+        return false;
+    }
+    StartExchangeAnimation(tilesHolders);
+    return true;
+}
+
+void PlaneManager::SwapTilesHolder(TilesHolder& holder, PlaneBase& cell, std::vector<TilesHolder*>& tilesHolders,
+                                   std::vector<int>& handledColors)
+{
+    TilesHolder& other = *cell.m_tilesHolder;
+    PlaneBase& origin = *CellOf(holder);
+    if (!Contains(tilesHolders, &holder))
+    {
+        tilesHolders.push_back(&holder);
+    }
+    holder.groundTile = cell.GetNode();
+    cell.m_tilesHolder = holder;
+    if (!Contains(tilesHolders, &other))
+    {
+        tilesHolders.push_back(&other);
+    }
+    other.groundTile = origin.GetNode();
+    origin.m_tilesHolder = other;
+    handledColors.push_back(holder.m_colorId);
+    for (auto& neighbour : origin.m_neibors)
+    {
+        if (neighbour->m_state == PlaneState::Occupied && neighbour->m_tilesHolder &&
+            neighbour->m_tilesHolder->m_colorId == other.m_colorId)
+        {
+            handledColors.push_back(other.m_colorId);
+        }
+    }
+}
+
+void PlaneManager::StartExchangeAnimation(const std::vector<TilesHolder*>& tilesHolders)
+{
+    std::vector<Ref<TilesHolder>> moved(tilesHolders.begin(), tilesHolders.end());
+    Ref<PlaneManager> self(this);
+    TweenManager& tweens = GetScene().Tweens();
+    for (std::size_t i = 0; i < tilesHolders.size(); ++i)
+    {
+        Node& node = tilesHolders[i]->GetNode();
+        Vec3 cell = tilesHolders[i]->groundTile->WorldPosition();
+        Vec3 target{cell.x, kExchangeLiftHeight, cell.z};
+        // It comes down to the height at which a dropped stack stands on its cell.
+        float standingHeight = cell.y + TilesHolder::kTileSpacing;
+        bool last = i + 1 == tilesHolders.size();
+        Ref<Node> nodeRef(node);
+        tweens.LocalMoveY(node, kExchangeLiftHeight, kExchangeLegSeconds)
+            .SetEase(Ease::InOutSine)
+            .OnComplete([self, nodeRef, target, standingHeight, last, moved] {
+                if (!self || !nodeRef)
+                {
+                    return;
+                }
+                TweenManager& tw = self->GetScene().Tweens();
+                tw.Move(*nodeRef, target, kExchangeLegSeconds)
+                    .SetEase(Ease::InOutSine)
+                    .OnComplete([self, nodeRef, standingHeight, last, moved] {
+                        if (!self || !nodeRef)
+                        {
+                            return;
+                        }
+                        self->GetScene()
+                            .Tweens()
+                            .LocalMoveY(*nodeRef, standingHeight, kExchangeLegSeconds)
+                            .SetEase(Ease::InOutSine)
+                            .OnComplete([self, last, moved] {
+                                if (last && self && self->m_gameManager)
+                                {
+                                    self->m_gameManager->OnExchangeAnimEnded(moved);
+                                }
+                            });
+                    });
+            });
+    }
+}
+
+std::vector<int> PlaneManager::GetColorsWithEmptyNeibor() const
+{
+    std::vector<int> colors;
+    for (const auto& plane : m_planes)
+    {
+        if (plane->m_state != PlaneState::Occupied || !plane->m_tilesHolder ||
+            Contains(colors, plane->m_tilesHolder->m_colorId))
+        {
+            continue;
+        }
+        bool roomNextToIt = std::any_of(plane->m_neibors.begin(), plane->m_neibors.end(),
+                                        [](const Ref<PlaneBase>& n) { return n->m_state == PlaneState::Empty; });
+        if (roomNextToIt)
+        {
+            colors.push_back(plane->m_tilesHolder->m_colorId);
+        }
+    }
+    return colors;
 }
 
 } // namespace tessera

@@ -47,9 +47,21 @@ public:
     void UnlockGroundCell(Node* cell);
     static int EffectiveLockLevel(int curLevel);
 
+    // The exchange item: brings stacks of one top colour together and animates the moved stacks; false when
+    // nothing could be swapped. `num` does not change the result.
+    bool ExchangeTileHolders(int num);
+    // Each top colour, once, that has an empty cell next to one of its stacks, in board order.
+    std::vector<int> GetColorsWithEmptyNeibor() const;
+
+    static constexpr float kExchangeLiftHeight = 3.0f;
+    static constexpr float kExchangeLegSeconds = 0.5f;
+
 private:
     void CreateBoard();
     void ComputeNeighbours();
+    void SwapTilesHolder(TilesHolder& holder, PlaneBase& cell, std::vector<TilesHolder*>& tilesHolders,
+                         std::vector<int>& handledColors);
+    void StartExchangeAnimation(const std::vector<TilesHolder*>& tilesHolders);
 };
 
 } // namespace tessera

@@ -18,6 +18,8 @@
 #include "engine/Camera.h"
 #include "engine/Physics.h"
 #include "engine/Scene.h"
+#include "engine/ads/AdOverlay.h"
+#include "engine/ads/AdSdk.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/ui/Ui.h"
 #include "scene/RankPanelBuilder.h"
@@ -104,8 +106,41 @@ NodeTemplate StackTemplate(std::vector<NodeTemplate> tilesPrefabs, Ref<Node> tok
     };
 }
 
+// The advertisement SDK and the full-screen overlay its advertisements are shown on, above everything else.
+// Both live for the whole run, like the SDK of a phone.
+void BuildAdvertising(Scene& scene)
+{
+    auto& sdk = scene.CreateNode("AdSdk").AddComponent<ads::AdSdk>();
+    UiKit ui{scene};
+    Node& root = scene.CreateNode("AdOverlay");
+    root.AddComponent<Canvas>().sortOrder = 100;
+    scene.DontDestroyOnLoad(root);
+    auto& overlay = root.AddComponent<ads::AdOverlay>();
+
+    Image& shade = ui.Panel(&root, "AdPanel", {0, 0}, {1080 * 3, 1920 * 3}, {0.05f, 0.06f, 0.09f, 0.97f}, 0);
+    overlay.panel = shade.GetNode();
+    overlay.body = Bind(shade.GetNode().AddComponent<Button>());
+    overlay.body->size = shade.size;
+    Image& card = ui.Panel(&shade.GetNode(), "Creative", {0, 80}, {860, 1100}, kPanel, 56);
+    card.raycastTarget = false;
+    card.gradientTop = {0.25f, 0.55f, 0.92f, 1};
+    ui.Label(&card.GetNode(), "AdLabel", {-330, 490}, "Ad", 44, kAccent, true, {160, 70});
+    ui.IconImage(&card.GetNode(), "Logo", {0, 150}, 260, icons::kStar, kAccent);
+    overlay.headline = Bind(ui.Label(&card.GetNode(), "Headline", {0, -120}, "", 76, kWhite, true, {800, 120}));
+    ui.Label(&card.GetNode(), "Note", {0, -230}, "An advertisement of the house network", 40, kWhite, false, {800, 80});
+    Image& timer = ui.Panel(&shade.GetNode(), "Timer", {400, 820}, {120, 120}, kShade, 60);
+    timer.shape = ImageShape::Circle;
+    timer.raycastTarget = false;
+    overlay.countdown = Bind(ui.Label(&timer.GetNode(), "Countdown", {0, 0}, "", 60, kWhite, true, {120, 120}));
+    Button& close = ui.MakeButton(&shade.GetNode(), "AdCloseButton", {400, 820}, {120, 120}, kPanelLight, "", nullptr);
+    ui.IconImage(&close.GetNode(), "Icon", {0, 0}, 70, icons::kClose, kInk);
+    overlay.closeButton = Bind(close);
+    sdk.SetOverlay(overlay);
+}
+
 void BuildSingletons(Scene& scene)
 {
+    BuildAdvertising(scene);
     Node& audio = scene.CreateNode("AudioManager");
     auto& effects = audio.AddComponent<AudioSource>();
     auto& music = audio.AddComponent<AudioSource>();
@@ -266,8 +301,10 @@ void BuildGameScene(Scene& scene, const GameData& data)
         return button;
     };
     game.m_removeButton = Bind(itemButton("RemoveButton", -300, icons::kRemove, nullptr, game.m_removeText, game.m_removeVideoImage));
-    game.m_exchangeButton = Bind(itemButton("ExchangeButton", 0, icons::kExchange, nullptr, game.m_exchangeText, game.m_exchangeVideoImage));
-    game.m_respawnButton = Bind(itemButton("RespawnButton", 300, icons::kRespawn, nullptr, game.m_respawnText, game.m_respawnVideoImage));
+    game.m_exchangeButton = Bind(itemButton("ExchangeButton", 0, icons::kExchange, call(&GameManager::OnItemExchangeClicked),
+                                            game.m_exchangeText, game.m_exchangeVideoImage));
+    game.m_respawnButton = Bind(itemButton("RespawnButton", 300, icons::kRespawn, call(&GameManager::OnItemRespawnClicked),
+                                           game.m_respawnText, game.m_respawnVideoImage));
     // Tips and feedback.
     Node& tipsNode = scene.CreateNode("TipsManager");
     auto& tips = tipsNode.AddComponent<TipsManager>();
@@ -331,13 +368,18 @@ void BuildGameScene(Scene& scene, const GameData& data)
     coin.GetNode().SetActive(false);
     game.m_rewardCoin = coin.GetNode();
 
-    Node& winNode = panel("WinPanel", "Well done!", 560);
-    ui.IconImage(card(winNode), "Trophy", {0, 40}, 170, icons::kTrophy, kAccent);
-    ui.MakeButton(card(winNode), "NextButton", {0, -170}, {520, 130}, kGreen, "Next level", call(&GameManager::Next));
+    Node& winNode = panel("WinPanel", "Well done!", 760);
+    ui.IconImage(card(winNode), "Trophy", {0, 110}, 170, icons::kTrophy, kAccent);
+    ui.MakeButton(card(winNode), "NextButton", {0, -110}, {520, 130}, kGreen, "Next level", call(&GameManager::Next));
+    // The great start: one item of each kind and the next level begins afresh, for a rewarded advertisement.
+    Button& greatStart = ui.MakeButton(card(winNode), "GreatStartButton", {0, -270}, {520, 130}, kBlue, "Great start",
+                                       call(&GameManager::OnGreatStartButtonClicked));
+    ui.IconImage(&greatStart.GetNode(), "Video", {-200, 0}, 70, icons::kVideo);
     game.winPanel = winNode;
 
     Node& retry = panel("RetryPanel", "No room left", 640);
-    Button& revive = ui.MakeButton(card(retry), "ReviveButton", {0, 40}, {560, 130}, kBlue, "Revive", nullptr);
+    Button& revive = ui.MakeButton(card(retry), "ReviveButton", {0, 40}, {560, 130}, kBlue, "Revive",
+                                   call(&GameManager::OnReviveButtonClicked));
     ui.IconImage(&revive.GetNode(), "Video", {-220, 0}, 70, icons::kVideo);
     game.m_revivalButton = Bind(revive);
     ui.MakeButton(card(retry), "ReloadButton", {0, -130}, {560, 130}, kRed, "Try again", call(&GameManager::Reload));
@@ -349,15 +391,16 @@ void BuildGameScene(Scene& scene, const GameData& data)
     game.vibrateToggle = Bind(ui.MakeSwitch(card(settings), "VibrateToggle", {-60, 110}, "Vibration", call(&GameManager::VibrateToggle)));
     game.soundEffectToggle = Bind(ui.MakeSwitch(card(settings), "SoundEffectToggle", {-60, -40}, "Sound effects", call(&GameManager::SoundEffectToggle)));
     ui.MakeButton(card(settings), "CloseButton", {0, -220}, {520, 120}, kGreen, "Resume", call(&GameManager::onCloseSettingsButtonClicked));
-    Node& confirm = ui.Group(card(settings), "ResetConfirm", {0, -380});
-    ui.MakeButton(card(settings), "ResetButton", {0, -380}, {520, 110}, {0.55f, 0.58f, 0.66f, 1}, "Reset progress", [&confirm] {
-        confirm.SetActive(true);
-    });
-    Image& confirmBack = ui.Panel(&confirm, "Back", {0, 0}, {800, 150}, kRed, 40);
+    // Erasing every stored key asks first; the question lies on top of the button that opens it.
+    Ref<Node> confirm(ui.Group(card(settings), "ResetConfirm", {0, -380}));
+    ui.MakeButton(card(settings), "ResetButton", {0, -380}, {520, 110}, {0.55f, 0.58f, 0.66f, 1}, "Reset progress",
+                  [confirm] { confirm->SetActive(true); });
+    confirm->SetSiblingIndex(card(settings)->ChildCount() - 1);
+    Image& confirmBack = ui.Panel(confirm.Get(), "Back", {0, 0}, {800, 150}, kRed, 40);
     ui.Label(&confirmBack.GetNode(), "Question", {-150, 0}, "Erase all progress?", 44, kWhite, true, {460, 100});
     ui.MakeButton(&confirmBack.GetNode(), "Yes", {200, 0}, {150, 100}, kInk, "Yes", call(&GameManager::Home));
-    ui.MakeButton(&confirmBack.GetNode(), "No", {330, 0}, {100, 100}, kInk, "No", [&confirm] { confirm.SetActive(false); });
-    confirm.SetActive(false);
+    ui.MakeButton(&confirmBack.GetNode(), "No", {330, 0}, {100, 100}, kInk, "No", [confirm] { confirm->SetActive(false); });
+    confirm->SetActive(false);
     game.settingsPanel = settings;
 
     Node& shop = panel("ShopPanel", "Shop", 900);
@@ -378,6 +421,10 @@ void BuildGameScene(Scene& scene, const GameData& data)
     game.m_collectButton = Bind(ui.MakeButton(card(collectPanel), "CollectButton", {0, -120}, {520, 130}, kGreen, "Collect", nullptr));
     game.m_collectPanel = collectPanel;
     BuildRankPanels(ui, root, game);
+    ui.MakeButton(&top, "RankButton", {-440, -110}, {110, 110}, kPanel, "", call(&GameManager::ShowRankPanel));
+    ui.IconImage(top.FindChild("RankButton"), "Trophy", {0, 0}, 70, icons::kTrophy, kAccent);
+    ui.MakeButton(&top, "GroupRankButton", {-440, -240}, {110, 110}, kPanel, "", call(&GameManager::OnGroupRankButtonClicked));
+    ui.IconImage(top.FindChild("GroupRankButton"), "Star", {0, 0}, 70, icons::kStar, kAccent);
 
     game.vedioSprite = Icon(icons::kVideo);
     game.shareSprite = Icon(icons::kShare);

@@ -15,7 +15,10 @@
 #include "scene/GameData.h"
 #include "scene/GameSceneBuilder.h"
 
+#include <gtest/gtest.h>
+
 #include <memory>
+#include <string>
 
 namespace tessera::testing
 {
@@ -63,6 +66,17 @@ struct GameFixture
             driver.StepFrames(1);
         }
         input.PointerUp(input.MousePosition());
+        driver.StepFrames(1);
+    }
+    // Presses and releases the pointer on the centre of the named button, as a player's tap.
+    void Click(const std::string& buttonNode)
+    {
+        Node* node = scene.Find(buttonNode);
+        ASSERT_NE(node, nullptr) << buttonNode;
+        UiElement::Rect r = node->GetComponent<Button>()->ScreenRect();
+        Vec2 centre{(r.x0 + r.x1) / 2, (r.y0 + r.y1) / 2};
+        scene.GetInput().PointerDown(centre);
+        scene.GetInput().PointerUp(centre);
         driver.StepFrames(1);
     }
     int BoardStacks() const

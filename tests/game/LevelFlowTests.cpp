@@ -187,3 +187,24 @@ TEST(LevelFlow, HomeErasesTheStoreAndRestartsAtLevelOne)
     EXPECT_EQ(f.Game().TotalGold(), 0);
     EXPECT_TRUE(f.Game().soundToggleValue);
 }
+
+TEST(LevelFlow, ResetProgressInTheSettingsAsksFirstThenErasesEverything)
+{
+    auto store = std::make_shared<MemoryStore>();
+    store->SetInt("Level", 4);
+    store->SetInt("TotalGold", 250);
+    GameFixture f(1, store);
+    f.OpenLevel();
+    f.Click("SettingsButton");
+    f.Click("ResetButton");
+    EXPECT_TRUE(f.scene.Find("ResetConfirm"));
+    EXPECT_EQ(store->GetInt("Level"), 4);  // nothing is erased before the answer
+    f.Click("No");
+    EXPECT_FALSE(f.scene.Find("ResetConfirm"));
+    f.Click("ResetButton");
+    f.Click("Yes");
+    f.driver.StepFrames(1);
+    EXPECT_FALSE(store->HasKey("Level"));
+    EXPECT_EQ(store->GetInt("TotalGold", -1), 0);  // the new game writes its counters back as 0
+    EXPECT_EQ(f.Game().levelText->text, "Level 1");
+}

@@ -11,6 +11,8 @@
 #include "engine/ui/Ui.h"
 #include "tools/sim/GameHost.h"
 
+#include <algorithm>
+#include <iterator>
 #include <limits>
 
 namespace tessera
@@ -20,6 +22,7 @@ namespace
 {
 
 constexpr int kDragSteps = 10;
+constexpr int kAdRequestsPerLevel = 8;
 
 Vec2 ScreenOf(Scene& scene, Vec3 world)
 {
@@ -42,10 +45,21 @@ void Bot::BeforeFrame()
         m_started = true;
         m_current.level = m_host.Game().levelNo;
         m_levelStart = scene.GetTime().unscaledTime;
+        NoteItemUses();
     }
-    if (m_gesture.empty() && !HandlePanels() && ReadyToPlace())
+    if (m_gesture.empty() && !HandlePanels())
     {
-        ChooseMove();
+        if (m_useItems && m_host.Game().IsRemovePickActive())
+        {
+            if (const TilesHolder* target = RemovalTarget())
+            {
+                Tap(target->GetNode().WorldPosition());
+            }
+        }
+        else if (ReadyToPlace() && !(m_useItems && UseItem()))
+        {
+            ChooseMove();
+        }
     }
     if (m_gesture.empty())
     {
@@ -72,6 +86,12 @@ void Bot::BeforeFrame()
 
 void Bot::AfterFrame()
 {
+    NoteItemUses();
+    if (m_reviveAsked && !m_host.Game().retryPanel->ActiveSelf())
+    {
+        m_reviveAsked = false;
+        ++m_current.revives;
+    }
     int combo = m_host.Checker().CurrentMatchedCount();
     if (combo > m_lastCombo)
     {
@@ -99,6 +119,13 @@ bool Bot::HandlePanels()
     }
     if (game.retryPanel->ActiveSelf() && game.retryPanel->LocalScale().x > 0.99f)
     {
+        if (m_useItems && !m_reviveAsked && m_current.revives < kRevivesPerLevel)
+        {
+            m_reviveAsked = true;
+            return ClickButton("ReviveButton");
+        }
+        // No revive left, or the advertisement was not there: the level is lost.
+        m_reviveAsked = false;
         FinishLevel("lost");
         return ClickButton("ReloadButton");
     }
@@ -114,6 +141,8 @@ void Bot::FinishLevel(const std::string& outcome)
     m_current.level = m_host.Game().levelNo;
     m_levelStart = m_host.GetScene().GetTime().unscaledTime;
     m_lastCombo = 0;
+    std::fill(std::begin(m_itemPresses), std::end(m_itemPresses), 0);
+    m_adRequests = 0;
 }
 
 bool Bot::ClickButton(const std::string& nodeName)
@@ -137,7 +166,8 @@ bool Bot::ClickButton(const std::string& nodeName)
 bool Bot::ReadyToPlace() const
 {
     GameManager& game = m_host.Game();
-    if (game.m_isGamePaused || m_host.Checker().m_isCheckingTilesHolders)
+    // The item buttons are off while an exchange moves stacks or the remove pick waits for its press.
+    if (game.m_isGamePaused || m_host.Checker().m_isCheckingTilesHolders || !game.m_exchangeButton->Enabled())
     {
         return false;
     }
@@ -228,6 +258,124 @@ void Bot::ChooseMove()
     {
         PlanDrag(bestStack, bestCell);
     }
+}
+
+void Bot::NoteItemUses()
+{
+    GameManager& game = m_host.Game();
+    const int counts[3] = {game.ItemRemoveNum(), game.ItemExchangeNum(), game.ItemRespawnNum()};
+    int* uses[3] = {&m_current.removes, &m_current.exchanges, &m_current.respawns};
+    for (std::size_t i = 0; i < 3; ++i)
+    {
+        if (counts[i] < m_lastCounts[i])
+        {
+            *uses[i] += m_lastCounts[i] - counts[i];
+        }
+        m_lastCounts[i] = counts[i];
+    }
+}
+
+// On a crowded board: an exchange when a colour stands apart, else a fresh tray, else a removal. An item at a
+// count of 0 is first asked for through a rewarded advertisement.
+bool Bot::UseItem()
+{
+    const auto& planes = m_host.Board().m_planes;
+    auto empty = std::count_if(planes.begin(), planes.end(), [](const auto& p) { return p->m_state == PlaneState::Empty; });
+    if (empty > kCrowdedEmptyCells)
+    {
+        return false;
+    }
+    GameManager& game = m_host.Game();
+    struct Choice
+    {
+        std::size_t item;
+        const char* button;
+        int count;
+        bool worthIt;
+    };
+    const Choice choices[] = {
+        {1, "ExchangeButton", game.ItemExchangeNum(), HasSplitColour()},
+        {2, "RespawnButton", game.ItemRespawnNum(), true},
+        {0, "RemoveButton", game.ItemRemoveNum(), RemovalTarget() != nullptr},
+    };
+    for (const Choice& choice : choices)
+    {
+        if (!choice.worthIt || m_itemPresses[choice.item] >= kUsesPerItemAndLevel)
+        {
+            continue;
+        }
+        if (choice.count <= 0)
+        {
+            if (m_adRequests >= kAdRequestsPerLevel)
+            {
+                continue;
+            }
+            ++m_adRequests;
+            return ClickButton(choice.button);
+        }
+        ++m_itemPresses[choice.item];
+        return ClickButton(choice.button);
+    }
+    return false;
+}
+
+bool Bot::HasSplitColour() const
+{
+    const auto& planes = m_host.Board().m_planes;
+    for (const auto& a : planes)
+    {
+        if (a->m_state != PlaneState::Occupied || !a->m_tilesHolder)
+        {
+            continue;
+        }
+        for (const auto& b : planes)
+        {
+            bool apart = std::none_of(a->m_neibors.begin(), a->m_neibors.end(), [&b](const auto& n) { return n == b.Get(); });
+            if (b != a && b->m_state == PlaneState::Occupied && b->m_tilesHolder && apart &&
+                b->m_tilesHolder->m_colorId == a->m_tilesHolder->m_colorId)
+            {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+// The board stack with the most neighbours of another top colour.
+const TilesHolder* Bot::RemovalTarget() const
+{
+    const TilesHolder* best = nullptr;
+    int bestClashes = -1;
+    for (const auto& plane : m_host.Board().m_planes)
+    {
+        const TilesHolder* holder = plane->m_tilesHolder.Get();
+        if (plane->m_state != PlaneState::Occupied || !holder || !holder->Enabled() || holder->m_isDestorying)
+        {
+            continue;
+        }
+        int clashes = 0;
+        for (const auto& n : plane->m_neibors)
+        {
+            const TilesHolder* other = n->m_tilesHolder.Get();
+            clashes += n->m_state == PlaneState::Occupied && other && other->m_colorId != holder->m_colorId ? 1 : 0;
+        }
+        if (clashes > bestClashes)
+        {
+            best = holder;
+            bestClashes = clashes;
+        }
+    }
+    return best;
+}
+
+void Bot::Tap(Vec3 world)
+{
+    // Aimed at the middle of the stack's collider.
+    Vec2 at = ScreenOf(m_host.GetScene(), world + Vec3{0, 1.1f, 0});
+    m_gesture.push_back({PointerStep::Kind::Down, at});
+    m_gesture.push_back({PointerStep::Kind::Wait, at});
+    m_gesture.push_back({PointerStep::Kind::Up, at});
+    m_gesture.push_back({PointerStep::Kind::Wait, at});
 }
 
 bool Bot::PlanDrag(int trayIndex, int cellIndex)

@@ -21,15 +21,27 @@ struct LevelRecord
     int bursts = 0;
     int largestCombo = 0;
     double seconds = 0;
+    // Items used (each use costs one) and revives taken; only a bot that uses items has any.
+    int removes = 0;
+    int exchanges = 0;
+    int respawns = 0;
+    int revives = 0;
 };
 
 // Plays through the real input path: presses a tray stack, drags it over the board and releases it over the
-// chosen cell; claims rewards and presses Next or Try again on the panels.
+// chosen cell; claims rewards and presses Next or Try again on the panels. A bot that uses items also presses
+// the item buttons when the board is crowded (at a count of 0 that asks for a rewarded advertisement) and
+// takes the revive after a loss, a few times per level.
 class Bot
 {
 public:
-    explicit Bot(GameHost& host)
-        : m_host(host)
+    static constexpr int kCrowdedEmptyCells = 3;
+    static constexpr int kUsesPerItemAndLevel = 2;
+    static constexpr int kRevivesPerLevel = 3;
+
+    explicit Bot(GameHost& host, bool useItems = false)
+        : m_host(host),
+          m_useItems(useItems)
     {
     }
 
@@ -64,14 +76,25 @@ private:
     void ChooseMove();
     float Score(const TilesHolder& stack, const PlaneBase& cell) const;
     void FinishLevel(const std::string& outcome);
+    bool UseItem();
+    bool HasSplitColour() const;
+    const TilesHolder* RemovalTarget() const;
+    void Tap(Vec3 world);
+    void NoteItemUses();
 
     GameHost& m_host;
+    bool m_useItems = false;
     std::deque<PointerStep> m_gesture;
     std::vector<LevelRecord> m_levels;
     LevelRecord m_current;
     double m_levelStart = 0;
     int m_lastCombo = 0;
     bool m_started = false;
+    // Per level: presses of each item button (remove, exchange, respawn) and rewarded requests made.
+    int m_itemPresses[3] = {0, 0, 0};
+    int m_adRequests = 0;
+    int m_lastCounts[3] = {0, 0, 0};
+    bool m_reviveAsked = false;
 };
 
 } // namespace tessera

@@ -4,6 +4,7 @@
 #include "Scripts/PlaneManager.h"
 #include "Scripts/TilesHolderChecker.h"
 #include "Scripts/TilesHolderSpawner.h"
+#include "engine/ads/AdSdk.h"
 #include "scene/GameSceneBuilder.h"
 
 namespace tessera
@@ -11,16 +12,30 @@ namespace tessera
 
 GameHost::GameHost(std::unique_ptr<KeyValueStore> store, std::unique_ptr<EventSink> events, std::uint64_t seed,
                    const GameData& data)
+    : GameHost(std::move(store), std::move(events), MakeSilentAudioDevice(), nullptr, seed, data)
+{
+}
+
+GameHost::GameHost(std::unique_ptr<KeyValueStore> store, std::unique_ptr<EventSink> events,
+                   std::unique_ptr<AudioDevice> audio, HttpClient* http, std::uint64_t seed, const GameData& data)
     : m_store(std::move(store)),
       m_events(std::move(events)),
-      m_audio(MakeSilentAudioDevice()),
+      m_audio(std::move(audio)),
       m_data(data),
-      m_scene(Services{m_store.get(), m_audio.get(), nullptr, m_events.get()}, seed),
+      m_scene(Services{m_store.get(), m_audio.get(), http, m_events.get()}, seed),
       m_driver(m_scene)
 {
     m_scene.SetScreenSize(1080, 1920);
     m_scene.SetBuilder([this](Scene& s) { BuildGameScene(s, m_data); });
     m_scene.BuildNow();
+}
+
+void GameHost::SetAdNetwork(std::shared_ptr<ads::AdNetwork> network)
+{
+    if (ads::AdSdk* sdk = ads::AdSdk::Find(m_scene))
+    {
+        sdk->SetNetwork(std::move(network));
+    }
 }
 
 GameManager& GameHost::Game() const

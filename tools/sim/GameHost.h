@@ -12,7 +12,13 @@
 namespace tessera
 {
 
+namespace ads
+{
+class AdNetwork;
+} // namespace ads
+
 class GameManager;
+class HttpClient;
 class PlaneManager;
 class TilesHolderSpawner;
 class TilesHolderChecker;
@@ -23,10 +29,17 @@ class GameHost
 public:
     GameHost(std::unique_ptr<KeyValueStore> store, std::unique_ptr<EventSink> events, std::uint64_t seed,
              const GameData& data);
+    // The windowed client's variant: its own audio output and HTTP client (which the host does not own).
+    GameHost(std::unique_ptr<KeyValueStore> store, std::unique_ptr<EventSink> events,
+             std::unique_ptr<AudioDevice> audio, HttpClient* http, std::uint64_t seed, const GameData& data);
 
     Scene& GetScene() { return m_scene; }
     HeadlessDriver& Driver() { return m_driver; }
     KeyValueStore& Store() { return *m_store; }
+    AudioDevice& Audio() { return *m_audio; }
+    // Where the advertisement SDK gets its advertisements; none (the default) switches them off. Set it before
+    // the first frame so that the start-up's first app-open request already reaches the network.
+    void SetAdNetwork(std::shared_ptr<ads::AdNetwork> network);
     GameManager& Game() const;
     PlaneManager& Board() const;
     TilesHolderSpawner& Tray() const;

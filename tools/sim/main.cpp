@@ -4,7 +4,9 @@
 #include "engine/ui/Ui.h"
 #include "Scripts/Tile.h"
 #include "Scripts/TilesHolder.h"
+#include "engine/ads/AdNetwork.h"
 #include "engine/store/MemoryStore.h"
+#include "engine/store/SqliteStore.h"
 #include "scene/GameData.h"
 #include "tools/sim/Bot.h"
 #include "tools/sim/GameHost.h"
@@ -13,6 +15,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <string>
@@ -31,14 +34,57 @@ struct Options
     bool check = false;
     std::string script;
     std::string dataFolder = DefaultDataFolder();
+    std::string storeFolder;  // empty: the progress lives in memory
+    bool reportWrites = false;
+    // On: a fake advertisement network fills every request and grants every reward at once, and the bot uses
+    // items and revives. Off: no advertisement is ever ready.
+    bool ads = false;
+};
+
+// Prints each stored level and gold amount once the write has returned, that is once it is durable, so that a
+// test that kills the simulator knows what the store must still hold afterwards.
+class ReportingStore final : public KeyValueStore
+{
+public:
+    explicit ReportingStore(std::unique_ptr<KeyValueStore> store)
+        : m_store(std::move(store))
+    {
+    }
+
+    bool HasKey(const std::string& key) const override { return m_store->HasKey(key); }
+    int GetInt(const std::string& key, int defaultValue) const override { return m_store->GetInt(key, defaultValue); }
+    std::string GetString(const std::string& key, const std::string& defaultValue) const override
+    {
+        return m_store->GetString(key, defaultValue);
+    }
+    void SetInt(const std::string& key, int value) override
+    {
+        m_store->SetInt(key, value);
+        if (key == "Level" || key == "TotalGold")
+        {
+            std::printf("stored %s %d\n", key.c_str(), value);
+            std::fflush(stdout);
+        }
+    }
+    void SetString(const std::string& key, const std::string& value) override { m_store->SetString(key, value); }
+    void DeleteKey(const std::string& key) override { m_store->DeleteKey(key); }
+    void DeleteAll() override { m_store->DeleteAll(); }
+
+private:
+    std::unique_ptr<KeyValueStore> m_store;
 };
 
 void Usage()
 {
     std::puts("usage: tessera-sim [--levels N] [--seed S] [--start-level L] [--check] [--script FILE] [--data DIR]\n"
+              "                   [--data-dir DIR] [--report-writes] [--ads on|off]\n"
               "  Plays N levels with the bot and prints a JSON summary. --check verifies the board's bookkeeping\n"
               "  every frame and stops at the first violation. --script FILE applies {\"seed\":S,\"startLevel\":L,\n"
-              "  \"placements\":[[tray, cell], ...]} and prints the board after each placement has settled.");
+              "  \"placements\":[[tray, cell], ...]} and prints the board after each placement has settled.\n"
+              "  --data DIR reads the designer's data files from DIR. --data-dir DIR keeps the progress in the SQLite\n"
+              "  store DIR/store.sqlite (else in memory). --report-writes prints \"stored Level N\" and\n"
+              "  \"stored TotalGold N\" as soon as each such write has returned. --ads on (default off) grants every\n"
+              "  rewarded advertisement at once and lets the bot use items and revives; the summary counts them.");
 }
 
 bool Parse(int argc, char** argv, Options& o)
@@ -59,20 +105,64 @@ bool Parse(int argc, char** argv, Options& o)
             o.script = next();
         else if (a == "--data")
             o.dataFolder = next();
+        else if (a == "--data-dir")
+            o.storeFolder = next();
+        else if (a == "--report-writes")
+            o.reportWrites = true;
+        else if (a == "--ads")
+        {
+            std::string value = next();
+            if (value != "on" && value != "off")
+                return false;
+            o.ads = value == "on";
+        }
         else
             return false;
     }
     return o.levels > 0 && o.startLevel > 0;
 }
 
-std::unique_ptr<GameHost> MakeHost(const GameData& data, std::uint64_t seed, int startLevel)
+std::unique_ptr<KeyValueStore> MakeStore(const Options& o)
 {
-    auto store = std::make_unique<MemoryStore>();
+    std::unique_ptr<KeyValueStore> store;
+    if (o.storeFolder.empty())
+    {
+        store = std::make_unique<MemoryStore>();
+    }
+    else
+    {
+        store = SqliteStore::Open((std::filesystem::path(o.storeFolder) / "store.sqlite").string());
+    }
+    if (o.reportWrites)
+    {
+        store = std::make_unique<ReportingStore>(std::move(store));
+    }
+    return store;
+}
+
+std::unique_ptr<GameHost> MakeHost(const Options& o, const GameData& data, std::uint64_t seed, int startLevel)
+{
+    auto store = MakeStore(o);
     if (startLevel > 1)
     {
         store->SetInt("Level", startLevel);
     }
-    return std::make_unique<GameHost>(std::move(store), std::make_unique<MemoryEventSink>(), seed, data);
+    std::unique_ptr<EventSink> events = std::make_unique<MemoryEventSink>();
+    if (!o.storeFolder.empty())
+    {
+        events = std::make_unique<JsonlEventSink>((std::filesystem::path(o.storeFolder) / "events.jsonl").string());
+    }
+    auto host = std::make_unique<GameHost>(std::move(store), std::move(events), seed, data);
+    if (o.ads)
+    {
+        host->SetAdNetwork(std::make_shared<ads::FakeAdNetwork>());
+    }
+    return host;
+}
+
+json ItemCounts(int removes, int exchanges, int respawns)
+{
+    return {{"remove", removes}, {"exchange", exchanges}, {"respawn", respawns}};
 }
 
 json BoardState(GameHost& host)
@@ -103,7 +193,7 @@ int RunScript(const Options& o, const GameData& data)
         std::fprintf(stderr, "%s: expected {\"placements\": [[tray, cell], ...]}\n", o.script.c_str());
         return 2;
     }
-    auto host = MakeHost(data, script.value("seed", o.seed), script.value("startLevel", o.startLevel));
+    auto host = MakeHost(o, data, script.value("seed", o.seed), script.value("startLevel", o.startLevel));
     Bot bot(*host);
     HeadlessDriver& driver = host->Driver();
     for (const json& placement : script["placements"])
@@ -127,8 +217,8 @@ int RunScript(const Options& o, const GameData& data)
 
 int RunBot(const Options& o, const GameData& data)
 {
-    auto host = MakeHost(data, o.seed, o.startLevel);
-    Bot bot(*host);
+    auto host = MakeHost(o, data, o.seed, o.startLevel);
+    Bot bot(*host, o.ads);
     HeadlessDriver& driver = host->Driver();
     // A level that takes more than ten simulated minutes means the bot is stuck.
     const long frameLimit = static_cast<long>(o.levels) * 60 * 600;
@@ -148,14 +238,25 @@ int RunBot(const Options& o, const GameData& data)
     }
     json levels = json::array();
     int won = 0;
+    LevelRecord total;
     for (const LevelRecord& r : bot.Levels())
     {
         won += r.outcome == "won" ? 1 : 0;
+        total.removes += r.removes;
+        total.exchanges += r.exchanges;
+        total.respawns += r.respawns;
+        total.revives += r.revives;
         levels.push_back({{"level", r.level}, {"outcome", r.outcome}, {"placements", r.placements},
-                          {"bursts", r.bursts}, {"largestCombo", r.largestCombo}, {"seconds", r.seconds}});
+                          {"bursts", r.bursts}, {"largestCombo", r.largestCombo}, {"seconds", r.seconds},
+                          {"items", ItemCounts(r.removes, r.exchanges, r.respawns)}, {"revives", r.revives}});
     }
-    json summary{{"seed", o.seed}, {"levels", levels}, {"won", won},
-                 {"lost", static_cast<int>(bot.Levels().size()) - won}};
+    json summary{{"seed", o.seed},
+                 {"ads", o.ads ? "on" : "off"},
+                 {"levels", levels},
+                 {"won", won},
+                 {"lost", static_cast<int>(bot.Levels().size()) - won},
+                 {"items", ItemCounts(total.removes, total.exchanges, total.respawns)},
+                 {"revives", total.revives}};
     std::cout << summary.dump(2) << '\n';
     return static_cast<int>(bot.Levels().size()) == o.levels ? 0 : 1;
 }

@@ -1,0 +1,259 @@
+#include "ItemsFixture.h"
+
+#include "engine/Log.h"
+#include "engine/ads/AdOverlay.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+
+using namespace tessera;
+using namespace tessera::ads;
+using tessera::testing::GameFixture;
+using tessera::testing::ItemsGame;
+using tessera::testing::StoreWith;
+
+namespace
+{
+
+// Counts how often each format is displayed.
+struct DisplayLog
+{
+    explicit DisplayLog(AdSdk& sdk)
+    {
+        for (AdFormat format : kAllFormats)
+        {
+            subscriptions.push_back(sdk.Events(format).displayed.Subscribe(
+                [this, format](const std::string&, const AdInfo&) { ++shown[static_cast<std::size_t>(format)]; }));
+        }
+    }
+    int Shown(AdFormat format) const { return shown[static_cast<std::size_t>(format)]; }
+
+    std::array<int, 3> shown{};
+    std::vector<Subscription> subscriptions;
+};
+
+std::vector<double> Gaps(const std::vector<double>& times)
+{
+    std::vector<double> gaps;
+    for (std::size_t i = 1; i < times.size(); ++i)
+    {
+        gaps.push_back(times[i] - times[i - 1]);
+    }
+    return gaps;
+}
+
+void ExpectGaps(const std::vector<double>& gaps, const std::vector<double>& expected)
+{
+    ASSERT_EQ(gaps.size(), expected.size());
+    for (std::size_t i = 0; i < gaps.size(); ++i)
+    {
+        // One frame passes between a request and the failure it gets back.
+        EXPECT_NEAR(gaps[i], expected[i], 0.04) << "retry " << i + 1;
+    }
+}
+
+} // namespace
+
+TEST(AdsManager, FailedLoadsAreRetriedAfterTwoFourEightUpToSixtyFourSecondsAndASuccessStartsOver)
+{
+    struct Case
+    {
+        AdFormat format;
+        void (AdsManager::*show)();
+    };
+    for (const Case& c : {Case{AdFormat::Interstitial, &AdsManager::ShowInterstitialAd},
+                          Case{AdFormat::Rewarded, &AdsManager::ShowRewardedAd}})
+    {
+        SCOPED_TRACE(FormatName(c.format));
+        auto network = std::make_shared<FakeAdNetwork>();
+        network->Script(c.format, {false, false, false, false, false, false, false, true});
+        network->SetDefaultFill(c.format, false);
+        ItemsGame g(StoreWith({{"Level", 2}}), true, 1, network);
+        // The app-open advertisement has been shown: the two other formats load from then on.
+        ASSERT_FALSE(AdsManager::Instance->isAppOpen);
+        g.driver.RunSeconds(2 + 4 + 8 + 16 + 32 + 64 + 64 + 1);
+        ExpectGaps(Gaps(network->RequestTimes(c.format)), {2, 4, 8, 16, 32, 64, 64});
+        EXPECT_EQ(c.format == AdFormat::Interstitial ? AdsManager::Instance->InterstitialRetryAttempt()
+                                                     : AdsManager::Instance->RewardAdRetryAttempt(),
+                  0);
+
+        // Shown, the advertisement is loaded again; that load fails and is retried after 2 s once more.
+        (AdsManager::Instance.Get()->*c.show)();
+        g.driver.RunSeconds(3);
+        std::vector<double> gaps = Gaps(network->RequestTimes(c.format));
+        ASSERT_EQ(gaps.size(), 9u);
+        EXPECT_NEAR(gaps.back(), 2, 0.04);
+    }
+}
+
+TEST(AdsManager, UntilTheAppOpenAdvertisementIsShownTheOtherFormatsOnlyLoadOnRequestAndGrantNothing)
+{
+    auto network = std::make_shared<FakeAdNetwork>();
+    network->SetDefaultFill(AdFormat::AppOpen, false);
+    ItemsGame g(StoreWith({{"Level", 2}}), true, 1, network);
+    g.driver.RunSeconds(1);
+    ASSERT_TRUE(AdsManager::Instance->isAppOpen);
+    for (AdFormat format : {AdFormat::Interstitial, AdFormat::Rewarded})
+    {
+        FormatEvents& events = g.Sdk().Events(format);
+        EXPECT_EQ(events.loaded.HandlerCount() + events.loadFailed.HandlerCount() + events.displayed.HandlerCount() +
+                      events.hidden.HandlerCount() + events.rewardReceived.HandlerCount(),
+                  0u);
+        EXPECT_EQ(network->RequestCount(format), 0);
+    }
+
+    // A rewarded request only loads; the advertisement shown on the next request grants no reward.
+    LogCapture log;
+    GameManager& game = g.Game();
+    g.Press(*game.m_removeButton);
+    EXPECT_EQ(network->RequestCount(AdFormat::Rewarded), 1);
+    g.driver.StepFrames(2);
+    ASSERT_TRUE(g.Sdk().IsReady(AdFormat::Rewarded, AdsManager::Instance->rewardedId));
+    DisplayLog shown(g.Sdk());
+    g.Press(*game.m_removeButton);
+    EXPECT_EQ(shown.Shown(AdFormat::Rewarded), 1);
+    EXPECT_EQ(game.ItemRemoveNum(), 0);
+    EXPECT_FALSE(log.Contains("Rewarded ad displayed"));
+
+    game.Retry();
+    EXPECT_EQ(network->RequestCount(AdFormat::Interstitial), 1);
+    EXPECT_EQ(shown.Shown(AdFormat::Interstitial), 0);
+}
+
+TEST(AdsManager, BeforeTheSdkIsInitialisedShowRequestsDoNothingAtAll)
+{
+    GameFixture f;
+    auto network = std::make_shared<FakeAdNetwork>();
+    network->SetDefaultFill(AdFormat::AppOpen, false);
+    AdSdk& sdk = *AdSdk::Find(f.scene);
+    sdk.SetNetwork(network);
+    ASSERT_FALSE(sdk.IsInitialized());
+    AdsManager::Instance->ShowInterstitialAd();
+    AdsManager::Instance->ShowRewardedAd();
+    f.driver.RunSeconds(1);
+    ASSERT_TRUE(sdk.IsInitialized());
+    EXPECT_EQ(network->RequestCount(AdFormat::Interstitial), 0);
+    EXPECT_EQ(network->RequestCount(AdFormat::Rewarded), 0);
+    EXPECT_EQ(network->RequestCount(AdFormat::AppOpen), 1);
+}
+
+TEST(AdsManager, TheAppOpenAdvertisementIsShownOnceAndReloadedAfterItCloses)
+{
+    GameFixture f;
+    auto network = std::make_shared<FakeAdNetwork>();
+    AdSdk& sdk = *AdSdk::Find(f.scene);
+    sdk.SetNetwork(network);
+    DisplayLog shown(sdk);
+    LogCapture log;
+    f.driver.RunSeconds(10);
+    EXPECT_EQ(shown.Shown(AdFormat::AppOpen), 1);
+    EXPECT_EQ(network->RequestCount(AdFormat::AppOpen), 2);
+    EXPECT_TRUE(sdk.IsReady(AdFormat::AppOpen, AdsManager::Instance->openAppId));
+    EXPECT_FALSE(AdsManager::Instance->isAppOpen);
+    EXPECT_EQ(network->RequestCount(AdFormat::Interstitial), 1);
+    EXPECT_EQ(network->RequestCount(AdFormat::Rewarded), 1);
+
+    f.Game().Retry();
+    EXPECT_EQ(shown.Shown(AdFormat::Interstitial), 1);
+    EXPECT_TRUE(log.Contains("Interstitial ad displayed"));
+}
+
+TEST(AdsManager, ASecondControllerRemovesItselfAndTheFirstKeepsItsState)
+{
+    ItemsGame g;
+    AdsManager& first = *AdsManager::Instance;
+    int granted = 0;
+    first.SetCurrentRewardAdCallback([&granted] { ++granted; });
+    g.scene.CreateNode("AdsManager").AddComponent<AdsManager>();
+    g.driver.StepFrames(1);
+    EXPECT_EQ(AdsManager::Instance.Get(), &first);
+    EXPECT_EQ(g.scene.FindObjectsOfType<AdsManager>().size(), 1u);
+    EXPECT_FALSE(first.isAppOpen);
+    first.ShowRewardedAd();
+    EXPECT_EQ(granted, 1);
+}
+
+TEST(AdsManager, TheRewardSlotKeepsItsCallbackAndTheNextRequestReplacesIt)
+{
+    ItemsGame g;
+    AdsManager& ads = *AdsManager::Instance;
+    std::vector<std::string> runs;
+    g.Game().ShowVedioAds([&runs] { runs.push_back("first"); });
+    g.driver.StepFrames(1);
+    ads.ShowRewardedAd();  // the slot still holds the first callback
+    g.driver.StepFrames(1);
+    g.Game().ShowVedioAds([&runs] { runs.push_back("second"); });
+    g.Game().ShowVedioAds();  // no action: nothing is shown and the slot is kept
+    EXPECT_EQ(runs, (std::vector<std::string>{"first", "first", "second"}));
+    EXPECT_TRUE(ads.getVedioAdRewardEvent);
+}
+
+// The house network on the game's own overlay: the advertisement covers the game, counts down on real time,
+// grants the reward at its end and closes with its control.
+TEST(AdsManager, AHouseAdvertisementCoversTheGameAndGrantsItsRewardWhenItsCountdownEnds)
+{
+    HouseAdSettings settings;
+    settings.fillRate = 1;
+    settings.failureRate = 0;
+    settings.latencySeconds = 0.5f;
+    settings.appOpenSeconds = 2;
+    settings.rewardedSeconds = 3;
+    ItemsGame g(StoreWith({{"Level", 2}}), true, 1, std::make_shared<HouseAdNetwork>(settings));
+    AdOverlay& overlay = *g.scene.FindObjectOfType<AdOverlay>();
+    ASSERT_TRUE(overlay.IsOpen());  // the app-open advertisement, shown since 0.75 s
+    EXPECT_FALSE(overlay.closeButton->GetNode().ActiveSelf());
+    g.driver.RunSeconds(0.6f);
+    g.Press(*overlay.closeButton);
+    ASSERT_FALSE(overlay.IsOpen());
+
+    GameManager& game = g.Game();
+    g.Press(*game.m_removeButton);
+    ASSERT_TRUE(overlay.IsOpen());
+    EXPECT_FALSE(game.m_isGamePaused);
+    EXPECT_EQ(overlay.countdown->text, "3");
+    EXPECT_FALSE(overlay.closeButton->GetNode().ActiveSelf());
+
+    // A press on a tray stack lands on the advertisement, not on the stack.
+    TilesHolder& stack = *g.Tray().tilesHolders.front();
+    Vec3 home = stack.GetNode().WorldPosition();
+    g.scene.GetInput().PointerDown(g.ScreenOf(home));
+    g.driver.StepFrames(2);
+    g.scene.GetInput().PointerMove({100, 100});
+    g.driver.StepFrames(2);
+    EXPECT_EQ(stack.GetNode().WorldPosition(), home);
+    g.scene.GetInput().PointerUp({100, 100});
+    g.driver.StepFrames(1);
+
+    g.driver.RunSeconds(2.7f);
+    EXPECT_EQ(game.ItemRemoveNum(), 0);
+    g.driver.RunSeconds(0.3f);
+    EXPECT_EQ(game.ItemRemoveNum(), 1);
+    EXPECT_TRUE(overlay.IsOpen());
+    EXPECT_TRUE(overlay.closeButton->GetNode().ActiveSelf());
+    g.Press(*overlay.closeButton);
+    EXPECT_FALSE(overlay.IsOpen());
+    EXPECT_EQ(g.events.events.back(), "21");
+}
+
+TEST(AdsManager, AfterAReloadOnlyTheNewControllerListensAndItLoadsOneAppOpenAdvertisementThatIsNeverShown)
+{
+    // The first app-open advertisement fills; every later one fails, so each load request reaches the network.
+    auto network = std::make_shared<FakeAdNetwork>();
+    network->Script(AdFormat::AppOpen, {true});
+    network->SetDefaultFill(AdFormat::AppOpen, false);
+    ItemsGame g(StoreWith({{"Level", 2}}), true, 1, network);
+    DisplayLog shown(g.Sdk());
+    AdsManager& ads = *AdsManager::Instance;
+    ASSERT_FALSE(ads.isAppOpen);
+    int before = network->RequestCount(AdFormat::AppOpen);
+
+    g.Game().Home();
+    g.driver.RunSeconds(1);
+    EXPECT_EQ(&ads, AdsManager::Instance.Get());
+    EXPECT_FALSE(ads.isAppOpen);
+    EXPECT_EQ(g.Sdk().initialized.HandlerCount(), 1u);
+    EXPECT_EQ(g.Sdk().Events(AdFormat::AppOpen).hidden.HandlerCount(), 1u);
+    EXPECT_EQ(network->RequestCount(AdFormat::AppOpen), before + 1);
+    EXPECT_EQ(shown.Shown(AdFormat::AppOpen), 0);
+}
