@@ -13,6 +13,7 @@
 #include "Scripts/TilesHolderSpawner.h"
 #include "Scripts/TipsManager.h"
 #include "engine/Camera.h"
+#include "engine/Clock.h"
 #include "engine/Log.h"
 #include "engine/Node.h"
 #include "engine/Physics.h"
@@ -24,9 +25,7 @@
 #include "engine/ui/Ui.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
-#include <ctime>
 #include <sstream>
 
 namespace tessera
@@ -1036,10 +1035,8 @@ void GameManager::OnCollectBtnClicked()
     SetItemExchangeNum(ItemExchangeNum() + 1);
     SetItemRemoveNum(ItemRemoveNum() + 1);
     SetItemRespawnNum(ItemRespawnNum() + 1);
-    std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
-    char text[64];
-    std::strftime(text, sizeof(text), "%c", std::localtime(&now));
-    GetScene().GetServices().store->SetString("LastGetFavoriteRewardTime", text);
+    Services& services = GetScene().GetServices();
+    services.store->SetString("LastGetFavoriteRewardTime", services.clock ? services.clock->LocalDateTimeText() : "");
     m_collectPanel->SetActive(false);
 }
 

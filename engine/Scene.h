@@ -17,6 +17,7 @@ namespace tessera
 class AudioDevice;
 class Camera;
 class Canvas;
+class Clock;
 class Collider;
 class EventSink;
 class HttpClient;
@@ -32,6 +33,7 @@ struct Services
     AudioDevice* audio = nullptr;
     HttpClient* http = nullptr;
     EventSink* analytics = nullptr;
+    const Clock* clock = nullptr;
 };
 
 // A template of a node subtree: a factory that builds a fresh copy under the given parent.

@@ -7,6 +7,7 @@
 #include "Scripts/TilesHolderSpawner.h"
 #include "engine/Analytics.h"
 #include "engine/Camera.h"
+#include "engine/Clock.h"
 #include "engine/HeadlessDriver.h"
 #include "engine/Scene.h"
 #include "engine/audio/AudioDevice.h"
@@ -23,13 +24,19 @@
 namespace tessera::testing
 {
 
+// A wall clock that always says the same.
+struct FixedClock final : Clock
+{
+    std::string LocalDateTimeText() const override { return "Tue Dec 29 12:00:00 2026"; }
+};
+
 // The real game scene on the headless driver, with an in-memory store, silent audio and recorded events.
 struct GameFixture
 {
     explicit GameFixture(std::uint64_t seed = 1, std::shared_ptr<MemoryStore> sharedStore = nullptr)
         : store(sharedStore ? std::move(sharedStore) : std::make_shared<MemoryStore>()),
           audio(MakeSilentAudioDevice()),
-          scene(Services{store.get(), audio.get(), nullptr, &events}, seed),
+          scene(Services{store.get(), audio.get(), nullptr, &events, &clock}, seed),
           driver(scene)
     {
         data = LoadGameData(DefaultDataFolder());
@@ -92,6 +99,7 @@ struct GameFixture
     std::shared_ptr<MemoryStore> store;
     std::unique_ptr<AudioDevice> audio;
     MemoryEventSink events;
+    FixedClock clock;
     GameData data;
     Scene scene;
     HeadlessDriver driver;

@@ -22,7 +22,7 @@ GameHost::GameHost(std::unique_ptr<KeyValueStore> store, std::unique_ptr<EventSi
       m_events(std::move(events)),
       m_audio(std::move(audio)),
       m_data(data),
-      m_scene(Services{m_store.get(), m_audio.get(), http, m_events.get()}, seed),
+      m_scene(Services{m_store.get(), m_audio.get(), http, m_events.get(), &m_clock}, seed),
       m_driver(m_scene)
 {
     m_scene.SetScreenSize(1080, 1920);

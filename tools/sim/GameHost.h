@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/Analytics.h"
+#include "engine/Clock.h"
 #include "engine/HeadlessDriver.h"
 #include "engine/Scene.h"
 #include "engine/audio/AudioDevice.h"
@@ -49,6 +50,7 @@ private:
     std::unique_ptr<KeyValueStore> m_store;
     std::unique_ptr<EventSink> m_events;
     std::unique_ptr<AudioDevice> m_audio;
+    SystemClock m_clock;
     GameData m_data;
     Scene m_scene;
     HeadlessDriver m_driver;
