@@ -3,6 +3,7 @@
 #include "engine/Log.h"
 #include "engine/Node.h"
 #include "engine/Scene.h"
+#include "engine/Singleton.h"
 #include "engine/ads/AdSdk.h"
 
 #include <algorithm>
@@ -35,14 +36,10 @@ auto Handler(AdsManager* manager, Method method)
 
 void AdsManager::Awake()
 {
-    if (Instance && Instance.Get() != this)
+    if (ClaimSingleton(Instance, *this))
     {
-        GetScene().Destroy(GetNode());
-        return;
+        m_sdk = ads::AdSdk::Find(GetScene());
     }
-    Instance = this;
-    GetScene().DontDestroyOnLoad(GetNode());
-    m_sdk = ads::AdSdk::Find(GetScene());
 }
 
 ads::AdSdk* AdsManager::Sdk() const

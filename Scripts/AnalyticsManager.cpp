@@ -2,6 +2,7 @@
 
 #include "engine/Node.h"
 #include "engine/Scene.h"
+#include "engine/Singleton.h"
 #include "engine/ads/AdSdk.h"
 
 namespace tessera
@@ -11,14 +12,10 @@ Ref<AnalyticsManager> AnalyticsManager::Instance;
 
 void AnalyticsManager::Awake()
 {
-    if (Instance && Instance.Get() != this)
+    if (ClaimSingleton(Instance, *this))
     {
-        GetScene().Destroy(GetNode());
-        return;
+        m_sdk = ads::AdSdk::Find(GetScene());
     }
-    Instance = this;
-    GetScene().DontDestroyOnLoad(GetNode());
-    m_sdk = ads::AdSdk::Find(GetScene());
 }
 
 void AnalyticsManager::TrackEvent(const std::string& eventName)

@@ -3,6 +3,7 @@
 #include "Scripts/GameManager.h"
 #include "engine/Node.h"
 #include "engine/Scene.h"
+#include "engine/Singleton.h"
 #include "engine/audio/AudioSource.h"
 
 namespace tessera
@@ -12,13 +13,7 @@ Ref<AudioManager> AudioManager::Instance;
 
 void AudioManager::Awake()
 {
-    if (Instance && Instance.Get() != this)
-    {
-        GetScene().Destroy(GetNode());
-        return;
-    }
-    Instance = this;
-    GetScene().DontDestroyOnLoad(GetNode());
+    ClaimSingleton(Instance, *this);
 }
 
 void AudioManager::Start()
