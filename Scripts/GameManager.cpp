@@ -531,53 +531,39 @@ void GameManager::SetToggleSwitch(Toggle& toggle, bool state, bool isAnimate)
     GetScene().Tweens().LocalMove(*knob, place, 0.2f).SetUpdate(true).SetEase(Ease::InOutSine);
 }
 
-void GameManager::SoundToggle()
+void GameManager::FlipSetting(bool& value, Toggle& toggle, const char* offKey)
 {
-    soundToggleValue = !soundToggleValue;
-    SetToggleSwitch(*soundToggle, soundToggleValue, true);
-    if (AudioManager::Instance && AudioManager::Instance->bgAudioSource)
-    {
-        AudioManager::Instance->bgAudioSource->SetMute(!soundToggleValue);
-    }
+    value = !value;
+    SetToggleSwitch(toggle, value, true);
+    // A setting that is off is stored as the presence of its key.
     KeyValueStore& store = *GetScene().GetServices().store;
-    if (soundToggleValue)
+    if (value)
     {
-        store.DeleteKey("Sound");
+        store.DeleteKey(offKey);
     }
     else
     {
-        store.SetInt("Sound", 1);
+        store.SetInt(offKey, 1);
+    }
+}
+
+void GameManager::SoundToggle()
+{
+    FlipSetting(soundToggleValue, *soundToggle, "Sound");
+    if (AudioManager::Instance && AudioManager::Instance->bgAudioSource)
+    {
+        AudioManager::Instance->bgAudioSource->SetMute(!soundToggleValue);
     }
 }
 
 void GameManager::VibrateToggle()
 {
-    vibrateToggleValue = !vibrateToggleValue;
-    SetToggleSwitch(*vibrateToggle, vibrateToggleValue, true);
-    KeyValueStore& store = *GetScene().GetServices().store;
-    if (vibrateToggleValue)
-    {
-        store.DeleteKey("Vibrate");
-    }
-    else
-    {
-        store.SetInt("Vibrate", 1);
-    }
+    FlipSetting(vibrateToggleValue, *vibrateToggle, "Vibrate");
 }
 
 void GameManager::SoundEffectToggle()
 {
-    soundEffectToggleValue = !soundEffectToggleValue;
-    SetToggleSwitch(*soundEffectToggle, soundEffectToggleValue, true);
-    KeyValueStore& store = *GetScene().GetServices().store;
-    if (soundEffectToggleValue)
-    {
-        store.DeleteKey("SoundEffect");
-    }
-    else
-    {
-        store.SetInt("SoundEffect", 1);
-    }
+    FlipSetting(soundEffectToggleValue, *soundEffectToggle, "SoundEffect");
 }
 
 // ---- Items ----

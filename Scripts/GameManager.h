@@ -171,6 +171,7 @@ private:
     void InvokeWinGame();
     void InvokeRetryGame();
     void SetToggleSwitch(Toggle& toggle, bool state, bool isAnimate = true);
+    void FlipSetting(bool& value, Toggle& toggle, const char* offKey);
     void SetItemCount(int& field, int value, Text& label, Button& button, const char* key);
     void SetItemNums();
     void EnableItemButtons(bool enable);
