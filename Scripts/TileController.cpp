@@ -31,7 +31,8 @@ Vec3 TileController::GetMouseAsWorldPoint() const
 
 void TileController::OnPointerDown()
 {
-    if (m_gameManager->m_isGamePaused)
+    // A controller attached this frame has not taken its tray place yet (first-frame set-up): no drag before it.
+    if (!m_gameManager || m_gameManager->m_isGamePaused)
     {
         return;
     }
@@ -86,6 +87,10 @@ void TileController::OnTriggerExit(Collider& other)
 
 void TileController::OnPointerUp()
 {
+    if (!m_gameManager)
+    {
+        return;
+    }
     isMouseDown = false;
     if (!targetPos)
     {

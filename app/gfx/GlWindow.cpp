@@ -19,6 +19,7 @@ GLFWwindow* TryCreate(const WindowOptions& options, int creationApi)
     glfwWindowHint(GLFW_SAMPLES, options.samples);
     glfwWindowHint(GLFW_DEPTH_BITS, 24);
     glfwWindowHint(GLFW_STENCIL_BITS, 8);
+    glfwWindowHint(GLFW_SCALE_TO_MONITOR, options.scaleToMonitor ? GLFW_TRUE : GLFW_FALSE);
     return glfwCreateWindow(options.width, options.height, options.title, nullptr, nullptr);
 }
 

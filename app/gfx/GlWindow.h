@@ -17,6 +17,8 @@ struct WindowOptions
     const char* title = "Tessera";
     bool visible = true;
     int samples = 4; // multisampling smooths the hex silhouettes; 0 turns it off
+    // Grows the window with the monitor's content scale (a high-density screen), as the desktop client wants.
+    bool scaleToMonitor = false;
 };
 
 // Requires glfwInit() to have succeeded. Asks for ES 3.0 through the native context API and falls back to EGL;

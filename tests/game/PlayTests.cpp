@@ -119,3 +119,20 @@ TEST(Play, FillingTheLastCellWithoutAMatchLosesTheLevel)
     EXPECT_TRUE(f.Game().m_isGamePaused);
     EXPECT_TRUE(log.Contains("Retry"));
 }
+
+TEST(Play, APressInTheFrameAStackBecomesDraggableIsIgnoredSafely)
+{
+    GameFixture f;
+    f.OpenLevel();
+    TilesHolder& stack = *f.Tray().tilesHolders[0];
+    // The slide-in attaches the drag controller at its end; its first-frame set-up comes a frame later.
+    ASSERT_TRUE(f.driver.RunUntil([&] { return stack.GetNode().GetComponent<TileController>() != nullptr; }, 2));
+    Vec3 home = stack.GetNode().WorldPosition();
+    Input& input = f.scene.GetInput();
+    input.PointerDown(f.ScreenOf(home));
+    input.PointerMove(f.ScreenOf(f.Cell(5).GetNode().WorldPosition()));
+    input.PointerUp(f.ScreenOf(f.Cell(5).GetNode().WorldPosition()));
+    f.driver.StepFrames(2);
+    EXPECT_EQ(stack.GetNode().WorldPosition(), home);
+    EXPECT_EQ(f.Tray().tilesHolders.size(), 3u);
+}

@@ -1,0 +1,206 @@
+#include "app/BoardRenderer.h"
+
+#include "Scripts/PlaneBase.h"
+#include "app/Colours.h"
+#include "engine/Camera.h"
+#include "engine/Render.h"
+#include "engine/Scene.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace tessera::app
+{
+
+namespace
+{
+
+// Light from the upper left and slightly behind the camera: the stacks' right walls fall into shade.
+constexpr Vec3 kLightDirection{0.35f, -1.0f, -0.45f};
+constexpr float kHighlightGlow = 0.6f;
+constexpr float kLockedShade = -0.45f;
+constexpr float kTrayPadHeight = 0.05f;
+
+Vec3 Multiply(Vec3 a, Vec3 b)
+{
+    return {a.x * b.x, a.y * b.y, a.z * b.z};
+}
+
+bool IsLocked(const Node& cell)
+{
+    const PlaneBase* plane = cell.GetComponent<PlaneBase>();
+    return plane != nullptr && plane->m_state == PlaneState::Locked;
+}
+
+int SymbolOf(const Material& material)
+{
+    if (!material.HasFloat("_Symbol"))
+    {
+        return gfx::kNoSymbol;
+    }
+    return static_cast<int>(std::lround(material.GetFloat("_Symbol")));
+}
+
+} // namespace
+
+bool BoardRenderer::Init(std::string& error)
+{
+    if (!m_hex.Init(error))
+    {
+        return false;
+    }
+    gfx::Lighting lighting;
+    lighting.shadow = {0.05f, 0.06f, 0.14f, 1};
+    m_hex.SetLighting(lighting);
+    return true;
+}
+
+void BoardRenderer::Draw(Scene& scene, const Material* highlight)
+{
+    Camera* camera = scene.MainCamera();
+    if (camera == nullptr)
+    {
+        return;
+    }
+    m_cellTops.clear();
+    m_feet.clear();
+    m_hasBackdrop = false;
+    m_hex.ClearBackdrop();
+    m_hex.Begin(camera->ProjectionMatrix() * camera->ViewMatrix(), kLightDirection);
+    for (MeshRenderer* renderer : scene.FindObjectsOfType<MeshRenderer>())
+    {
+        if (!renderer->Enabled() || !renderer->material)
+        {
+            continue;
+        }
+        const Node& node = renderer->GetNode();
+        if (renderer->mesh == "cell")
+        {
+            AddCell(node, *renderer->material, highlight);
+        }
+        else if (renderer->mesh == "tile")
+        {
+            AddTile(node, *renderer->material);
+        }
+        else if (renderer->mesh == "ground")
+        {
+            SetBackdrop(*renderer->material);
+        }
+    }
+    AddTrayPads();
+    AddShadows();
+    m_hex.Flush();
+}
+
+void BoardRenderer::AddCell(const Node& node, const Material& material, const Material* highlight)
+{
+    Vec3 scale = node.LossyScale();
+    Vec3 top = node.WorldPosition();
+    gfx::PrismInstance cell;
+    cell.position = top - Vec3{0, BoardLook::kCellHeight * scale.y, 0};
+    cell.scale = {BoardLook::kCellCircumradius * scale.x, BoardLook::kCellHeight * scale.y,
+                  BoardLook::kCellCircumradius * scale.z};
+    cell.color = IsLocked(node) ? Shade(material.color, kLockedShade) : material.color;
+    cell.glow = &material == highlight ? kHighlightGlow : 0.0f;
+    cell.bevel = 0.08f;
+    m_hex.AddPrism(cell);
+    m_cellTops.push_back(top);
+}
+
+void BoardRenderer::AddTile(const Node& node, const Material& material)
+{
+    const auto* renderer = node.GetComponent<MeshRenderer>();
+    Vec3 scale = Multiply(node.LossyScale(), renderer->meshScale);
+    if (scale.x <= 0.001f || scale.y <= 0.001f)
+    {
+        return;
+    }
+    // A tile's origin is the top of its slot: a stack standing 0.25 above its cell puts its first tile on the
+    // cell's top face. Turning and shrinking happen about that origin, as the tweens move it.
+    Vec3 euler = node.LocalEulerAngles();
+    float drop = (BoardLook::kTileSpacing - BoardLook::kTileGap / 2) * scale.y;
+    Vec3 offset = Mat4::RotationEuler(euler).TransformVector({0, -drop, 0});
+    gfx::PrismInstance tile;
+    tile.position = node.WorldPosition() + offset;
+    tile.rotationDegrees = euler;
+    tile.scale = {BoardLook::kTileCircumradius * scale.x, (BoardLook::kTileSpacing - BoardLook::kTileGap) * scale.y,
+                  BoardLook::kTileCircumradius * scale.z};
+    tile.color = material.color;
+    tile.symbol = SymbolOf(material);
+    tile.bevel = 0.045f;
+    m_hex.AddPrism(tile);
+
+    // Remember the lowest tile of each stack for its contact shadow.
+    const Node* stack = node.Parent();
+    auto foot = std::find_if(m_feet.begin(), m_feet.end(), [stack](const StackFoot& f) { return f.stack == stack; });
+    if (foot == m_feet.end())
+    {
+        m_feet.push_back({stack, tile.position});
+    }
+    else if (tile.position.y < foot->lowest.y)
+    {
+        foot->lowest = tile.position;
+    }
+}
+
+void BoardRenderer::SetBackdrop(const Material& material)
+{
+    // The level's background colour fills the screen, a little lighter at the top like a lit room.
+    m_hex.SetBackground(Shade(material.color, 0.16f), Shade(material.color, -0.28f));
+    m_backdrop = material.color;
+    m_hasBackdrop = true;
+}
+
+void BoardRenderer::AddTrayPads()
+{
+    if (!m_hasBackdrop)
+    {
+        return;
+    }
+    for (Vec3 place : m_trayPlaces)
+    {
+        gfx::PrismInstance pad;
+        pad.position = {place.x, BoardLook::kGroundDepth, place.z};
+        pad.scale = {BoardLook::kCellCircumradius, kTrayPadHeight, BoardLook::kCellCircumradius};
+        pad.color = Shade(m_backdrop, -0.22f);
+        pad.bevel = 0.03f;
+        m_hex.AddPrism(pad);
+    }
+}
+
+float BoardRenderer::SurfaceBelow(Vec3 point) const
+{
+    // A stack over a cell casts its shadow on the cell's top, over the tray on its pad, elsewhere on the floor.
+    for (Vec3 top : m_cellTops)
+    {
+        float dx = point.x - top.x;
+        float dz = point.z - top.z;
+        if (dx * dx + dz * dz < BoardLook::kCellCircumradius * BoardLook::kCellCircumradius && point.y >= top.y - 0.01f)
+        {
+            return top.y;
+        }
+    }
+    for (Vec3 place : m_trayPlaces)
+    {
+        float dx = point.x - place.x;
+        float dz = point.z - place.z;
+        if (dx * dx + dz * dz < BoardLook::kCellCircumradius * BoardLook::kCellCircumradius)
+        {
+            return BoardLook::kGroundDepth + kTrayPadHeight;
+        }
+    }
+    return BoardLook::kGroundDepth;
+}
+
+void BoardRenderer::AddShadows()
+{
+    for (const StackFoot& foot : m_feet)
+    {
+        float surface = SurfaceBelow(foot.lowest);
+        // Lifted stacks (being dragged, or tiles jumping) cast a wider, fainter shadow.
+        float lift = std::max(0.0f, foot.lowest.y - surface);
+        m_hex.AddShadow({foot.lowest.x, surface, foot.lowest.z}, 1.15f + 0.3f * lift, 0.6f / (1 + 0.7f * lift));
+    }
+}
+
+} // namespace tessera::app

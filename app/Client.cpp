@@ -1,0 +1,475 @@
+#include "app/Client.h"
+
+#include "Scripts/GameManager.h"
+#include "app/gfx/Gl.h"
+#include "app/gfx/GlWindow.h"
+#include "engine/Analytics.h"
+#include "engine/Camera.h"
+#include "engine/Log.h"
+#include "engine/ads/AdNetwork.h"
+#include "engine/audio/AudioDevice.h"
+#include "engine/gfx/Image.h"
+#include "engine/net/HttpClient.h"
+#include "engine/store/MemoryStore.h"
+#include "engine/store/SqliteStore.h"
+#include "scene/GameData.h"
+#include "tools/sim/Bot.h"
+#include "tools/sim/GameHost.h"
+
+#include <GLFW/glfw3.h>
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <random>
+#include <thread>
+#include <utility>
+
+namespace tessera::app
+{
+
+namespace
+{
+
+using Clock = std::chrono::steady_clock;
+
+constexpr float kMaxStepSeconds = 0.1f;
+constexpr float kRepeatableStep = 1.0f / 60.0f;
+constexpr int kWarmUpFrames = 5;
+
+double MillisecondsSince(Clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+std::uint64_t SeedFor(const ClientOptions& options)
+{
+    if (options.seed != 0)
+    {
+        return options.seed;
+    }
+    // A played game differs every time; screenshots and benchmarks must be repeatable.
+    return options.mode == RunMode::Play ? std::random_device{}() | 1u : 1u;
+}
+
+bool IsSoftwareRenderer()
+{
+    const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    std::string name = renderer != nullptr ? renderer : "";
+    return name.find("llvmpipe") != std::string::npos || name.find("softpipe") != std::string::npos ||
+           name.find("SwiftShader") != std::string::npos;
+}
+
+// Multisampling is nearly free on a graphics card; a software renderer pays for every sample, so it plays with
+// plain edges (screenshots, where time does not matter, stay smooth).
+int DefaultSamples(RunMode mode)
+{
+    return mode != RunMode::Screenshot && IsSoftwareRenderer() ? 1 : 4;
+}
+
+} // namespace
+
+Client::Client(const ClientOptions& options) : m_options(options)
+{
+}
+
+Client::~Client()
+{
+    // The scene goes before the services it uses, and every GL object before the context.
+    m_input.reset();
+    m_bot.reset();
+    m_host.reset();
+    m_http.reset();
+    m_target = {};
+    m_interface.reset();
+    m_board.reset();
+    if (m_window != nullptr)
+    {
+        glfwDestroyWindow(m_window);
+    }
+    if (m_glfwReady)
+    {
+        glfwTerminate();
+    }
+}
+
+std::unique_ptr<Client> Client::Create(const ClientOptions& options, ClientError& error)
+{
+    GameData data;
+    try
+    {
+        data = LoadGameData(options.gameDataDir.empty() ? DefaultDataFolder() : options.gameDataDir);
+    }
+    catch (const DataError& failure)
+    {
+        error = {failure.what(), kExitData};
+        return nullptr;
+    }
+    std::unique_ptr<Client> client(new Client(options));
+    if (!client->OpenWindow(error))
+    {
+        return nullptr;
+    }
+    client->m_board = std::make_unique<BoardRenderer>();
+    client->m_interface = std::make_unique<InterfaceRenderer>();
+    std::string message;
+    if (!client->m_board->Init(message) ||
+        !client->m_interface->Init(InterfaceFonts::InFolder(options.fontDir), message))
+    {
+        error = {message, kExitPlatform};
+        return nullptr;
+    }
+    client->m_board->SetTrayPlaces(data.trayPlaces);
+    client->BuildGame(data);
+    return client;
+}
+
+bool Client::OpenWindow(ClientError& error)
+{
+    if (glfwInit() != GLFW_TRUE)
+    {
+        const char* reason = nullptr;
+        glfwGetError(&reason);
+        error = {std::string("cannot open a window: no display (set DISPLAY, or run under xvfb-run)") +
+                     (reason != nullptr ? std::string(": ") + reason : std::string()),
+                 kExitPlatform};
+        return false;
+    }
+    m_glfwReady = true;
+    gfx::WindowOptions window;
+    window.width = m_options.width;
+    window.height = m_options.height;
+    window.visible = m_options.visible;
+    // The picture is multisampled offscreen and copied to the window, which therefore has no samples itself.
+    window.samples = 0;
+    window.scaleToMonitor = true;
+    std::string message;
+    m_window = gfx::CreateEsWindow(window, message);
+    if (m_window == nullptr)
+    {
+        error = {message, kExitPlatform};
+        return false;
+    }
+    glfwSwapInterval(m_options.mode == RunMode::Bench ? 0 : 1);
+    m_samples = m_options.samples > 0 ? m_options.samples : DefaultSamples(m_options.mode);
+    if (m_options.fullscreen)
+    {
+        ToggleFullscreen();
+    }
+    return true;
+}
+
+void Client::BuildGame(const GameData& data)
+{
+    std::unique_ptr<KeyValueStore> store;
+    std::unique_ptr<EventSink> events;
+    if (m_options.mode != RunMode::Play && m_options.dataDir.empty())
+    {
+        // A screenshot or a benchmark starts from a fresh game, whatever the player's saved progress.
+        store = std::make_unique<MemoryStore>();
+        events = std::make_unique<MemoryEventSink>();
+    }
+    else
+    {
+        std::filesystem::path folder = m_options.dataDir.empty() ? DefaultDataDirectory() : m_options.dataDir;
+        std::error_code ignored;
+        std::filesystem::create_directories(folder, ignored);
+        store = SqliteStore::Open((folder / "store.sqlite").string());
+        events = std::make_unique<JsonlEventSink>((folder / "events.jsonl").string());
+    }
+    std::unique_ptr<AudioDevice> audio =
+        m_options.mode == RunMode::Screenshot ? MakeSilentAudioDevice() : OpenAudioDevice();
+    m_framing = std::make_unique<CameraFraming>(FramedContent{data.cells, data.trayPlaces, 1.1547f});
+    m_http = std::make_unique<HttpClient>();
+    std::uint64_t seed = SeedFor(m_options);
+    m_host =
+        std::make_unique<GameHost>(std::move(store), std::move(events), std::move(audio), m_http.get(), seed, data);
+    if (AdsEnabled())
+    {
+        // The local house-ad network; without one the advertisement SDK answers every request with no fill.
+        m_host->SetAdNetwork(std::make_shared<ads::HouseAdNetwork>(ads::HouseAdSettings{}, seed));
+    }
+    HttpClient* http = m_http.get();
+    GetScene().AddFrameHook([http] { http->Poll(); });
+    if (m_options.autoplay)
+    {
+        m_bot = std::make_unique<Bot>(*m_host);
+    }
+    m_input = std::make_unique<InputBridge>(m_window, GetScene());
+    m_input->SetPointerEnabled(!m_options.autoplay);
+}
+
+Scene& Client::GetScene()
+{
+    return m_host->GetScene();
+}
+
+GameManager* Client::Game()
+{
+    if (!m_game)
+    {
+        if (GameManager* game = GetScene().FindObjectOfType<GameManager>())
+        {
+            m_game = Ref<GameManager>(*game);
+        }
+    }
+    return m_game.Get();
+}
+
+int Client::Run()
+{
+    switch (m_options.mode)
+    {
+    case RunMode::Screenshot:
+        return RunScreenshot();
+    case RunMode::Bench:
+        return RunBench();
+    case RunMode::Play:
+        break;
+    }
+    return RunWindow();
+}
+
+void Client::Frame(float seconds)
+{
+    Advance(seconds);
+    Render();
+}
+
+void Client::Advance(float seconds)
+{
+    glfwPollEvents();
+    HandleRequests();
+    StepScene(seconds);
+}
+
+void Client::HandleRequests()
+{
+    if (m_input->TakeSettingsRequest())
+    {
+        ToggleSettings();
+    }
+    if (m_input->TakeFullscreenRequest())
+    {
+        ToggleFullscreen();
+    }
+}
+
+void Client::ToggleSettings()
+{
+    GameManager* game = Game();
+    if (game == nullptr || !game->settingsPanel)
+    {
+        return;
+    }
+    if (game->settingsPanel->ActiveSelf())
+    {
+        game->onCloseSettingsButtonClicked();
+    }
+    else if (!game->m_isGamePaused)
+    {
+        // Not over the level banner or an open panel: closing the settings would resume a game they paused.
+        game->onSettingsButtonClicked();
+    }
+}
+
+void Client::ToggleFullscreen()
+{
+    if (glfwGetWindowMonitor(m_window) != nullptr)
+    {
+        glfwSetWindowMonitor(m_window, nullptr, m_windowedX, m_windowedY, m_windowedWidth, m_windowedHeight, 0);
+        return;
+    }
+    GLFWmonitor* monitor = glfwGetPrimaryMonitor();
+    const GLFWvidmode* mode = monitor != nullptr ? glfwGetVideoMode(monitor) : nullptr;
+    if (mode == nullptr)
+    {
+        return;
+    }
+    glfwGetWindowPos(m_window, &m_windowedX, &m_windowedY);
+    glfwGetWindowSize(m_window, &m_windowedWidth, &m_windowedHeight);
+    glfwSetWindowMonitor(m_window, monitor, 0, 0, mode->width, mode->height, mode->refreshRate);
+}
+
+void Client::StepScene(float seconds)
+{
+    Scene& scene = GetScene();
+    int width = 0;
+    int height = 0;
+    FitToFramebuffer(width, height);
+    if (m_bot)
+    {
+        m_bot->BeforeFrame();
+    }
+    scene.Step(seconds);
+    if (m_bot)
+    {
+        m_bot->AfterFrame();
+    }
+    m_host->Audio().Update();
+}
+
+bool Client::EnsureTarget(int width, int height)
+{
+    if (m_target.Valid() && m_target.Width() == width && m_target.Height() == height)
+    {
+        return true;
+    }
+    std::string error;
+    m_target = gfx::RenderTarget::Create(width, height, m_samples, error);
+    if (!m_target.Valid())
+    {
+        Log::Write(error);
+    }
+    return m_target.Valid();
+}
+
+bool Client::FitToFramebuffer(int& width, int& height)
+{
+    glfwGetFramebufferSize(m_window, &width, &height);
+    if (width <= 0 || height <= 0)
+    {
+        return false; // minimised
+    }
+    Scene& scene = GetScene();
+    scene.SetScreenSize(width, height);
+    if (Camera* camera = scene.MainCamera())
+    {
+        m_framing->Apply(*camera, width, height);
+    }
+    return true;
+}
+
+void Client::Render(FramePixels* capture)
+{
+    int width = 0;
+    int height = 0;
+    if (!FitToFramebuffer(width, height))
+    {
+        return;
+    }
+    Scene& scene = GetScene();
+    // Without multisampling a shown frame is drawn straight into the window; everything else goes through the
+    // offscreen picture, which can be resolved and read back.
+    if (m_options.visible && m_samples <= 1 && capture == nullptr)
+    {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, width, height);
+        DrawScene(scene);
+        glfwSwapBuffers(m_window);
+        return;
+    }
+    if (!EnsureTarget(width, height))
+    {
+        return;
+    }
+    m_target.Bind();
+    DrawScene(scene);
+    m_target.Resolve();
+    if (capture != nullptr)
+    {
+        capture->width = width;
+        capture->height = height;
+        capture->rgba = gfx::ReadPixels(width, height);
+    }
+    if (m_options.visible)
+    {
+        m_target.Present(width, height);
+        glfwSwapBuffers(m_window);
+    }
+}
+
+void Client::DrawScene(Scene& scene)
+{
+    Camera* camera = scene.MainCamera();
+    Color clear = camera != nullptr ? camera->backgroundColor : Color{0, 0, 0, 1};
+    glDepthMask(GL_TRUE);
+    glClearColor(clear.r, clear.g, clear.b, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    GameManager* game = Game();
+    m_board->Draw(scene, game != nullptr ? game->selectedGroundMat.get() : nullptr);
+    m_interface->Draw(scene);
+    m_drawStats = {m_board->Stats().drawCalls, m_interface->Stats().drawCalls, m_board->Stats().prisms};
+}
+
+int Client::RunWindow()
+{
+    Clock::time_point last = Clock::now();
+    while (glfwWindowShouldClose(m_window) == GLFW_FALSE)
+    {
+        Clock::time_point start = Clock::now();
+        float elapsed = std::chrono::duration<float>(start - last).count();
+        last = start;
+        Frame(m_options.fixedStep > 0 ? m_options.fixedStep : std::min(elapsed, kMaxStepSeconds));
+        // Vsync usually holds the frame rate the game asks for; where it does not (a virtual display, a
+        // faster screen), sleeping out the rest of the frame does.
+        int target = GetScene().GetTime().targetFrameRate;
+        if (target > 0)
+        {
+            std::this_thread::sleep_until(
+                start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / target)));
+        }
+    }
+    return kExitOk;
+}
+
+int Client::RunScreenshot()
+{
+    float step = m_options.fixedStep > 0 ? m_options.fixedStep : kRepeatableStep;
+    int frames = static_cast<int>(std::lround(m_options.screenshotAfter / step));
+    for (int i = 0; i < frames; ++i)
+    {
+        Advance(step);
+    }
+    FramePixels frame;
+    Render(&frame);
+    Bitmap image{frame.width, frame.height, std::move(frame.rgba)};
+    std::filesystem::path folder = std::filesystem::path(m_options.screenshotPath).parent_path();
+    std::error_code ignored;
+    if (!folder.empty())
+    {
+        std::filesystem::create_directories(folder, ignored);
+    }
+    if (!EncodePng(image, m_options.screenshotPath))
+    {
+        std::fprintf(stderr, "tessera: cannot write the screenshot %s\n", m_options.screenshotPath.c_str());
+        return kExitPlatform;
+    }
+    std::printf("screenshot: %s (%dx%d, after %.2f s of play)\n", m_options.screenshotPath.c_str(), image.width,
+                image.height, static_cast<double>(frames) * step);
+    return kExitOk;
+}
+
+int Client::RunBench()
+{
+    float step = m_options.fixedStep > 0 ? m_options.fixedStep : kRepeatableStep;
+    // The first frames compile shaders and upload the font; they are run but not counted.
+    for (int i = 0; i < kWarmUpFrames; ++i)
+    {
+        Frame(step);
+    }
+    glFinish();
+    std::vector<double> frameMs;
+    frameMs.reserve(static_cast<std::size_t>(m_options.benchFrames));
+    for (int i = 0; i < m_options.benchFrames; ++i)
+    {
+        Clock::time_point start = Clock::now();
+        Frame(step);
+        // A frame counts once the GPU has finished it, not when its commands were queued.
+        glFinish();
+        frameMs.push_back(MillisecondsSince(start));
+    }
+    FrameTimeSummary summary = SummariseFrameTimes(frameMs);
+    const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    std::printf("bench: %d frames at %dx%d, %d sample%s per pixel, on %s%s\n", summary.frames, GetScene().ScreenWidth(),
+                GetScene().ScreenHeight(), m_samples, m_samples == 1 ? "" : "s",
+                renderer != nullptr ? renderer : "an unknown renderer", m_options.autoplay ? " (bot playing)" : "");
+    std::printf("  frame time: median %.2f ms, 99th percentile %.2f ms, worst %.2f ms\n", summary.medianMs,
+                summary.p99Ms, summary.worstMs);
+    std::printf("  draw calls per frame: %d (board %d, interface %d), %d prisms\n", m_drawStats.DrawCalls(),
+                m_drawStats.boardDrawCalls, m_drawStats.interfaceDrawCalls, m_drawStats.prisms);
+    return kExitOk;
+}
+
+} // namespace tessera::app

@@ -1,0 +1,133 @@
+#pragma once
+
+// The desktop client: a window with an OpenGL ES 3.0 context, the game scene with its services (the saved game,
+// sound, HTTP, analytics events), the main loop, drawing, input, and the screenshot and benchmark runs.
+
+#include "app/BoardRenderer.h"
+#include "app/CameraFraming.h"
+#include "app/ClientOptions.h"
+#include "app/FrameTimes.h"
+#include "app/InputBridge.h"
+#include "app/InterfaceRenderer.h"
+#include "app/gfx/RenderTarget.h"
+#include "engine/Object.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+struct GLFWwindow;
+
+namespace tessera
+{
+class Bot;
+class GameHost;
+class GameManager;
+class HttpClient;
+struct GameData;
+class Scene;
+} // namespace tessera
+
+namespace tessera::app
+{
+
+// Process exit codes of the client.
+enum ExitCode
+{
+    kExitOk = 0,
+    kExitPlatform = 1, // no display, no OpenGL ES context, no font, a file that cannot be written
+    kExitData = 2,     // a broken designer data file
+    kExitUsage = 64,
+};
+
+struct ClientError
+{
+    std::string message;
+    int exitCode = kExitPlatform;
+};
+
+// A rendered frame read back: RGBA bytes, top row first (as image files store them).
+struct FramePixels
+{
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> rgba;
+};
+
+struct FrameDrawStats
+{
+    int boardDrawCalls = 0;
+    int interfaceDrawCalls = 0;
+    int prisms = 0;
+    int DrawCalls() const { return boardDrawCalls + interfaceDrawCalls; }
+};
+
+class Client
+{
+public:
+    // Loads the designer's data, opens the window and builds the game. Returns null and fills `error` when any
+    // of it fails.
+    static std::unique_ptr<Client> Create(const ClientOptions& options, ClientError& error);
+    ~Client();
+    Client(const Client&) = delete;
+    Client& operator=(const Client&) = delete;
+
+    // Runs what the options ask for (the window until closed, a screenshot or a benchmark); the exit code.
+    int Run();
+
+    // One frame: window events, the player's requests, the bot, the scene's step, sound, drawing.
+    void Frame(float seconds);
+    // The same without drawing, to move the game on quickly.
+    void Advance(float seconds);
+    // Draws the current state into the offscreen picture and shows it; with `capture` also reads it back.
+    void Render(FramePixels* capture = nullptr);
+
+    Scene& GetScene();
+    GameHost& Host() { return *m_host; }
+    GLFWwindow* Window() const { return m_window; }
+    const ClientOptions& Options() const { return m_options; }
+    bool AdsEnabled() const { return m_options.ads.value_or(m_options.mode == RunMode::Play); }
+    const FrameDrawStats& LastDrawStats() const { return m_drawStats; }
+    int Samples() const { return m_samples; }
+
+private:
+    explicit Client(const ClientOptions& options);
+
+    bool OpenWindow(ClientError& error);
+    void BuildGame(const GameData& data);
+    void HandleRequests();
+    void ToggleSettings();
+    void ToggleFullscreen();
+    void StepScene(float seconds);
+    // Follows the framebuffer's size: the scene's screen, and the camera framing the board for its shape.
+    bool FitToFramebuffer(int& width, int& height);
+    GameManager* Game();
+    bool EnsureTarget(int width, int height);
+    void DrawScene(Scene& scene);
+
+    int RunWindow();
+    int RunScreenshot();
+    int RunBench();
+
+    ClientOptions m_options;
+    GLFWwindow* m_window = nullptr;
+    bool m_glfwReady = false;
+    std::unique_ptr<BoardRenderer> m_board;
+    std::unique_ptr<InterfaceRenderer> m_interface;
+    gfx::RenderTarget m_target;
+    std::unique_ptr<HttpClient> m_http;
+    std::unique_ptr<GameHost> m_host;
+    std::unique_ptr<Bot> m_bot;
+    std::unique_ptr<InputBridge> m_input;
+    std::unique_ptr<CameraFraming> m_framing;
+    Ref<GameManager> m_game;
+    FrameDrawStats m_drawStats;
+    int m_samples = 1;
+    int m_windowedX = 0;
+    int m_windowedY = 0;
+    int m_windowedWidth = 0;
+    int m_windowedHeight = 0;
+};
+
+} // namespace tessera::app

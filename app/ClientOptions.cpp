@@ -1,0 +1,189 @@
+#include "app/ClientOptions.h"
+
+#include <charconv>
+#include <cmath>
+#include <functional>
+#include <map>
+
+namespace tessera::app
+{
+
+namespace
+{
+
+constexpr int kMaxWindowSide = 16384;
+
+template <typename T> bool ParseNumber(const std::string& text, T& out)
+{
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, out);
+    return ec == std::errc() && ptr == end;
+}
+
+bool ParseSize(const std::string& text, int& width, int& height)
+{
+    std::size_t x = text.find('x');
+    return x != std::string::npos && ParseNumber(text.substr(0, x), width) && ParseNumber(text.substr(x + 1), height) &&
+           width > 0 && height > 0 && width <= kMaxWindowSide && height <= kMaxWindowSide;
+}
+
+bool ParseSeconds(const std::string& text, float& seconds)
+{
+    // std::from_chars for floats is in libstdc++ 11+, which the project already needs for C++20.
+    return ParseNumber(text, seconds) && std::isfinite(seconds) && seconds >= 0;
+}
+
+// Options that take a value: each returns the complaint about a bad value, or nothing.
+using ValueOption = std::function<std::string(const std::string&, ClientOptions&)>;
+
+const std::map<std::string, ValueOption>& ValueOptions()
+{
+    static const std::map<std::string, ValueOption> options = {
+        {"--data-dir",
+         [](const std::string& v, ClientOptions& o)
+         {
+             o.dataDir = v;
+             return std::string(v.empty() ? "--data-dir needs a folder" : "");
+         }},
+        {"--game-data",
+         [](const std::string& v, ClientOptions& o)
+         {
+             o.gameDataDir = v;
+             return std::string(v.empty() ? "--game-data needs a folder" : "");
+         }},
+        {"--font-dir",
+         [](const std::string& v, ClientOptions& o)
+         {
+             o.fontDir = v;
+             return std::string(v.empty() ? "--font-dir needs a folder" : "");
+         }},
+        {"--seed", [](const std::string& v, ClientOptions& o)
+         { return std::string(ParseNumber(v, o.seed) && o.seed > 0 ? "" : "--seed needs a positive whole number"); }},
+        {"--size", [](const std::string& v, ClientOptions& o)
+         { return std::string(ParseSize(v, o.width, o.height) ? "" : "--size needs WIDTHxHEIGHT, e.g. 720x1280"); }},
+        {"--ads",
+         [](const std::string& v, ClientOptions& o)
+         {
+             o.ads = v == "on";
+             return std::string(v == "on" || v == "off" ? "" : "--ads needs on or off");
+         }},
+        {"--screenshot",
+         [](const std::string& v, ClientOptions& o)
+         {
+             o.mode = RunMode::Screenshot;
+             o.screenshotPath = v;
+             return std::string(v.empty() ? "--screenshot needs a file name" : "");
+         }},
+        {"--after", [](const std::string& v, ClientOptions& o)
+         { return std::string(ParseSeconds(v, o.screenshotAfter) ? "" : "--after needs seconds, e.g. 3 or 2.5"); }},
+        {"--msaa",
+         [](const std::string& v, ClientOptions& o)
+         {
+             return std::string(ParseNumber(v, o.samples) && o.samples >= 1 && o.samples <= 16
+                                    ? ""
+                                    : "--msaa needs a sample count from 1 (off) to 16");
+         }},
+        {"--bench-frames",
+         [](const std::string& v, ClientOptions& o)
+         {
+             o.mode = RunMode::Bench;
+             return std::string(ParseNumber(v, o.benchFrames) && o.benchFrames > 0
+                                    ? ""
+                                    : "--bench-frames needs a positive number of frames");
+         }},
+    };
+    return options;
+}
+
+std::string CheckCombination(const std::vector<std::string>& args)
+{
+    bool screenshot = false;
+    bool bench = false;
+    bool after = false;
+    for (const std::string& arg : args)
+    {
+        screenshot = screenshot || arg == "--screenshot";
+        bench = bench || arg == "--bench-frames";
+        after = after || arg == "--after";
+    }
+    if (screenshot && bench)
+    {
+        return "--screenshot and --bench-frames cannot be combined";
+    }
+    if (after && !screenshot)
+    {
+        return "--after goes with --screenshot";
+    }
+    return "";
+}
+
+} // namespace
+
+ParseResult ParseClientOptions(const std::vector<std::string>& args)
+{
+    ParseResult result;
+    ClientOptions options;
+    for (std::size_t i = 0; i < args.size(); ++i)
+    {
+        const std::string& arg = args[i];
+        if (arg == "--help" || arg == "-h")
+        {
+            result.help = true;
+            return result;
+        }
+        if (arg == "--fullscreen")
+        {
+            options.fullscreen = true;
+            continue;
+        }
+        if (arg == "--autoplay")
+        {
+            options.autoplay = true;
+            continue;
+        }
+        auto option = ValueOptions().find(arg);
+        if (option == ValueOptions().end())
+        {
+            result.error = "unknown option " + arg;
+            return result;
+        }
+        if (i + 1 >= args.size())
+        {
+            result.error = arg + " needs a value";
+            return result;
+        }
+        if (std::string complaint = option->second(args[++i], options); !complaint.empty())
+        {
+            result.error = complaint;
+            return result;
+        }
+    }
+    if (std::string complaint = CheckCombination(args); !complaint.empty())
+    {
+        result.error = complaint;
+        return result;
+    }
+    result.options = options;
+    return result;
+}
+
+std::string UsageText()
+{
+    return "usage: tessera [options]\n"
+           "  --data-dir DIR        where the saved game and events.jsonl live (default ~/.local/share/tessera)\n"
+           "  --seed N              seed of the game's random numbers (default: a new one each run)\n"
+           "  --size WxH            window size (default 720x1280)\n"
+           "  --fullscreen          start in full screen (F11 switches)\n"
+           "  --ads on|off          advertisements (default on; off for --screenshot and --bench-frames)\n"
+           "  --autoplay            a bot plays in the window\n"
+           "  --screenshot FILE     render the frame at --after SECONDS (default 3) of game time, save it as PNG\n"
+           "  --bench-frames N      render N frames without vsync and print frame times and draw calls\n"
+           "  --msaa N              samples per pixel that smooth the edges (1 turns it off; default 4, or 1 on\n"
+           "                        a software renderer except for screenshots)\n"
+           "  --font-dir DIR        folder with DejaVuSans.ttf and DejaVuSans-Bold.ttf\n"
+           "  --game-data DIR       the designer's data files (default: the scene's own folder)\n"
+           "  --help                this text\n"
+           "In the window: drag stacks with the mouse, Esc opens and closes the settings, F11 toggles full screen.\n";
+}
+
+} // namespace tessera::app

@@ -1,0 +1,35 @@
+// tessera: the game in a window.
+#include "app/Client.h"
+#include "app/ClientOptions.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+using namespace tessera::app;
+
+int main(int argc, char** argv)
+{
+    ParseResult parsed = ParseClientOptions(std::vector<std::string>(argv + 1, argv + argc));
+    if (parsed.help)
+    {
+        std::fputs(UsageText().c_str(), stdout);
+        return kExitOk;
+    }
+    if (!parsed.options)
+    {
+        std::fprintf(stderr, "tessera: %s\n%s", parsed.error.c_str(), UsageText().c_str());
+        return kExitUsage;
+    }
+    ClientOptions options = *parsed.options;
+    // A screenshot is taken without showing the window.
+    options.visible = options.mode != RunMode::Screenshot;
+    ClientError error;
+    std::unique_ptr<Client> client = Client::Create(options, error);
+    if (!client)
+    {
+        std::fprintf(stderr, "tessera: %s\n", error.message.c_str());
+        return error.exitCode;
+    }
+    return client->Run();
+}

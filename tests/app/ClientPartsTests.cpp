@@ -1,0 +1,174 @@
+// The client's parts that need no window: its command line, the benchmark's figures and the camera framing.
+
+#include "app/CameraFraming.h"
+#include "app/ClientOptions.h"
+#include "app/FrameTimes.h"
+#include "scene/GameData.h"
+
+#include <cmath>
+#include <gtest/gtest.h>
+
+namespace tessera::app
+{
+namespace
+{
+
+TEST(ClientOptionsTest, ReadsEveryOption)
+{
+    ParseResult result = ParseClientOptions({"--data-dir", "/tmp/d", "--seed", "42", "--size", "1080x1920",
+                                             "--fullscreen", "--ads", "off", "--autoplay", "--font-dir", "/f"});
+    ASSERT_TRUE(result.options) << result.error;
+    const ClientOptions& o = *result.options;
+    EXPECT_EQ(o.mode, RunMode::Play);
+    EXPECT_EQ(o.dataDir, "/tmp/d");
+    EXPECT_EQ(o.seed, 42u);
+    EXPECT_EQ(o.width, 1080);
+    EXPECT_EQ(o.height, 1920);
+    EXPECT_TRUE(o.fullscreen);
+    EXPECT_EQ(o.ads, false);
+    EXPECT_TRUE(o.autoplay);
+    EXPECT_EQ(o.fontDir, "/f");
+
+    ParseResult defaults = ParseClientOptions({});
+    ASSERT_TRUE(defaults.options);
+    EXPECT_EQ(defaults.options->width, 720);
+    EXPECT_EQ(defaults.options->height, 1280);
+    EXPECT_FALSE(defaults.options->ads.has_value()) << "on for play, off for screenshots and benchmarks";
+    EXPECT_TRUE(defaults.options->dataDir.empty()) << "the engine's default folder";
+
+    ParseResult shot = ParseClientOptions({"--screenshot", "a.png", "--after", "2.5"});
+    ASSERT_TRUE(shot.options) << shot.error;
+    EXPECT_EQ(shot.options->mode, RunMode::Screenshot);
+    EXPECT_EQ(shot.options->screenshotPath, "a.png");
+    EXPECT_FLOAT_EQ(shot.options->screenshotAfter, 2.5f);
+
+    ParseResult bench = ParseClientOptions({"--bench-frames", "600"});
+    ASSERT_TRUE(bench.options) << bench.error;
+    EXPECT_EQ(bench.options->mode, RunMode::Bench);
+    EXPECT_EQ(bench.options->benchFrames, 600);
+
+    EXPECT_TRUE(ParseClientOptions({"--size", "800x600", "--help"}).help);
+}
+
+TEST(ClientOptionsTest, RejectsWhatItCannotUseWithAReason)
+{
+    struct Case
+    {
+        std::vector<std::string> args;
+        std::string mentions;
+    };
+    const Case cases[] = {
+        {{"--size", "720"}, "--size"},
+        {{"--size", "0x1280"}, "--size"},
+        {{"--size", "720x1280x3"}, "--size"},
+        {{"--seed", "-3"}, "--seed"},
+        {{"--seed", "0"}, "--seed"},
+        {{"--ads", "maybe"}, "--ads"},
+        {{"--bench-frames", "0"}, "--bench-frames"},
+        {{"--after", "3"}, "--screenshot"},
+        {{"--screenshot", "a.png", "--after", "-1"}, "--after"},
+        {{"--screenshot", "a.png", "--bench-frames", "10"}, "cannot be combined"},
+        {{"--data-dir"}, "needs a value"},
+        {{"--frobnicate"}, "--frobnicate"},
+    };
+    for (const Case& c : cases)
+    {
+        ParseResult result = ParseClientOptions(c.args);
+        EXPECT_FALSE(result.options) << c.args.front();
+        EXPECT_NE(result.error.find(c.mentions), std::string::npos) << result.error;
+    }
+}
+
+TEST(FrameTimesTest, MedianAndPercentileAreFramesThatHappened)
+{
+    std::vector<double> frames;
+    for (int i = 1; i <= 200; ++i)
+    {
+        frames.push_back(static_cast<double>(i % 100 + 1)); // 1..100 twice, unsorted
+    }
+    frames.push_back(500);
+    FrameTimeSummary summary = SummariseFrameTimes(frames);
+    EXPECT_EQ(summary.frames, 201);
+    EXPECT_DOUBLE_EQ(summary.medianMs, 51);
+    EXPECT_DOUBLE_EQ(summary.p99Ms, 100);
+    EXPECT_DOUBLE_EQ(summary.worstMs, 500);
+    EXPECT_EQ(SummariseFrameTimes({}).frames, 0);
+    EXPECT_DOUBLE_EQ(SummariseFrameTimes({7}).p99Ms, 7);
+}
+
+// Where a world point lands on the reference canvas (units from its centre) for a camera at `position`.
+Vec2 OnCanvas(Vec3 world, Vec3 position, Vec3 euler, float fov, int width, int height)
+{
+    Mat4 viewProjection = Mat4::Perspective(fov, static_cast<float>(width) / static_cast<float>(height), 0.3f, 200) *
+                          Mat4::Trs(position, euler, {1, 1, 1}).Inverse();
+    Vec4 clip = viewProjection * Vec4{world.x, world.y, world.z, 1};
+    float scale = std::min(static_cast<float>(width) / 1080, static_cast<float>(height) / 1920);
+    return {clip.x / clip.w * 0.5f * static_cast<float>(width) / scale,
+            clip.y / clip.w * 0.5f * static_cast<float>(height) / scale};
+}
+
+TEST(CameraFramingTest, BoardAndTrayLandWhereTheCanvasLeavesThemRoomForEveryWindowShape)
+{
+    GameData data = LoadGameData(DefaultDataFolder());
+    FramedContent content{data.cells, data.trayPlaces, 1.1547f};
+    const Vec3 euler{-58, 0, 0};
+    const float fov = 50;
+    float farZ = 1e9f;
+    Vec3 tray;
+    for (Vec3 cell : data.cells)
+    {
+        farZ = std::min(farZ, cell.z - content.cellRadius);
+    }
+    for (Vec3 place : data.trayPlaces)
+    {
+        tray += place / static_cast<float>(data.trayPlaces.size());
+    }
+    struct Case
+    {
+        int width;
+        int height;
+        float halfWidth;
+    };
+    // Either the heights are met exactly, or the board would be too wide at them and is framed smaller, as wide
+    // as the canvas allows and between the two heights.
+    for (Case c : {Case{720, 1280, 510}, Case{1080, 1920, 510}, Case{1600, 900, 510}, Case{600, 1400, 510}})
+    {
+        FramingGoal goal;
+        goal.halfWidth = c.halfWidth;
+        Vec3 camera = FrameContent(content, euler, fov, c.width, c.height, goal);
+        Vec2 farEdge = OnCanvas({0, 0, farZ}, camera, euler, fov, c.width, c.height);
+        Vec2 trayBase = OnCanvas(tray, camera, euler, fov, c.width, c.height);
+        float widest = 0;
+        for (Vec3 cell : data.cells)
+        {
+            // The near end of a cell's flat side, where the board is widest on screen.
+            for (float side : {-1.0f, 1.0f})
+            {
+                Vec3 corner = cell + Vec3{side * content.cellRadius * 0.866f, 0, content.cellRadius * 0.5f};
+                widest = std::max(widest, std::fabs(OnCanvas(corner, camera, euler, fov, c.width, c.height).x));
+            }
+        }
+        std::string window = std::to_string(c.width) + "x" + std::to_string(c.height) + " within " +
+                             std::to_string(static_cast<int>(c.halfWidth));
+        EXPECT_NEAR(farEdge.x, 0, 1) << window << ": centred";
+        EXPECT_LE(widest, goal.halfWidth + 2) << window;
+        if (widest < goal.halfWidth - 2)
+        {
+            EXPECT_NEAR(farEdge.y, goal.boardTop, 1) << window;
+            EXPECT_NEAR(trayBase.y, goal.trayBase, 1) << window;
+        }
+        else
+        {
+            EXPECT_LT(farEdge.y, goal.boardTop) << window;
+            EXPECT_GE(trayBase.y, goal.trayBase - 1) << window;
+            EXPECT_GT(farEdge.y - trayBase.y, (goal.boardTop - goal.trayBase) * 0.6f) << window;
+        }
+    }
+    // Generous room on the sides: the heights decide.
+    Vec3 wide = FrameContent(content, euler, fov, 720, 1280, FramingGoal{590, -380, 2000});
+    EXPECT_NEAR(OnCanvas({0, 0, farZ}, wide, euler, fov, 720, 1280).y, 590, 1);
+    EXPECT_NEAR(OnCanvas(tray, wide, euler, fov, 720, 1280).y, -380, 1);
+}
+
+} // namespace
+} // namespace tessera::app

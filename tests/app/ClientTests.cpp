@@ -1,0 +1,525 @@
+// The client end to end: the real game scene drawn into a hidden window and read back where the scene projects
+// known objects, and the window's own input callbacks playing it.
+
+#include "ClientFixture.h"
+#include "Scripts/GameManager.h"
+#include "Scripts/PlaneBase.h"
+#include "Scripts/PlaneManager.h"
+#include "Scripts/Tile.h"
+#include "Scripts/TileController.h"
+#include "Scripts/TilesHolder.h"
+#include "Scripts/TilesHolderSpawner.h"
+#include "engine/Render.h"
+#include "engine/store/SqliteStore.h"
+#include "engine/ui/Ui.h"
+#include "scene/GameData.h"
+#include "scene/UiKit.h"
+
+#include <GLFW/glfw3.h>
+#include <fstream>
+#include <iterator>
+
+namespace tessera::app::testing
+{
+namespace
+{
+
+GameManager& Game(Scene& scene)
+{
+    return *scene.FindObjectOfType<GameManager>();
+}
+
+PlaneBase& Cell(Scene& scene, int index)
+{
+    return *scene.FindObjectOfType<PlaneManager>()->m_planes[static_cast<std::size_t>(index)];
+}
+
+std::vector<Ref<TilesHolder>>& Tray(Scene& scene)
+{
+    return scene.FindObjectOfType<TilesHolderSpawner>()->tilesHolders;
+}
+
+bool TrayReady(Scene& scene)
+{
+    auto& tray = Tray(scene);
+    return !tray.empty() && std::all_of(tray.begin(), tray.end(),
+                                        [](const Ref<TilesHolder>& holder)
+                                        {
+                                            const auto* controller =
+                                                holder ? holder->GetNode().GetComponent<TileController>() : nullptr;
+                                            return controller != nullptr && controller->m_gameManager;
+                                        });
+}
+
+Color ColourOf(const Tile& tile)
+{
+    return tile.GetNode().GetComponent<MeshRenderer>()->material->color;
+}
+
+// A point on the top face of a stack's top tile, beside the symbol in its middle.
+Vec3 TopFaceOf(const TilesHolder& stack)
+{
+    const Tile& top = *stack.tiles.back();
+    return top.GetNode().WorldPosition() + Vec3{0.5f, -0.03f, 0.15f};
+}
+
+Vec2 Centre(const UiElement::Rect& r)
+{
+    return {(r.x0 + r.x1) / 2, (r.y0 + r.y1) / 2};
+}
+
+bool IsBright(Rgb c)
+{
+    return c.r > 220 && c.g > 220 && c.b > 220;
+}
+
+TEST_F(ClientTest, LevelOneOpensWithItsTargetBannerOverTheBoard)
+{
+    Open();
+    RunSeconds(0.5f);
+    Picture picture = Render();
+    ASSERT_EQ(picture.Width(), 720);
+    ASSERT_EQ(picture.Height(), 1280);
+    Scene& scene = GetScene();
+    GameManager& game = Game(scene);
+
+    Node* banner = game.targetInfoPanel->FindChild("Banner");
+    ASSERT_NE(banner, nullptr);
+    ASSERT_TRUE(banner->ActiveInHierarchy());
+    UiElement::Rect bannerRect = banner->GetComponent<Image>()->ScreenRect();
+    // Inside the banner, left of its text: the panel's dark blue, not the board behind it.
+    Rgb panel = picture.At(static_cast<int>(bannerRect.x0 + 30), static_cast<int>(Centre(bannerRect).y));
+    EXPECT_LT(Distance(panel, ToRgb(palette::kPanel)), 30) << panel;
+    // The target value is written large in white in the banner's middle.
+    EXPECT_GT(picture.Count(bannerRect.x0, bannerRect.y0, bannerRect.x1, bannerRect.y1, IsBright), 1500);
+
+    // The cells the banner does not cover show the light ground colour on their top faces.
+    int groundCells = 0;
+    for (auto& cell : scene.FindObjectOfType<PlaneManager>()->m_planes)
+    {
+        Vec2 at = ScreenOf(cell->GetNode().WorldPosition() + Vec3{0.3f, 0, 0});
+        if (bannerRect.Contains(at) || cell->m_state != PlaneState::Empty)
+        {
+            continue;
+        }
+        EXPECT_LT(Distance(picture.At(at), ToRgb(game.groundMat->color)), 40) << picture.At(at);
+        ++groundCells;
+    }
+    EXPECT_GE(groundCells, 8);
+
+    UiElement::Rect label = game.levelText->ScreenRect();
+    EXPECT_EQ(game.levelText->text, "Level 1");
+    EXPECT_GT(picture.Count(label.x0, label.y0, label.x1, label.y1, IsBright), 400) << "the level label is drawn";
+}
+
+TEST_F(ClientTest, GuidedTraySlidesInBesideTheStackOnCellEleven)
+{
+    Open();
+    ASSERT_TRUE(RunUntil([&] { return TrayReady(GetScene()); }, 5));
+    RunSeconds(0.5f);
+    Picture picture = Render();
+    Scene& scene = GetScene();
+
+    PlaneBase& fixed = Cell(scene, 11);
+    ASSERT_EQ(fixed.m_state, PlaneState::Occupied);
+    const TilesHolder& stack = *fixed.m_tilesHolder;
+    Rgb onCell = picture.At(ScreenOf(TopFaceOf(stack)));
+    EXPECT_LT(Distance(onCell, ToRgb(ColourOf(*stack.tiles.back()))), 40) << "cell 11 shows its top tile: " << onCell;
+
+    for (const Ref<TilesHolder>& holder : Tray(scene))
+    {
+        Rgb top = picture.At(ScreenOf(TopFaceOf(*holder)));
+        EXPECT_LT(Distance(top, ToRgb(ColourOf(*holder->tiles.back()))), 40) << "tray stack top: " << top;
+    }
+    // The guide hand points the way during the first level.
+    Image& hand = *Game(scene).guideImage;
+    ASSERT_TRUE(hand.GetNode().ActiveInHierarchy());
+    UiElement::Rect handRect = hand.ScreenRect();
+    EXPECT_GT(picture.Count(handRect.x0, handRect.y0, handRect.x1, handRect.y1, IsBright), 300);
+}
+
+TEST_F(ClientTest, LevelInPlayFillsTheProgressBar)
+{
+    // Progress saved on disk: the client opens the player's real store file in its data folder.
+    SqliteStore::Open((m_data.Path() / "store.sqlite").string())->SetInt("Level", 3);
+    ClientOptions options = TestOptions(m_data.Path());
+    options.autoplay = true;
+    Open(options);
+    Scene& scene = GetScene();
+    GameManager& game = Game(scene);
+    ASSERT_EQ(game.levelNo, 3);
+    ASSERT_TRUE(RunUntil([&] { return game.slider->NormalizedValue() > 0.25f; }, 120)) << "the bot scores";
+    Picture picture = Render();
+
+    Slider& bar = *game.slider;
+    UiElement::Rect r = bar.ScreenRect();
+    float filledUpTo = r.x0 + (r.x1 - r.x0) * bar.NormalizedValue();
+    float y = r.y0 + (r.y1 - r.y0) * 0.3f;
+    Rgb filled = picture.At(static_cast<int>(r.x0 + (filledUpTo - r.x0) * 0.3f), static_cast<int>(y));
+    Rgb empty = picture.At(static_cast<int>(r.x1 - (r.x1 - r.x0) * 0.08f), static_cast<int>(y));
+    EXPECT_LT(Distance(filled, ToRgb(bar.fillColor)), 45) << filled;
+    EXPECT_GT(Distance(empty, ToRgb(bar.fillColor)), 120) << empty;
+    EXPECT_EQ(game.levelText->text, "Level 3");
+    UiElement::Rect label = game.levelText->ScreenRect();
+    EXPECT_GT(picture.Count(label.x0, label.y0, label.x1, label.y1, IsBright), 400);
+
+    // Every occupied cell shows the colour of its stack's top tile.
+    int checked = 0;
+    for (auto& cell : scene.FindObjectOfType<PlaneManager>()->m_planes)
+    {
+        const TilesHolder* stack = cell->m_tilesHolder.Get();
+        if (cell->m_state != PlaneState::Occupied || !stack || stack->tiles.empty() || stack->m_isDestorying)
+        {
+            continue;
+        }
+        Rgb top = picture.At(ScreenOf(TopFaceOf(*stack)));
+        // Stacks in front can hide the back of a taller one: most tops, not all, are in view.
+        checked += Distance(top, ToRgb(ColourOf(*stack->tiles.back()))) < 45 ? 1 : 0;
+    }
+    EXPECT_GE(checked, 3);
+    // However full the board, it is a handful of instanced draw calls.
+    EXPECT_LE(m_client->LastDrawStats().boardDrawCalls, 5);
+    EXPECT_LE(m_client->LastDrawStats().interfaceDrawCalls, 2);
+    EXPECT_GT(m_client->LastDrawStats().prisms, 60);
+}
+
+// The callbacks the client installed on its window, called as GLFW calls them for real mouse events.
+struct WindowCallbacks
+{
+    explicit WindowCallbacks(GLFWwindow* window) : window(window)
+    {
+        cursor = glfwSetCursorPosCallback(window, nullptr);
+        glfwSetCursorPosCallback(window, cursor);
+        button = glfwSetMouseButtonCallback(window, nullptr);
+        glfwSetMouseButtonCallback(window, button);
+        key = glfwSetKeyCallback(window, nullptr);
+        glfwSetKeyCallback(window, key);
+    }
+    // Scene pixels (y up) to the window's coordinates (y down), as GLFW reports the cursor.
+    void MoveTo(Vec2 scene) const
+    {
+        int width = 0;
+        int height = 0;
+        int framebufferWidth = 0;
+        int framebufferHeight = 0;
+        glfwGetWindowSize(window, &width, &height);
+        glfwGetFramebufferSize(window, &framebufferWidth, &framebufferHeight);
+        double x = scene.x * width / static_cast<double>(framebufferWidth);
+        double y = height - scene.y * height / static_cast<double>(framebufferHeight);
+        cursor(window, x, y);
+    }
+    void Press() const { button(window, GLFW_MOUSE_BUTTON_LEFT, GLFW_PRESS, 0); }
+    void Release() const { button(window, GLFW_MOUSE_BUTTON_LEFT, GLFW_RELEASE, 0); }
+    void Key(int code) const { key(window, code, 0, GLFW_PRESS, 0); }
+
+    GLFWwindow* window;
+    GLFWcursorposfun cursor = nullptr;
+    GLFWmousebuttonfun button = nullptr;
+    GLFWkeyfun key = nullptr;
+};
+
+TEST_F(ClientTest, MouseDragThroughTheWindowDropsATrayStackOnACell)
+{
+    Open();
+    Scene& scene = GetScene();
+    ASSERT_TRUE(RunUntil([&] { return TrayReady(scene); }, 5));
+    WindowCallbacks mouse(m_client->Window());
+    ASSERT_NE(mouse.cursor, nullptr);
+    ASSERT_NE(mouse.button, nullptr);
+
+    TilesHolder& stack = *Tray(scene).front();
+    std::size_t traySize = Tray(scene).size();
+    PlaneBase& cell = Cell(scene, 12);
+    ASSERT_EQ(cell.m_state, PlaneState::Empty);
+    Camera& camera = *scene.MainCamera();
+    Vec3 start = stack.GetNode().WorldPosition();
+    Vec3 goal = cell.GetNode().WorldPosition();
+    float depth = camera.WorldToScreenPoint(start).z;
+
+    mouse.MoveTo(ScreenOf(start));
+    mouse.Press();
+    m_client->Advance(kStep);
+    for (int i = 1; i <= 12; ++i)
+    {
+        Vec3 p = Lerp(start, goal, static_cast<float>(i) / 12);
+        mouse.MoveTo(camera.ScreenPointForWorldXZ(p.x, p.z, depth));
+        m_client->Advance(kStep);
+    }
+    mouse.Release();
+    RunSeconds(0.2f);
+
+    EXPECT_EQ(cell.m_state, PlaneState::Occupied);
+    EXPECT_EQ(cell.m_tilesHolder.Get(), &stack);
+    EXPECT_LT(Tray(scene).size(), traySize);
+    Picture picture = Render();
+    Rgb top = picture.At(ScreenOf(TopFaceOf(stack)));
+    EXPECT_LT(Distance(top, ToRgb(ColourOf(*stack.tiles.back()))), 40) << "the dropped stack is drawn on its cell";
+}
+
+TEST_F(ClientTest, EscapeOpensAndClosesTheSettingsOnlyWhileTheGameRuns)
+{
+    Open();
+    Scene& scene = GetScene();
+    GameManager& game = Game(scene);
+    WindowCallbacks keys(m_client->Window());
+    ASSERT_NE(keys.key, nullptr);
+    ASSERT_TRUE(RunUntil([&] { return TrayReady(scene); }, 5));
+
+    keys.Key(GLFW_KEY_ESCAPE);
+    m_client->Advance(kStep);
+    EXPECT_TRUE(game.settingsPanel->ActiveSelf());
+    EXPECT_TRUE(game.m_isGamePaused);
+    RunSeconds(0.5f);
+    Picture picture = Render();
+    Node& card = *game.settingsPanel->FindChild("Card");
+    UiElement::Rect cardRect = card.GetComponent<Image>()->ScreenRect();
+    Rgb face = picture.At(static_cast<int>(cardRect.x0 + 24), static_cast<int>(Centre(cardRect).y));
+    EXPECT_LT(Distance(face, ToRgb(palette::kPanelLight)), 20) << face;
+
+    keys.Key(GLFW_KEY_ESCAPE);
+    m_client->Advance(kStep);
+    EXPECT_FALSE(game.settingsPanel->ActiveSelf());
+    EXPECT_FALSE(game.m_isGamePaused);
+
+    // Over a panel that paused the game, closing the settings would resume play behind it: Esc does nothing.
+    game.Retry();
+    RunSeconds(0.2f);
+    ASSERT_TRUE(game.m_isGamePaused);
+    keys.Key(GLFW_KEY_ESCAPE);
+    m_client->Advance(kStep);
+    EXPECT_FALSE(game.settingsPanel->ActiveSelf());
+    EXPECT_TRUE(game.retryPanel->ActiveSelf());
+}
+
+// Interface elements of a test canvas drawn above the game's.
+struct TestCanvas
+{
+    explicit TestCanvas(Scene& scene) : scene(scene), root(scene.CreateNode("TestCanvas"))
+    {
+        root.AddComponent<Canvas>().sortOrder = 10;
+    }
+    Image& Panel(Node* parent, Vec2 at, Vec2 size, Color colour)
+    {
+        Node& node = scene.CreateNode("Panel", parent != nullptr ? parent : &root);
+        node.SetLocalPosition({at.x, at.y, 0});
+        Image& image = node.AddComponent<Image>();
+        image.size = size;
+        image.color = colour;
+        image.cornerRadius = 0;
+        return image;
+    }
+    Button& MakeButton(Vec2 at)
+    {
+        Image& face = Panel(nullptr, at, {220, 140}, palette::kBlue);
+        Button& button = face.GetNode().AddComponent<Button>();
+        button.size = face.size;
+        return button;
+    }
+
+    Scene& scene;
+    Node& root;
+};
+
+std::shared_ptr<Texture> SolidTexture(std::uint8_t r, std::uint8_t g, std::uint8_t b)
+{
+    auto texture = std::make_shared<Texture>();
+    texture->width = 2;
+    texture->height = 2;
+    for (int i = 0; i < 4; ++i)
+    {
+        texture->rgba.insert(texture->rgba.end(), {r, g, b, 255});
+    }
+    return texture;
+}
+
+float Saturation(Rgb c)
+{
+    int high = std::max({c.r, c.g, c.b});
+    int low = std::min({c.r, c.g, c.b});
+    return high > 0 ? static_cast<float>(high - low) / static_cast<float>(high) : 0.0f;
+}
+
+TEST_F(ClientTest, InterfaceDrawsPicturesClipsScrollViewsAndShowsButtonStates)
+{
+    Open();
+    Scene& scene = GetScene();
+    TestCanvas ui(scene);
+
+    Image& picture = ui.Panel(nullptr, {-300, -300}, {200, 200}, {1, 1, 1, 1});
+    picture.shape = ImageShape::Sprite;
+    picture.sprite = std::make_shared<Sprite>();
+    picture.sprite->texture = SolidTexture(230, 20, 20);
+
+    Image& viewport = ui.Panel(nullptr, {200, -300}, {200, 200}, {0, 0, 0, 1});
+    auto& view = viewport.GetNode().AddComponent<ScrollView>();
+    view.size = viewport.size;
+    Node& content = scene.CreateNode("Content", &viewport.GetNode());
+    view.content = &content;
+    view.contentHeight = 600;
+    view.SetScrollOffset(0);
+    ui.Panel(&content, {0, -300}, {200, 600}, {1, 0.85f, 0.1f, 1});
+
+    Button& normal = ui.MakeButton({-300, 300});
+    Button& pressed = ui.MakeButton({0, 300});
+    Button& disabled = ui.MakeButton({300, 300});
+    disabled.interactable = false;
+    m_client->Advance(kStep);
+    // A press that is not released yet: the button is held down.
+    scene.GetInput().PointerDown(Centre(pressed.ScreenRect()));
+    m_client->Advance(kStep);
+    ASSERT_TRUE(pressed.IsPressed());
+
+    Picture first = Render();
+    Vec2 pictureAt = Centre(picture.ScreenRect());
+    EXPECT_LT(Distance(first.At(pictureAt), {230, 20, 20}), 6) << first.At(pictureAt);
+
+    UiElement::Rect viewRect = view.ScreenRect();
+    Rgb inside = first.At(Centre(viewRect));
+    Rgb below = first.At(static_cast<int>(Centre(viewRect).x), static_cast<int>(viewRect.y0 - 20));
+    EXPECT_LT(Distance(inside, {255, 217, 26}), 6) << inside;
+    EXPECT_GT(Distance(below, {255, 217, 26}), 80) << "the content is clipped to the viewport: " << below;
+
+    Rgb normalFace = first.At(Centre(normal.ScreenRect()));
+    Rgb pressedFace = first.At(Centre(pressed.ScreenRect()));
+    Rgb disabledFace = first.At(Centre(disabled.ScreenRect()));
+    EXPECT_LT(pressedFace.r + pressedFace.g + pressedFace.b, normalFace.r + normalFace.g + normalFace.b - 30)
+        << "held down: darker " << pressedFace << " vs " << normalFace;
+    EXPECT_LT(Saturation(disabledFace), Saturation(normalFace) * 0.5f)
+        << "not interactable: greyed " << disabledFace << " vs " << normalFace;
+    disabled.SetEnabled(false);
+    Rgb switchedOff = Render().At(Centre(disabled.ScreenRect()));
+    EXPECT_LT(Saturation(switchedOff), Saturation(normalFace) * 0.5f) << "a switched-off button is greyed too";
+
+    // A picture whose pixels change is uploaded again, and so is a new picture.
+    std::fill(picture.sprite->texture->rgba.begin(), picture.sprite->texture->rgba.end(), std::uint8_t{255});
+    ++picture.sprite->texture->version;
+    EXPECT_LT(Distance(Render().At(pictureAt), {255, 255, 255}), 6);
+    picture.sprite->texture = SolidTexture(20, 200, 40);
+    EXPECT_LT(Distance(Render().At(pictureAt), {20, 200, 40}), 6);
+}
+
+TEST_F(ClientTest, F11SwitchesToFullScreenAndBackToTheWindow)
+{
+    Open();
+    GLFWwindow* window = m_client->Window();
+    GLFWmonitor* monitor = glfwGetPrimaryMonitor();
+    if (monitor == nullptr)
+    {
+        GTEST_SKIP() << "the display has no monitor to fill";
+    }
+    const GLFWvidmode* mode = glfwGetVideoMode(monitor);
+    WindowCallbacks keys(window);
+
+    keys.Key(GLFW_KEY_F11);
+    m_client->Advance(kStep);
+    EXPECT_EQ(glfwGetWindowMonitor(window), monitor);
+    m_client->Advance(kStep);
+    EXPECT_EQ(GetScene().ScreenWidth(), mode->width) << "the scene follows the framebuffer";
+    EXPECT_EQ(GetScene().ScreenHeight(), mode->height);
+
+    keys.Key(GLFW_KEY_F11);
+    m_client->Advance(kStep);
+    m_client->Advance(kStep);
+    EXPECT_EQ(glfwGetWindowMonitor(window), nullptr);
+    EXPECT_EQ(GetScene().ScreenWidth(), 720);
+    EXPECT_EQ(GetScene().ScreenHeight(), 1280);
+}
+
+std::vector<std::uint8_t> ReadBytes(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST_F(ClientTest, ScreenshotRunsAreRepeatable)
+{
+    std::vector<std::vector<std::uint8_t>> files;
+    for (int run = 0; run < 2; ++run)
+    {
+        ClientOptions options = TestOptions(m_data.Path());
+        options.mode = RunMode::Screenshot;
+        options.dataDir.clear(); // a fresh game, whatever is saved
+        options.seed = 0;
+        options.screenshotPath = (m_data.Path() / "shots" / ("run" + std::to_string(run) + ".png")).string();
+        options.screenshotAfter = 2;
+        options.width = 360;
+        options.height = 640;
+        Open(options);
+        ::testing::internal::CaptureStdout();
+        EXPECT_EQ(m_client->Run(), kExitOk);
+        EXPECT_NE(::testing::internal::GetCapturedStdout().find("360x640"), std::string::npos);
+        m_client.reset();
+        files.push_back(ReadBytes(options.screenshotPath));
+    }
+    ASSERT_GT(files[0].size(), 1000u) << "a PNG was written into a folder made for it";
+    EXPECT_EQ(std::string(files[0].begin() + 1, files[0].begin() + 4), "PNG");
+    EXPECT_TRUE(files[0] == files[1]) << "the same picture twice";
+}
+
+TEST_F(ClientTest, BenchmarkPrintsFrameTimesAndDrawCalls)
+{
+    ClientOptions options = TestOptions(m_data.Path());
+    options.mode = RunMode::Bench;
+    options.benchFrames = 20;
+    Open(options);
+    ::testing::internal::CaptureStdout();
+    EXPECT_EQ(m_client->Run(), kExitOk);
+    std::string out = ::testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("bench: 20 frames at 720x1280"), std::string::npos) << out;
+    EXPECT_NE(out.find("median"), std::string::npos) << out;
+    EXPECT_NE(out.find("99th percentile"), std::string::npos) << out;
+    EXPECT_NE(out.find("draw calls per frame"), std::string::npos) << out;
+}
+
+TEST_F(ClientTest, AWonLevelIsSavedAndTrackedInTheDataFolder)
+{
+    ClientOptions options = TestOptions(m_data.Path());
+    options.autoplay = true;
+    Open(options);
+    GameManager& game = Game(GetScene());
+    ASSERT_TRUE(RunUntil([&] { return game.levelNo == 2; }, 90)) << "the bot wins the first level and claims";
+    m_client.reset();
+
+    EXPECT_EQ(SqliteStore::Open((m_data.Path() / "store.sqlite").string())->GetInt("Level"), 2);
+    std::ifstream events(m_data.Path() / "events.jsonl");
+    std::string first;
+    ASSERT_TRUE(std::getline(events, first)) << "the win was tracked";
+    EXPECT_NE(first.find("\"name\""), std::string::npos) << first;
+}
+
+TEST_F(ClientTest, AdsOnBringsTheHouseNetworksAdvertisementsIntoTheWindow)
+{
+    for (bool ads : {true, false})
+    {
+        ClientOptions options = TestOptions(m_data.Path());
+        options.ads = ads;
+        Open(options);
+        // The app-open advertisement is requested at start and arrives after the network's latency.
+        bool shown = RunUntil([&] { return GetScene().Find("AdPanel") != nullptr; }, 4);
+        EXPECT_EQ(shown, ads);
+        if (shown)
+        {
+            Node& card = *GetScene().Find("AdPanel")->FindChild("Creative");
+            UiElement::Rect r = card.GetComponent<Image>()->ScreenRect();
+            Rgb top = Render().At(static_cast<int>(Centre(r).x), static_cast<int>(r.y1 - 12));
+            EXPECT_LT(Distance(top, ToRgb(card.GetComponent<Image>()->gradientTop)), 30) << top;
+        }
+        m_client.reset();
+    }
+}
+
+TEST_F(ClientTest, BrokenDesignerDataIsOneErrorNamingTheFile)
+{
+    std::filesystem::copy(DefaultDataFolder(), m_data.Path() / "data");
+    std::ofstream(m_data.Path() / "data" / "tuning.json") << "{ \"sliderIncreaseTime\": ";
+    ClientOptions options = TestOptions(m_data.Path());
+    options.gameDataDir = (m_data.Path() / "data").string();
+    ClientError error;
+    EXPECT_EQ(Client::Create(options, error), nullptr);
+    EXPECT_EQ(error.exitCode, kExitData);
+    EXPECT_NE(error.message.find("tuning.json"), std::string::npos) << error.message;
+    EXPECT_EQ(error.message.find('\n'), std::string::npos) << "one line";
+}
+
+} // namespace
+} // namespace tessera::app::testing

@@ -1,0 +1,120 @@
+// The page around the game: the canvas, touch as the pointer, sound once the player has touched the page, and
+// window.tessera, the game's state for tests and tools.
+'use strict';
+
+(function () {
+  const canvas = document.getElementById('canvas');
+  const status = document.getElementById('status');
+
+  // Browsers keep sound off until the player interacts with the page: every audio context the game creates
+  // is resumed on the first touch, click or key.
+  const audioContexts = [];
+  const BaseAudioContext = window.AudioContext || window.webkitAudioContext;
+  if (BaseAudioContext) {
+    const RecordedAudioContext = class extends BaseAudioContext {
+      constructor(...args) {
+        super(...args);
+        audioContexts.push(this);
+      }
+    };
+    window.AudioContext = RecordedAudioContext;
+    window.webkitAudioContext = RecordedAudioContext;
+  }
+  function resumeAudio() {
+    for (const context of audioContexts) {
+      if (context.state === 'suspended') context.resume();
+    }
+  }
+  for (const type of ['pointerdown', 'pointerup', 'touchend', 'mousedown', 'keydown']) {
+    window.addEventListener(type, resumeAudio, { capture: true, passive: true });
+  }
+
+  // One finger plays as the mouse does: its touches reach the game as mouse events on the canvas, and the
+  // browser neither scrolls, zooms nor sends its own delayed mouse events.
+  let fingerId = null;
+  function toMouse(type, touch) {
+    canvas.dispatchEvent(new MouseEvent(type, {
+      bubbles: true, cancelable: true, view: window, button: 0, buttons: type === 'mouseup' ? 0 : 1,
+      clientX: touch.clientX, clientY: touch.clientY, screenX: touch.screenX, screenY: touch.screenY,
+    }));
+  }
+  function findFinger(list) {
+    for (const touch of list) {
+      if (touch.identifier === fingerId) return touch;
+    }
+    return null;
+  }
+  function onTouch(event) {
+    if (event.target !== canvas) return;
+    event.preventDefault();
+    event.stopPropagation();
+    if (event.type === 'touchstart') {
+      if (fingerId !== null) return;
+      const touch = event.changedTouches[0];
+      fingerId = touch.identifier;
+      toMouse('mousemove', touch);
+      toMouse('mousedown', touch);
+      return;
+    }
+    const touch = findFinger(event.changedTouches);
+    if (touch === null) return;
+    if (event.type === 'touchmove') {
+      toMouse('mousemove', touch);
+      return;
+    }
+    toMouse('mouseup', touch);
+    fingerId = null;
+  }
+  for (const type of ['touchstart', 'touchmove', 'touchend', 'touchcancel']) {
+    window.addEventListener(type, onTouch, { capture: true, passive: false });
+  }
+  canvas.addEventListener('contextmenu', (event) => event.preventDefault());
+
+  // The game counts canvas pixels from the bottom-left; the page, CSS pixels from the top-left.
+  function toPage(x, y) {
+    const rect = canvas.getBoundingClientRect();
+    return {
+      x: rect.left + x * rect.width / canvas.width,
+      y: rect.top + (canvas.height - y) * rect.height / canvas.height,
+    };
+  }
+  function call(name, ...args) {
+    const exported = window.Module && window.Module['_' + name];
+    return exported ? exported(...args) : 0;
+  }
+
+  window.tessera = {
+    ready: () => call('tessera_ready') === 1,
+    level: () => call('tessera_level'),
+    gold: () => call('tessera_gold'),
+    cellCount: () => call('tessera_cell_count'),
+    cellOccupied: (i) => call('tessera_cell_occupied', i) === 1,
+    // Where to release a stack dragged from the tray so that it lands on cell i.
+    screenOf: (i) => toPage(call('tessera_cell_x', i), call('tessera_cell_y', i)),
+    trayCount: () => call('tessera_tray_count'),
+    trayStack: (i) => toPage(call('tessera_tray_x', i), call('tessera_tray_y', i)),
+    // The first tray stack stands still and may be picked up.
+    trayReady: () => call('tessera_tray_ready') === 1,
+    guideCell: () => call('tessera_guide_cell'),
+    events: () => (window.Module && window.Module.UTF8ToString
+      ? JSON.parse(window.Module.UTF8ToString(call('tessera_events'))) : []),
+    // Test helpers: win the level being played, then take the reward as the panel's button does.
+    win: () => call('tessera_win'),
+    claim: () => call('tessera_claim'),
+  };
+
+  window.Module = {
+    canvas: canvas,
+    print: (text) => console.log(text),
+    printErr: (text) => console.warn(text),
+    setStatus: (text) => {
+      status.textContent = text;
+      status.style.display = text ? 'block' : 'none';
+    },
+    onRuntimeInitialized: () => { status.style.display = 'none'; },
+    onAbort: (what) => {
+      status.textContent = 'Tessera stopped: ' + what;
+      status.style.display = 'block';
+    },
+  };
+})();

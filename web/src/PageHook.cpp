@@ -1,0 +1,212 @@
+#include "web/src/PageHook.h"
+
+#include "Scripts/GameManager.h"
+#include "Scripts/PlaneBase.h"
+#include "Scripts/PlaneManager.h"
+#include "Scripts/TileController.h"
+#include "Scripts/TilesHolderChecker.h"
+#include "Scripts/TilesHolderSpawner.h"
+#include "engine/Camera.h"
+#include "engine/Node.h"
+#include "tools/sim/GameHost.h"
+#include "web/src/WebClient.h"
+
+#include <emscripten/emscripten.h>
+#include <nlohmann/json.hpp>
+
+#include <string>
+
+namespace tessera::web
+{
+
+namespace
+{
+
+WebClient* g_client = nullptr;
+
+bool Started()
+{
+    return g_client != nullptr && g_client->Frames() > 0 && g_client->Game() != nullptr;
+}
+
+PlaneBase* Cell(int index)
+{
+    const auto& planes = g_client->Host().Board().m_planes;
+    return index >= 0 && static_cast<std::size_t>(index) < planes.size() ? planes[index].Get() : nullptr;
+}
+
+TilesHolder* TrayStack(int index)
+{
+    const auto& stacks = g_client->Host().Tray().tilesHolders;
+    return index >= 0 && static_cast<std::size_t>(index) < stacks.size() ? stacks[index].Get() : nullptr;
+}
+
+// Canvas pixels from the bottom-left, as the scene counts them.
+Vec2 ScreenOf(Vec3 world)
+{
+    Vec3 screen = g_client->GetScene().MainCamera()->WorldToScreenPoint(world);
+    return {screen.x, screen.y};
+}
+
+// Where the pointer must be for a stack dragged from the tray to hang over the cell: a dragged stack follows
+// the pointer at the depth it was picked up at.
+Vec2 DropPointOf(const PlaneBase& cell)
+{
+    Camera& camera = *g_client->GetScene().MainCamera();
+    Vec3 at = cell.GetNode().WorldPosition();
+    TilesHolder* stack = TrayStack(0);
+    if (stack == nullptr)
+    {
+        return ScreenOf(at);
+    }
+    float depth = camera.WorldToScreenPoint(stack->GetNode().WorldPosition()).z;
+    return camera.ScreenPointForWorldXZ(at.x, at.z, depth);
+}
+
+// The first stack can be picked up: it has slid into the tray (which gives it its controller), the controller
+// has started, and the board is not busy.
+bool TrayReady()
+{
+    GameHost& host = g_client->Host();
+    TilesHolder* stack = TrayStack(0);
+    if (stack == nullptr || host.Game().m_isGamePaused || host.Checker().m_isCheckingTilesHolders)
+    {
+        return false;
+    }
+    auto* controller = stack->GetNode().GetComponent<TileController>();
+    return controller != nullptr && controller->m_gameManager;
+}
+
+// The cell the guide hand leads the first stack to on the first level: next to the stack already on cell 11.
+int GuideCell()
+{
+    const auto& planes = g_client->Host().Board().m_planes;
+    if (planes.size() <= 11)
+    {
+        return -1;
+    }
+    if (planes[11]->m_state == PlaneState::Empty)
+    {
+        return 11;
+    }
+    for (const auto& neighbour : planes[11]->m_neibors)
+    {
+        if (neighbour->m_state == PlaneState::Empty)
+        {
+            for (std::size_t i = 0; i < planes.size(); ++i)
+            {
+                if (planes[i] == neighbour)
+                {
+                    return static_cast<int>(i);
+                }
+            }
+        }
+    }
+    return -1;
+}
+
+} // namespace
+
+void SetPageClient(WebClient* client)
+{
+    g_client = client;
+}
+
+} // namespace tessera::web
+
+using namespace tessera;
+using namespace tessera::web;
+
+extern "C"
+{
+
+EMSCRIPTEN_KEEPALIVE int tessera_ready()
+{
+    return Started() ? 1 : 0;
+}
+
+EMSCRIPTEN_KEEPALIVE int tessera_level()
+{
+    return Started() ? g_client->Game()->levelNo : 0;
+}
+
+EMSCRIPTEN_KEEPALIVE int tessera_gold()
+{
+    return Started() ? g_client->Game()->TotalGold() : 0;
+}
+
+EMSCRIPTEN_KEEPALIVE int tessera_cell_count()
+{
+    return Started() ? static_cast<int>(g_client->Host().Board().m_planes.size()) : 0;
+}
+
+EMSCRIPTEN_KEEPALIVE int tessera_cell_occupied(int index)
+{
+    PlaneBase* cell = Started() ? Cell(index) : nullptr;
+    return cell != nullptr && cell->m_state == PlaneState::Occupied ? 1 : 0;
+}
+
+EMSCRIPTEN_KEEPALIVE float tessera_cell_x(int index)
+{
+    PlaneBase* cell = Started() ? Cell(index) : nullptr;
+    return cell != nullptr ? DropPointOf(*cell).x : -1;
+}
+
+EMSCRIPTEN_KEEPALIVE float tessera_cell_y(int index)
+{
+    PlaneBase* cell = Started() ? Cell(index) : nullptr;
+    return cell != nullptr ? DropPointOf(*cell).y : -1;
+}
+
+EMSCRIPTEN_KEEPALIVE int tessera_tray_count()
+{
+    return Started() ? static_cast<int>(g_client->Host().Tray().tilesHolders.size()) : 0;
+}
+
+EMSCRIPTEN_KEEPALIVE float tessera_tray_x(int index)
+{
+    TilesHolder* stack = Started() ? TrayStack(index) : nullptr;
+    return stack != nullptr ? ScreenOf(stack->GetNode().WorldPosition()).x : -1;
+}
+
+EMSCRIPTEN_KEEPALIVE float tessera_tray_y(int index)
+{
+    TilesHolder* stack = Started() ? TrayStack(index) : nullptr;
+    return stack != nullptr ? ScreenOf(stack->GetNode().WorldPosition()).y : -1;
+}
+
+EMSCRIPTEN_KEEPALIVE int tessera_tray_ready()
+{
+    return Started() && TrayReady() ? 1 : 0;
+}
+
+EMSCRIPTEN_KEEPALIVE int tessera_guide_cell()
+{
+    return Started() ? GuideCell() : -1;
+}
+
+EMSCRIPTEN_KEEPALIVE const char* tessera_events()
+{
+    // Kept until the next call, so the page can read it.
+    static std::string text;
+    text = nlohmann::json(Started() ? g_client->Events() : std::vector<std::string>{}).dump();
+    return text.c_str();
+}
+
+EMSCRIPTEN_KEEPALIVE void tessera_win()
+{
+    if (Started())
+    {
+        g_client->Game()->Win();
+    }
+}
+
+EMSCRIPTEN_KEEPALIVE void tessera_claim()
+{
+    if (Started())
+    {
+        g_client->Game()->OnRewardClaimClicked(false);
+    }
+}
+
+} // extern "C"

@@ -1,0 +1,199 @@
+#include "web/src/WebClient.h"
+
+#include "Scripts/GameManager.h"
+#include "app/gfx/Gl.h"
+#include "engine/Camera.h"
+#include "engine/audio/AudioDevice.h"
+#include "engine/net/HttpClient.h"
+#include "engine/store/LocalStorageStore.h"
+#include "scene/GameData.h"
+#include "tools/sim/GameHost.h"
+
+#include <GLFW/glfw3.h>
+#include <emscripten/html5.h>
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+
+namespace tessera::web
+{
+
+namespace
+{
+
+// Where the page's preloaded files are mounted (see web/CMakeLists.txt).
+constexpr const char* kDataFolder = "/data";
+constexpr const char* kFontFolder = "/fonts";
+constexpr const char* kCanvas = "#canvas";
+constexpr double kMaxStepSeconds = 0.1;
+
+} // namespace
+
+WebClient::~WebClient()
+{
+    // The scene goes before the services it uses, and every GL object before the context.
+    m_input.reset();
+    m_host.reset();
+    m_http.reset();
+    m_interface.reset();
+    m_board.reset();
+    if (m_window != nullptr)
+    {
+        glfwDestroyWindow(m_window);
+    }
+    glfwTerminate();
+}
+
+std::unique_ptr<WebClient> WebClient::Create(std::string& error)
+{
+    // The designer's data ships with the page; a broken file is a broken build, which stops here.
+    GameData data = LoadGameData(kDataFolder);
+    std::unique_ptr<WebClient> client(new WebClient());
+    if (!client->OpenWindow(error))
+    {
+        return nullptr;
+    }
+    client->m_board = std::make_unique<app::BoardRenderer>();
+    client->m_interface = std::make_unique<app::InterfaceRenderer>();
+    if (!client->m_board->Init(error) ||
+        !client->m_interface->Init(app::InterfaceFonts::InFolder(kFontFolder), error))
+    {
+        return nullptr;
+    }
+    client->m_board->SetTrayPlaces(data.trayPlaces);
+    client->m_framing = std::make_unique<app::CameraFraming>(app::FramedContent{data.cells, data.trayPlaces, 1.1547f});
+    client->m_http = std::make_unique<HttpClient>();
+    auto events = std::make_unique<PageEventSink>();
+    client->m_events = events.get();
+    // Every visit plays a different game.
+    client->m_host = std::make_unique<GameHost>(std::make_unique<LocalStorageStore>(), std::move(events),
+                                                OpenAudioDevice(), client->m_http.get(), std::random_device{}() | 1u,
+                                                data);
+    HttpClient* http = client->m_http.get();
+    client->GetScene().AddFrameHook([http] { http->Poll(); });
+    client->m_input = std::make_unique<app::InputBridge>(client->m_window, client->GetScene());
+    client->FollowCanvasSize();
+    return client;
+}
+
+bool WebClient::OpenWindow(std::string& error)
+{
+    if (glfwInit() != GLFW_TRUE)
+    {
+        error = "cannot start GLFW on this page";
+        return false;
+    }
+    glfwDefaultWindowHints();
+    glfwWindowHint(GLFW_CLIENT_API, GLFW_OPENGL_ES_API);
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 0);
+    // The browser smooths the hex silhouettes itself, so the picture is drawn straight into the canvas.
+    glfwWindowHint(GLFW_SAMPLES, 4);
+    glfwWindowHint(GLFW_DEPTH_BITS, 24);
+    glfwWindowHint(GLFW_STENCIL_BITS, 8);
+    double cssWidth = 0;
+    double cssHeight = 0;
+    emscripten_get_element_css_size(kCanvas, &cssWidth, &cssHeight);
+    double ratio = emscripten_get_device_pixel_ratio();
+    m_window = glfwCreateWindow(std::max(1, static_cast<int>(std::lround(cssWidth * ratio))),
+                                std::max(1, static_cast<int>(std::lround(cssHeight * ratio))), "Tessera", nullptr,
+                                nullptr);
+    if (m_window == nullptr)
+    {
+        error = "this browser cannot give the page a WebGL 2 context";
+        return false;
+    }
+    glfwMakeContextCurrent(m_window);
+    return true;
+}
+
+Scene& WebClient::GetScene()
+{
+    return m_host->GetScene();
+}
+
+GameManager* WebClient::Game()
+{
+    if (!m_game)
+    {
+        if (GameManager* game = GetScene().FindObjectOfType<GameManager>())
+        {
+            m_game = Ref<GameManager>(*game);
+        }
+    }
+    return m_game.Get();
+}
+
+void WebClient::FollowCanvasSize()
+{
+    // The page sizes the canvas to the window (resizes and turning the phone); the drawing buffer follows it in
+    // device pixels, so a high-density screen is drawn sharp. GLFW reports pointers in the same pixels.
+    double cssWidth = 0;
+    double cssHeight = 0;
+    emscripten_get_element_css_size(kCanvas, &cssWidth, &cssHeight);
+    double ratio = emscripten_get_device_pixel_ratio();
+    int width = static_cast<int>(std::lround(cssWidth * ratio));
+    int height = static_cast<int>(std::lround(cssHeight * ratio));
+    if (width <= 0 || height <= 0)
+    {
+        return;
+    }
+    int currentWidth = 0;
+    int currentHeight = 0;
+    glfwGetFramebufferSize(m_window, &currentWidth, &currentHeight);
+    if (width != currentWidth || height != currentHeight)
+    {
+        glfwSetWindowSize(m_window, width, height);
+    }
+    Scene& scene = GetScene();
+    scene.SetScreenSize(width, height);
+    if (Camera* camera = scene.MainCamera())
+    {
+        m_framing->Apply(*camera, width, height);
+    }
+}
+
+void WebClient::Frame(double nowMilliseconds)
+{
+    double elapsed = m_frames == 0 ? 0 : (nowMilliseconds - m_lastFrameMilliseconds) / 1000.0;
+    m_lastFrameMilliseconds = nowMilliseconds;
+    ++m_frames;
+    FollowCanvasSize();
+    if (m_input->TakeSettingsRequest())
+    {
+        GameManager* game = Game();
+        if (game != nullptr && game->settingsPanel && game->settingsPanel->ActiveSelf())
+        {
+            game->onCloseSettingsButtonClicked();
+        }
+        else if (game != nullptr && game->settingsPanel && !game->m_isGamePaused)
+        {
+            game->onSettingsButtonClicked();
+        }
+    }
+    m_input->TakeFullscreenRequest(); // the browser's own full screen key does that job
+    GetScene().Step(static_cast<float>(std::clamp(elapsed, 0.0, kMaxStepSeconds)));
+    m_host->Audio().Update();
+    Render();
+}
+
+void WebClient::Render()
+{
+    int width = 0;
+    int height = 0;
+    glfwGetFramebufferSize(m_window, &width, &height);
+    Scene& scene = GetScene();
+    Camera* camera = scene.MainCamera();
+    Color clear = camera != nullptr ? camera->backgroundColor : Color{0, 0, 0, 1};
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, width, height);
+    glDepthMask(GL_TRUE);
+    glClearColor(clear.r, clear.g, clear.b, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    GameManager* game = Game();
+    m_board->Draw(scene, game != nullptr ? game->selectedGroundMat.get() : nullptr);
+    m_interface->Draw(scene);
+}
+
+} // namespace tessera::web

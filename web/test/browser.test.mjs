@@ -1,0 +1,140 @@
+// Plays the web build in headless Chromium: the first level starts, the guided first stack is dragged onto the
+// guide's cell with the mouse, and the saved level and gold come back after a reload.
+//   node browser.test.mjs   with TESSERA_URL (the served game), TESSERA_OUT (screenshots) and optionally
+//                           TESSERA_CHROMIUM (the browser; default: chromium on PATH)
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { chromium } from 'playwright-core';
+
+const url = process.env.TESSERA_URL ?? 'http://127.0.0.1:8080/';
+const outDir = process.env.TESSERA_OUT ?? os.tmpdir();
+// Software WebGL in a headless browser is slow; these bound waits, nothing is timed.
+const kStartTimeout = 90_000;
+const kStepTimeout = 30_000;
+
+function findChromium() {
+  if (process.env.TESSERA_CHROMIUM) return process.env.TESSERA_CHROMIUM;
+  for (const name of ['chromium', 'chromium-browser']) {
+    try {
+      return execFileSync('which', [name], { encoding: 'utf8' }).trim();
+    } catch {
+      // not this name
+    }
+  }
+  throw new Error('no chromium on PATH (install Debian\'s chromium, or set TESSERA_CHROMIUM)');
+}
+
+let context;
+let userDataDir;
+
+before(async () => {
+  userDataDir = fs.mkdtempSync(path.join(os.tmpdir(), 'tessera-chromium-'));
+  const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+    '--disable-component-update', '--disable-sync'];
+  if (process.getuid?.() === 0) args.push('--no-sandbox');
+  context = await chromium.launchPersistentContext(userDataDir, {
+    executablePath: findChromium(),
+    headless: true,
+    args,
+    viewport: { width: 540, height: 960 },
+  });
+});
+
+after(async () => {
+  await context?.close();
+  fs.rmSync(userDataDir, { recursive: true, force: true });
+});
+
+// A page of the game that records every console error and uncaught exception.
+async function openGame() {
+  const page = await context.newPage();
+  const errors = [];
+  page.on('console', (message) => {
+    if (message.type() === 'error') errors.push(message.text());
+  });
+  page.on('pageerror', (error) => errors.push(String(error)));
+  await page.goto(url);
+  await waitForLevelStart(page);
+  return { page, errors };
+}
+
+async function waitForLevelStart(page) {
+  await page.waitForFunction(() => window.tessera.ready() && window.tessera.trayReady(), null,
+    { timeout: kStartTimeout });
+}
+
+async function nextFrame(page) {
+  await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
+}
+
+// Presses the tray stack, drags it over the board a frame at a time and lets go over the cell.
+async function dragTrayStack(page, trayIndex, cellIndex) {
+  const from = await page.evaluate((i) => window.tessera.trayStack(i), trayIndex);
+  const to = await page.evaluate((i) => window.tessera.screenOf(i), cellIndex);
+  await page.mouse.move(from.x, from.y);
+  await nextFrame(page);
+  await page.mouse.down();
+  await nextFrame(page);
+  const steps = 12;
+  for (let i = 1; i <= steps; ++i) {
+    await page.mouse.move(from.x + (to.x - from.x) * i / steps, from.y + (to.y - from.y) * i / steps);
+    await nextFrame(page);
+  }
+  await nextFrame(page);
+  await page.mouse.up();
+}
+
+test('the guided first stack lands on the cell the guide points at', async () => {
+  const { page, errors } = await openGame();
+  assert.equal(await page.evaluate(() => window.tessera.level()), 1);
+  const target = await page.evaluate(() => window.tessera.guideCell());
+  assert.ok(target >= 0, 'the guide points at a cell');
+  assert.equal(await page.evaluate((i) => window.tessera.cellOccupied(i), target), false);
+
+  await dragTrayStack(page, 0, target);
+  await page.waitForFunction((i) => window.tessera.cellOccupied(i), target, { timeout: kStepTimeout });
+  // The guided tray reports its first stack dealt and the guide's next step.
+  await page.waitForFunction(() => window.tessera.events().includes('2'), null, { timeout: kStepTimeout });
+  const events = await page.evaluate(() => window.tessera.events());
+  assert.deepEqual(events.slice(0, 2), ['1', '2']);
+
+  await page.screenshot({ path: path.join(outDir, 'web-first-drop.png') });
+  assert.deepEqual(errors, []);
+  await page.close();
+});
+
+test('the level and gold won are there again after a reload, and stored ones are read', async () => {
+  const { page, errors } = await openGame();
+  // The guided drop bursts a stack, which fills the level's bar: the win's reward is worth something.
+  const target = await page.evaluate(() => window.tessera.guideCell());
+  await dragTrayStack(page, 0, target);
+  await page.waitForFunction(() => window.tessera.trayReady(), null, { timeout: kStepTimeout });
+  await page.evaluate(() => window.tessera.win());
+  await nextFrame(page);
+  await page.evaluate(() => window.tessera.claim());
+  await page.waitForFunction(() => window.tessera.level() === 2, null, { timeout: kStepTimeout });
+  const gold = await page.evaluate(() => window.tessera.gold());
+  assert.ok(gold > 0, `the reward was paid (${gold} gold)`);
+
+  await page.reload();
+  await waitForLevelStart(page);
+  assert.equal(await page.evaluate(() => window.tessera.level()), 2);
+  assert.equal(await page.evaluate(() => window.tessera.gold()), gold);
+
+  // Progress saved by an earlier visit is read as the game's own.
+  await page.evaluate(() => {
+    localStorage.setItem('tessera.Level', 'i:7');
+    localStorage.setItem('tessera.TotalGold', 'i:345');
+  });
+  await page.reload();
+  await waitForLevelStart(page);
+  assert.equal(await page.evaluate(() => window.tessera.level()), 7);
+  assert.equal(await page.evaluate(() => window.tessera.gold()), 345);
+  await page.screenshot({ path: path.join(outDir, 'web-level-7.png') });
+  assert.deepEqual(errors, []);
+  await page.close();
+});
