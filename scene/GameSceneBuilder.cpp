@@ -266,12 +266,12 @@ void BuildGameScene(Scene& scene, const GameData& data)
     game.levelText = Bind(ui.Label(&top, "LevelText", {0, 70}, "Level 1", 72, kWhite, true));
     Node& bar = ui.Group(&top, "ProgressBar", {0, -40});
     auto& slider = bar.AddComponent<Slider>();
-    slider.size = {720, 56};
+    slider.size = {600, 56};  // clear of the shop button at its right end
     slider.fillColor = kAccent;
     slider.backColor = {0, 0, 0, 0.35f};
     game.slider = Bind(slider);
-    game.sliderValueText = Bind(ui.Label(&bar, "ValueText", {-250, 0}, "0", 40, kWhite, true, {200, 56}));
-    game.maxValueText = Bind(ui.Label(&bar, "MaxValueText", {250, 0}, "30", 40, kWhite, true, {200, 56}));
+    game.sliderValueText = Bind(ui.Label(&bar, "ValueText", {-210, 0}, "0", 40, kWhite, true, {200, 56}));
+    game.maxValueText = Bind(ui.Label(&bar, "MaxValueText", {210, 0}, "30", 40, kWhite, true, {200, 56}));
     Node& collect = ui.Group(&bar, "CollectTarget", {0, 0});
     game.collectTarget = collect;
     Image& goldPill = ui.Panel(&top, "Gold", {400, 40}, {240, 100}, kPanel, 50);

@@ -81,7 +81,7 @@ Toggle& UiKit::MakeSwitch(Node* parent, const std::string& name, Vec2 position, 
                           std::function<void()> onPress)
 {
     Node& row = Group(parent, name + "Row", position);
-    Label(&row, "Caption", {-170, 0}, caption, 54, kInk, true, {420, 90}).align = TextAlign::Left;
+    Label(&row, "Caption", {-150, 0}, caption, 54, kInk, true, {420, 90}).align = TextAlign::Left;
     Node& node = Group(&row, name, {240, 0});
     auto& track = node.AddComponent<Image>();
     track.size = {240, 110};
