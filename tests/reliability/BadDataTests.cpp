@@ -1,0 +1,169 @@
+// A designer's broken data file stops the simulator with exit status 2 and one line that names the file and the
+// field, never with a crash or a half-built game.
+#include "reliability/ChildProcess.h"
+#include "scene/GameData.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <functional>
+#include <fstream>
+
+#include <sys/wait.h>
+
+namespace tessera::testing
+{
+namespace
+{
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+struct BrokenFile
+{
+    std::string name;
+    std::string file;
+    // Rewrites the file's text; the good copy is handed in.
+    std::function<std::string(const std::string&)> breakIt;
+    std::string expectedField;  // what the one line must say besides the file's name
+};
+
+void PrintTo(const BrokenFile& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+std::function<std::string(const std::string&)> Edit(std::function<void(json&)> change)
+{
+    return [change](const std::string& text) {
+        json doc = json::parse(text);
+        change(doc);
+        return doc.dump(2);
+    };
+}
+
+std::function<std::string(const std::string&)> Replace(std::string text)
+{
+    return [text](const std::string&) { return text; };
+}
+
+void KeepCells(json& board, std::size_t count)
+{
+    board["cells"].erase(board["cells"].begin() + static_cast<std::ptrdiff_t>(count), board["cells"].end());
+}
+
+const BrokenFile kBrokenFiles[] = {
+    {"BoardCellWithoutX", "board.json", Edit([](json& d) { d["cells"][3].erase("x"); }), "field 'cells[3].x': missing"},
+    {"BoardCellZIsText", "board.json", Edit([](json& d) { d["cells"][0]["z"] = "far"; }),
+     "field 'cells[0].z': expected a number"},
+    {"BoardWithThreeCells", "board.json", Edit([](json& d) { KeepCells(d, 3); }), "field 'cells': needs at least 12"},
+    // The loader asks for twelve cells, so a board that lacks cell 11 is a board with too few cells.
+    {"BoardWithoutCell11", "board.json", Edit([](json& d) { KeepCells(d, 11); }), "field 'cells': needs at least 12"},
+    {"BoardCellsIsAnObject", "board.json", Edit([](json& d) { d["cells"] = json::object(); }),
+     "field 'cells': expected a list"},
+    {"BoardWithTwoTrayPlaces", "board.json", Edit([](json& d) { d["tray"]["places"].erase(0); }),
+     "field 'tray.places': needs exactly 3"},
+    {"BoardEmpty", "board.json", Replace(""), "not valid JSON"},
+    {"BoardNotJson", "board.json", Replace("{ cells: [ {x: 1} ]"), "not valid JSON"},
+    {"BoardTopIsAList", "board.json", Replace("[1, 2, 3]"), "expected an object"},
+    {"LocksOrderWithoutMaxNum", "locks.json", Edit([](json& d) { d["rows"][0]["levels"][0].erase("maxNum"); }),
+     "field 'rows[0].levels[0].maxNum': missing"},
+    {"LocksLevelIsAFraction", "locks.json", Edit([](json& d) { d["rows"][1]["level"] = 2.5; }),
+     "field 'rows[1].level': expected a whole number"},
+    {"LocksWithoutRows", "locks.json", Edit([](json& d) { d.erase("rows"); }), "field 'rows': missing"},
+    {"LocksEmpty", "locks.json", Replace(""), "not valid JSON"},
+    {"LocksNotJson", "locks.json", Replace("rows = 3"), "not valid JSON"},
+    {"TuningWithoutCountdown", "tuning.json", Edit([](json& d) { d.erase("countdownDuration"); }),
+     "field 'countdownDuration': missing"},
+    {"TuningCountdownIsText", "tuning.json", Edit([](json& d) { d["countdownDuration"] = "ten"; }),
+     "field 'countdownDuration': expected a number"},
+    {"TuningTileColourIsANumber", "tuning.json", Edit([](json& d) { d["tileColors"][3] = 5; }),
+     "field 'tileColors[3]': expected a colour"},
+    {"TuningWithNineTileColours", "tuning.json", Edit([](json& d) { d["tileColors"].erase(0); }),
+     "field 'tileColors': needs at least 10"},
+    {"TuningWithoutRemoveTipText", "tuning.json", Edit([](json& d) { d["texts"].erase("removeTip"); }),
+     "field 'texts.removeTip': missing"},
+    {"TuningEmpty", "tuning.json", Replace(""), "not valid JSON"},
+    {"TuningNotJson", "tuning.json", Replace("\x89PNG\r\n"), "not valid JSON"},
+};
+
+std::string ReadText(const fs::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteText(const fs::path& file, const std::string& text)
+{
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
+}
+
+// A copy of the designer's data files that the test may break.
+class DataCopy
+{
+public:
+    DataCopy()
+    {
+        for (const char* file : {"board.json", "locks.json", "tuning.json"})
+        {
+            fs::copy_file(fs::path(DefaultDataFolder()) / file, Folder() / file);
+        }
+    }
+    fs::path Folder() const { return m_folder.Path(); }
+    // Runs the simulator on the copy with no placements: it loads the data, builds the game and ends.
+    RunResult Simulate() const
+    {
+        const fs::path script = m_folder.Path() / "no-placements.json";
+        WriteText(script, R"({"placements": []})");
+        return Run(SimulatorPath(), {"--data", Folder().string(), "--script", script.string()});
+    }
+
+private:
+    TempFolder m_folder;
+};
+
+TEST(BadDataFiles, TheGoodCopyRuns)
+{
+    DataCopy data;
+    RunResult result = data.Simulate();
+    ASSERT_TRUE(WIFEXITED(result.status)) << "status " << result.status;
+    EXPECT_EQ(WEXITSTATUS(result.status), 0);
+}
+
+class BadDataFile : public ::testing::TestWithParam<BrokenFile>
+{
+};
+
+TEST_P(BadDataFile, ExitsWithStatus2AndOneLineNamingFileAndField)
+{
+    const BrokenFile& row = GetParam();
+    DataCopy data;
+    const fs::path file = data.Folder() / row.file;
+    WriteText(file, row.breakIt(ReadText(file)));
+
+    RunResult result = data.Simulate();
+    ASSERT_TRUE(WIFEXITED(result.status)) << "ended by signal " << WTERMSIG(result.status);
+    EXPECT_EQ(WEXITSTATUS(result.status), 2);
+    EXPECT_TRUE(result.output.empty());
+    ASSERT_EQ(result.errors.size(), 1u) << ::testing::PrintToString(result.errors);
+    const std::string& line = result.errors.front();
+    EXPECT_EQ(line.rfind(row.file + ":", 0), 0u) << line;
+    EXPECT_NE(line.find(row.expectedField), std::string::npos) << line;
+}
+
+TEST(BadDataFiles, AMissingFileIsNamed)
+{
+    DataCopy data;
+    fs::remove(data.Folder() / "locks.json");
+    RunResult result = data.Simulate();
+    ASSERT_TRUE(WIFEXITED(result.status));
+    EXPECT_EQ(WEXITSTATUS(result.status), 2);
+    ASSERT_EQ(result.errors.size(), 1u) << ::testing::PrintToString(result.errors);
+    EXPECT_EQ(result.errors.front(), "locks.json: file cannot be read");
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, BadDataFile, ::testing::ValuesIn(kBrokenFiles),
+                         [](const auto& info) { return info.param.name; });
+
+} // namespace
+} // namespace tessera::testing

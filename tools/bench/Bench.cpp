@@ -1,0 +1,348 @@
+// tessera-bench: the figures of ./bench. Runs each measurement several times and reports the median of the runs
+// with their spread (smallest and largest), as JSON (--out) and as a Markdown table on standard output.
+#include "tools/bench/Process.h"
+#include "tools/bench/Stats.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <thread>
+
+#include <unistd.h>
+
+using nlohmann::json;
+using namespace tessera::bench;
+
+namespace
+{
+
+namespace fs = std::filesystem;
+
+struct Options
+{
+    std::string simulator;
+    std::string frameTimes;
+    std::string clearFrames;
+    std::string client;  // empty or missing: the render figures are skipped
+    std::string out = "bench-results/results.json";
+    int runs = 5;
+    int levels = 200;
+    int frameLevels = 30;
+    int renderFrames = 600;
+    std::string size = "720x1280";
+};
+
+void Usage()
+{
+    std::puts("usage: tessera-bench --simulator PATH --frame-times PATH [--clear-frames PATH] [--client PATH]\n"
+              "                     [--runs N] [--levels N] [--frame-levels N] [--render-frames N] [--size WxH]\n"
+              "                     [--out FILE]");
+}
+
+bool Parse(int argc, char** argv, Options& o)
+{
+    for (int i = 1; i < argc; ++i)
+    {
+        const std::string a = argv[i];
+        if (i + 1 >= argc)
+        {
+            return false;
+        }
+        const std::string v = argv[++i];
+        if (a == "--simulator")
+            o.simulator = v;
+        else if (a == "--frame-times")
+            o.frameTimes = v;
+        else if (a == "--clear-frames")
+            o.clearFrames = v;
+        else if (a == "--client")
+            o.client = v;
+        else if (a == "--out")
+            o.out = v;
+        else if (a == "--runs")
+            o.runs = std::stoi(v);
+        else if (a == "--levels")
+            o.levels = std::stoi(v);
+        else if (a == "--frame-levels")
+            o.frameLevels = std::stoi(v);
+        else if (a == "--render-frames")
+            o.renderFrames = std::stoi(v);
+        else if (a == "--size")
+            o.size = v;
+        else
+            return false;
+    }
+    return !o.simulator.empty() && !o.frameTimes.empty() && o.runs > 0;
+}
+
+// The median of the runs, their smallest and largest value, and every run.
+json Spread(const std::vector<double>& runs)
+{
+    return {{"median", Median(runs)}, {"min", Percentile(runs, 0)}, {"max", Percentile(runs, 100)}, {"runs", runs}};
+}
+
+json LastJsonLine(const ChildRun& run, const std::string& what)
+{
+    for (auto line = run.lines.rbegin(); line != run.lines.rend(); ++line)
+    {
+        json doc = json::parse(line->text, nullptr, false);
+        if (!doc.is_discarded() && doc.is_object())
+        {
+            return doc;
+        }
+    }
+    throw std::runtime_error(what + " printed no figures (status " + std::to_string(run.status) + ")");
+}
+
+json WholeOutput(const ChildRun& run, const std::string& what)
+{
+    std::string text;
+    for (const TimedLine& line : run.lines)
+    {
+        text += line.text + '\n';
+    }
+    json doc = json::parse(text, nullptr, false);
+    if (doc.is_discarded())
+    {
+        throw std::runtime_error(what + " printed no JSON summary (status " + std::to_string(run.status) + ")");
+    }
+    return doc;
+}
+
+void Progress(const std::string& what, int run, int runs)
+{
+    std::fprintf(stderr, "bench: %s, run %d of %d\n", what.c_str(), run + 1, runs);
+}
+
+json SimulatorFigures(const Options& o)
+{
+    std::vector<double> speed;
+    std::vector<double> peakMb;
+    for (int run = 0; run < o.runs; ++run)
+    {
+        Progress("tessera-sim over " + std::to_string(o.levels) + " levels", run, o.runs);
+        ChildRun child = RunChild({o.simulator, "--levels", std::to_string(o.levels), "--seed", "1"});
+        json summary = WholeOutput(child, "tessera-sim");
+        double simulated = 0;
+        for (const json& level : summary.at("levels"))
+        {
+            simulated += level.at("seconds").get<double>();
+        }
+        speed.push_back(simulated / child.wallSeconds);
+        peakMb.push_back(static_cast<double>(child.peakResidentKb) / 1024.0);
+    }
+    return {{"levels", o.levels}, {"simulatedSecondsPerWallSecond", Spread(speed)}, {"peakResidentMb", Spread(peakMb)}};
+}
+
+json LogicFigures(const Options& o)
+{
+    std::vector<double> playMedian, playP99, cascadeMedian, cascadeP99, combo;
+    for (int run = 0; run < o.runs; ++run)
+    {
+        Progress("logic frame times over " + std::to_string(o.frameLevels) + " levels", run, o.runs);
+        json figures = LastJsonLine(RunChild({o.frameTimes, "--levels", std::to_string(o.frameLevels), "--seed", "1"}),
+                                    "tessera-frame-times");
+        playMedian.push_back(figures["play"]["medianUs"]);
+        playP99.push_back(figures["play"]["p99Us"]);
+        cascadeMedian.push_back(figures["heaviestCascade"]["medianUs"]);
+        cascadeP99.push_back(figures["heaviestCascade"]["p99Us"]);
+        combo.push_back(figures["heaviestCascade"]["largestCombo"]);
+    }
+    return {{"levels", o.frameLevels},
+            {"playMedianUs", Spread(playMedian)},
+            {"playP99Us", Spread(playP99)},
+            {"heaviestCascadeMedianUs", Spread(cascadeMedian)},
+            {"heaviestCascadeP99Us", Spread(cascadeP99)},
+            {"heaviestCascadeCombo", Spread(combo)}};
+}
+
+// "  frame time: median 3.10 ms, 99th percentile 4.20 ms, worst 5.00 ms" and "bench: ... 4 samples per pixel, on X"
+bool ReadClientBench(const ChildRun& run, double& medianMs, double& p99Ms, int& samples, std::string& renderer)
+{
+    bool found = false;
+    for (const TimedLine& line : run.lines)
+    {
+        if (const auto at = line.text.find("frame time: median"); at != std::string::npos)
+        {
+            found = std::sscanf(line.text.c_str() + at, "frame time: median %lf ms, 99th percentile %lf ms", &medianMs,
+                                &p99Ms) == 2;
+        }
+        if (const auto at = line.text.find("sample"); at != std::string::npos && line.text.rfind("bench:", 0) == 0)
+        {
+            std::sscanf(line.text.substr(line.text.rfind(',', at) + 1).c_str(), "%d", &samples);
+            if (const auto on = line.text.find(" on "); on != std::string::npos)
+            {
+                renderer = line.text.substr(on + 4);
+            }
+        }
+    }
+    return found;
+}
+
+json RenderFigures(const Options& o, std::string& skipped)
+{
+    if (o.client.empty() || !fs::exists(o.client))
+    {
+        skipped = "the client (./play) is not built yet";
+        return {{"skipped", skipped}};
+    }
+    const fs::path dataDir = fs::temp_directory_path() / ("tessera-bench-" + std::to_string(getpid()));
+    std::vector<double> gameMedian, gameP99, clearMedian, clearP99, gameFirst, clearFirst;
+    int samples = 4;
+    std::string renderer;
+    for (int run = 0; run < o.runs; ++run)
+    {
+        Progress("client frames at " + o.size, run, o.runs);
+        ChildRun game = RunChild({o.client, "--bench-frames", std::to_string(o.renderFrames), "--size", o.size,
+                                  "--data-dir", dataDir.string()});
+        double median = 0;
+        double p99 = 0;
+        if (!ReadClientBench(game, median, p99, samples, renderer))
+        {
+            throw std::runtime_error("the client printed no frame times (status " + std::to_string(game.status) + ")");
+        }
+        gameMedian.push_back(median);
+        gameP99.push_back(p99);
+        // The client prints its figures after its warm-up frames and the one counted frame.
+        ChildRun first = RunChild({o.client, "--bench-frames", "1", "--size", o.size, "--data-dir", dataDir.string()});
+        const auto figures = std::find_if(first.lines.begin(), first.lines.end(),
+                                          [](const TimedLine& line) { return line.text.rfind("bench:", 0) == 0; });
+        if (figures == first.lines.end())
+        {
+            throw std::runtime_error("the client printed no figures for one frame");
+        }
+        gameFirst.push_back(figures->secondsAfterStart * 1000);
+        if (!o.clearFrames.empty())
+        {
+            ChildRun clear = RunChild({o.clearFrames, "--frames", std::to_string(o.renderFrames), "--size", o.size,
+                                       "--samples", std::to_string(samples)});
+            json figures = LastJsonLine(clear, "tessera-clear-frames");
+            clearMedian.push_back(figures["medianMs"]);
+            clearP99.push_back(figures["p99Ms"]);
+            clearFirst.push_back(clear.lines.front().secondsAfterStart * 1000);
+        }
+    }
+    std::error_code ignored;
+    fs::remove_all(dataDir, ignored);
+    json out{{"size", o.size},
+             {"frames", o.renderFrames},
+             {"samplesPerPixel", samples},
+             {"renderer", renderer},
+             {"gameMedianMs", Spread(gameMedian)},
+             {"gameP99Ms", Spread(gameP99)},
+             {"gameStartToFirstCountedFrameMs", Spread(gameFirst)}};
+    if (!clearMedian.empty())
+    {
+        out["clearOnlyMedianMs"] = Spread(clearMedian);
+        out["clearOnlyP99Ms"] = Spread(clearP99);
+        out["bareWindowStartToFirstFrameMs"] = Spread(clearFirst);
+    }
+    return out;
+}
+
+std::string CpuModel()
+{
+    std::ifstream in("/proc/cpuinfo");
+    for (std::string line; std::getline(in, line);)
+    {
+        if (line.rfind("model name", 0) == 0)
+        {
+            return line.substr(line.find(':') + 2);
+        }
+    }
+    return "unknown";
+}
+
+std::string Number(double value, int decimals)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "%.*f", decimals, value);
+    return text;
+}
+
+void Row(std::ostream& out, const std::string& figure, const json& spread, const std::string& unit, int decimals)
+{
+    out << "| " << figure << " | " << Number(spread["median"], decimals) << ' ' << unit << " | "
+        << Number(spread["min"], decimals) << " – " << Number(spread["max"], decimals) << ' ' << unit << " |\n";
+}
+
+std::string Table(const json& r)
+{
+    std::ostringstream out;
+    const json& sim = r["simulator"];
+    const json& logic = r["logicFrame"];
+    const json& render = r["render"];
+    const std::string levels = std::to_string(sim["levels"].get<int>());
+    out << "| figure (" << r["runs"].get<int>() << " runs, " << r["machine"]["cpu"].get<std::string>() << ", "
+        << r["machine"]["cores"].get<int>() << " cores) | median | spread (min – max) |\n|---|---|---|\n";
+    Row(out, "simulated seconds per wall second, tessera-sim with the bot, " + levels + " levels",
+        sim["simulatedSecondsPerWallSecond"], "s/s", 0);
+    Row(out, "peak resident memory of tessera-sim over " + levels + " levels", sim["peakResidentMb"], "MB", 1);
+    Row(out, "logic time per frame in play, median", logic["playMedianUs"], "µs", 0);
+    Row(out, "logic time per frame in play, 99th percentile", logic["playP99Us"], "µs", 0);
+    const std::string combo = Number(logic["heaviestCascadeCombo"]["median"], 0);
+    Row(out, "logic time per frame in the heaviest cascade (combo " + combo + "), median",
+        logic["heaviestCascadeMedianUs"], "µs", 0);
+    Row(out, "logic time per frame in the heaviest cascade, 99th percentile", logic["heaviestCascadeP99Us"], "µs", 0);
+    if (render.contains("skipped"))
+    {
+        out << "| render figures | skipped: " << render["skipped"].get<std::string>() << " | |\n";
+        return out.str();
+    }
+    const std::string size = render["size"].get<std::string>();
+    Row(out, "render frame " + size + ", game, median", render["gameMedianMs"], "ms", 2);
+    Row(out, "render frame " + size + ", game, 99th percentile", render["gameP99Ms"], "ms", 2);
+    if (render.contains("clearOnlyMedianMs"))
+    {
+        Row(out, "render frame " + size + ", clear only, median", render["clearOnlyMedianMs"], "ms", 2);
+        Row(out, "render frame " + size + ", clear only, 99th percentile", render["clearOnlyP99Ms"], "ms", 2);
+        Row(out, "start to first frame, bare window", render["bareWindowStartToFirstFrameMs"], "ms", 0);
+    }
+    Row(out, "start to first counted frame of the game (after its warm-up frames)",
+        render["gameStartToFirstCountedFrameMs"], "ms", 0);
+    return out.str();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    Options o;
+    if (!Parse(argc, argv, o))
+    {
+        Usage();
+        return 2;
+    }
+    try
+    {
+        json results{{"machine", {{"cpu", CpuModel()}, {"cores", std::thread::hardware_concurrency()}}},
+                     {"runs", o.runs}};
+        results["simulator"] = SimulatorFigures(o);
+        results["logicFrame"] = LogicFigures(o);
+        std::string skipped;
+        results["render"] = RenderFigures(o, skipped);
+        if (const fs::path folder = fs::path(o.out).parent_path(); !folder.empty())
+        {
+            fs::create_directories(folder);
+        }
+        std::ofstream(o.out) << results.dump(2) << '\n';
+        std::cout << Table(results);
+        if (!skipped.empty())
+        {
+            std::cout << "\nNote: render figures skipped: " << skipped << ".\n";
+        }
+    }
+    catch (const std::exception& error)
+    {
+        std::fprintf(stderr, "tessera-bench: %s\n", error.what());
+        return 1;
+    }
+    return 0;
+}

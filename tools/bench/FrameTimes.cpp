@@ -1,0 +1,108 @@
+// tessera-frame-times: the bot plays the real scene headless, as tessera-sim does, and the logic time of every
+// frame (one Scene::Step) is measured: in play (game not paused) and during the heaviest merge resolution seen
+// (the one that cost the most logic time). Prints one JSON object.
+#include "Scripts/GameManager.h"
+#include "Scripts/TilesHolderChecker.h"
+#include "engine/store/MemoryStore.h"
+#include "tools/bench/Stats.h"
+#include "tools/sim/Bot.h"
+#include "tools/sim/GameHost.h"
+
+#include <nlohmann/json.hpp>
+
+#include <chrono>
+#include <cstdio>
+#include <iostream>
+#include <string>
+
+using namespace tessera;
+using nlohmann::json;
+
+namespace
+{
+
+using Clock = std::chrono::steady_clock;
+
+struct Resolution
+{
+    std::vector<double> frameUs;
+    double totalUs = 0;
+    int largestCombo = 0;
+};
+
+json Figures(const std::vector<double>& frameUs)
+{
+    return {{"frames", frameUs.size()},
+            {"medianUs", bench::Median(frameUs)},
+            {"p99Us", bench::Percentile(frameUs, 99)},
+            {"maxUs", bench::Percentile(frameUs, 100)}};
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    int levels = 30;
+    std::uint64_t seed = 1;
+    for (int i = 1; i + 1 < argc; i += 2)
+    {
+        const std::string option = argv[i];
+        if (option == "--levels")
+        {
+            levels = std::stoi(argv[i + 1]);
+        }
+        else if (option == "--seed")
+        {
+            seed = std::stoull(argv[i + 1]);
+        }
+    }
+    GameHost host(std::make_unique<MemoryStore>(), std::make_unique<MemoryEventSink>(), seed,
+                  LoadGameData(DefaultDataFolder()));
+    Bot bot(host);
+    HeadlessDriver& driver = host.Driver();
+    std::vector<double> playUs;
+    Resolution current;
+    Resolution heaviest;
+    const long frameLimit = static_cast<long>(levels) * 60 * 600;
+    const Clock::time_point runStart = Clock::now();
+    long frames = 0;
+    for (; frames < frameLimit && static_cast<int>(bot.Levels().size()) < levels; ++frames)
+    {
+        bot.BeforeFrame();
+        const bool checkingBefore = host.Checker().m_isCheckingTilesHolders;
+        const Clock::time_point start = Clock::now();
+        driver.StepFrames(1);
+        const double us = std::chrono::duration<double, std::micro>(Clock::now() - start).count();
+        bot.AfterFrame();
+        if (!host.Game().m_isGamePaused)
+        {
+            playUs.push_back(us);
+        }
+        if (checkingBefore || host.Checker().m_isCheckingTilesHolders)
+        {
+            current.frameUs.push_back(us);
+            current.totalUs += us;
+            current.largestCombo = std::max(current.largestCombo, host.Checker().CurrentMatchedCount());
+        }
+        else if (!current.frameUs.empty())
+        {
+            if (current.totalUs > heaviest.totalUs)
+            {
+                heaviest = current;
+            }
+            current = Resolution{};
+        }
+    }
+    const double wallSeconds = std::chrono::duration<double>(Clock::now() - runStart).count();
+    const double simulatedSeconds = static_cast<double>(frames) * driver.StepSeconds();
+    json cascade = Figures(heaviest.frameUs);
+    cascade["largestCombo"] = heaviest.largestCombo;
+    cascade["totalUs"] = heaviest.totalUs;
+    json out{{"levels", bot.Levels().size()},
+             {"frames", frames},
+             {"simulatedSecondsPerWallSecond", simulatedSeconds / wallSeconds},
+             {"play", Figures(playUs)},
+             {"heaviestCascade", cascade}};
+    std::cout << out.dump() << '\n';
+    return static_cast<int>(bot.Levels().size()) == levels ? 0 : 1;
+}
