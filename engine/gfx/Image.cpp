@@ -1,12 +1,13 @@
 #include "engine/gfx/Image.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <fstream>
 
-// Downloaded bytes are untrusted: only the two formats the game uses are compiled in.
+// Downloaded bytes are untrusted: only PNG is compiled in. (This stb's JPEG reader writes past its Huffman tables
+// on a crafted file.)
 #define STBI_ONLY_PNG
-#define STBI_ONLY_JPEG
 #define STBI_NO_STDIO
 #define STB_IMAGE_IMPLEMENTATION
 #define STB_IMAGE_WRITE_IMPLEMENTATION
@@ -25,6 +26,42 @@ namespace
 {
 
 constexpr int kChannels = 4;
+
+std::uint32_t ReadBigEndian(const std::uint8_t* p)
+{
+    return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) | p[3];
+}
+
+// Every chunk of the file must fit in the bytes at hand and carry data: stb would otherwise reserve what a chunk
+// claims (gigabytes for a few bytes of file) or copy from nothing.
+bool ChunksFit(const std::uint8_t* data, std::size_t size)
+{
+    constexpr std::size_t kSignature = 8;
+    constexpr std::size_t kChunkFrame = 12;  // length, type and checksum
+    if (size < kSignature)
+    {
+        return false;
+    }
+    for (std::size_t at = kSignature; at < size;)
+    {
+        if (size - at < kChunkFrame)
+        {
+            return false;
+        }
+        std::size_t length = ReadBigEndian(data + at);
+        bool isEnd = std::equal(data + at + 4, data + at + 8, "IEND");
+        if (length > size - at - kChunkFrame || (length == 0 && !isEnd))
+        {
+            return false;
+        }
+        if (isEnd)
+        {
+            return true;
+        }
+        at += kChunkFrame + length;
+    }
+    return false;
+}
 
 bool IsWellFormed(const Bitmap& image)
 {
@@ -45,6 +82,10 @@ void AppendBytes(void* context, void* data, int size)
 std::optional<Bitmap> DecodeImage(const std::uint8_t* data, std::size_t size, int maxDimension)
 {
     if (data == nullptr || size == 0 || size > static_cast<std::size_t>(INT_MAX))
+    {
+        return std::nullopt;
+    }
+    if (!ChunksFit(data, size))
     {
         return std::nullopt;
     }

@@ -17,7 +17,7 @@ struct Bitmap
     std::vector<std::uint8_t> rgba;
 };
 
-// Decodes PNG or JPEG bytes (for example a downloaded picture). Anything that is not a decodable image, or that
+// Decodes PNG bytes (for example a downloaded picture). Anything that is not a decodable image, or that
 // declares a side longer than maxDimension, gives nullopt before any large allocation happens.
 std::optional<Bitmap> DecodeImage(const std::uint8_t* data, std::size_t size, int maxDimension = 4096);
 

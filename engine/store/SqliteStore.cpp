@@ -140,7 +140,9 @@ OpenAttempt TryOpen(const std::string& path)
     result = QueryTexts(db, "SELECT sql FROM sqlite_schema WHERE type = 'table'", tables);
     if (result != SQLITE_OK)
     {
-        return Fail(db, ProblemOf(result), sqlite3_errmsg(db));
+        // A header that names a schema format this SQLite cannot read is a damaged store too, not a busy one.
+        const std::string reason = sqlite3_errmsg(db);
+        return Fail(db, reason == "unsupported file format" ? OpenProblem::Damaged : ProblemOf(result), reason);
     }
     std::vector<std::string> problems;
     result = QueryTexts(db, "PRAGMA quick_check", problems);
@@ -158,6 +160,11 @@ OpenAttempt TryOpen(const std::string& path)
     if (!tables.empty() && tables != std::vector<std::string>{kCreateTable})
     {
         return Fail(db, OpenProblem::Damaged, "not a Tessera store");
+    }
+    // A header that forbids writing (a write version above 2) would lose every write from now on.
+    if (sqlite3_db_readonly(db, "main") == 1)
+    {
+        return Fail(db, OpenProblem::Damaged, "the file cannot be written");
     }
     // WAL with synchronous=NORMAL: a committed write survives the app being killed, and writes stay cheap.
     result = Execute(db, "PRAGMA journal_mode = WAL");

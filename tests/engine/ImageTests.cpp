@@ -96,3 +96,15 @@ TEST(ImageTest, MalformedImagesAreNotEncoded)
 
 } // namespace
 } // namespace tessera
+
+// Files the fuzzer found: each once made the decoder write out of bounds, reserve gigabytes or copy from null.
+TEST(DecodeImage, RefusesTheFuzzersReproducers)
+{
+    for (const char* name : {"jpeg-huffman-table-overflow.jpg", "png-idat-length-2gb.png", "png-empty-chunk-null-copy.png"})
+    {
+        std::ifstream in(std::string(TESSERA_TEST_DIR) + "/fuzz/reproducers/" + name, std::ios::binary);
+        ASSERT_TRUE(in) << name;
+        std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        EXPECT_FALSE(tessera::DecodeImage(bytes.data(), bytes.size()).has_value()) << name;
+    }
+}

@@ -282,6 +282,15 @@ void WriteRandomBytes(const fs::path& path)
     WriteFile(path, bytes);
 }
 
+// A store file the fuzzer found that SQLite opens but cannot use (its header names an unknown schema format, or
+// forbids writing): kept as it was, it would lose the player's progress at every start.
+std::function<void(const fs::path&)> CopyReproducer(const std::string& name)
+{
+    return [name](const fs::path& path) {
+        fs::copy_file(fs::path(TESSERA_TEST_DIR) / "fuzz" / "reproducers" / name, path, fs::copy_options::overwrite_existing);
+    };
+}
+
 struct DamageCase
 {
     std::string name;
@@ -329,7 +338,9 @@ INSTANTIATE_TEST_SUITE_P(
                                  { ExecuteSql(path, "CREATE TABLE scores (name TEXT, score INTEGER)"); }},
                       DamageCase{"WrongSchema",
                                  [](const fs::path& path)
-                                 { ExecuteSql(path, "CREATE TABLE tessera_values (key TEXT, score INTEGER)"); }}),
+                                 { ExecuteSql(path, "CREATE TABLE tessera_values (key TEXT, score INTEGER)"); }},
+                      DamageCase{"UnknownSchemaFormat", CopyReproducer("store-schema-format-5.sqlite")},
+                      DamageCase{"ReadOnlyWriteVersion", CopyReproducer("store-write-version-3.sqlite")}),
     [](const auto& info) { return info.param.name; });
 
 TEST_F(SqliteStoreTest, EarlierCopiesAreKeptAndAStaleJournalIsNotReused)
