@@ -145,7 +145,8 @@ OpenAttempt TryOpen(const std::string& path)
         return Fail(db, reason == "unsupported file format" ? OpenProblem::Damaged : ProblemOf(result), reason);
     }
     std::vector<std::string> problems;
-    result = QueryTexts(db, "PRAGMA quick_check", problems);
+    // The full check: the quick one misses an index that lacks a row, which breaks every later read and write.
+    result = QueryTexts(db, "PRAGMA integrity_check", problems);
     if (result != SQLITE_OK)
     {
         return Fail(db, ProblemOf(result), sqlite3_errmsg(db));

@@ -340,7 +340,8 @@ INSTANTIATE_TEST_SUITE_P(
                                  [](const fs::path& path)
                                  { ExecuteSql(path, "CREATE TABLE tessera_values (key TEXT, score INTEGER)"); }},
                       DamageCase{"UnknownSchemaFormat", CopyReproducer("store-schema-format-5.sqlite")},
-                      DamageCase{"ReadOnlyWriteVersion", CopyReproducer("store-write-version-3.sqlite")}),
+                      DamageCase{"ReadOnlyWriteVersion", CopyReproducer("store-write-version-3.sqlite")},
+                      DamageCase{"IndexMissingARow", CopyReproducer("store-index-missing-row.sqlite")}),
     [](const auto& info) { return info.param.name; });
 
 TEST_F(SqliteStoreTest, EarlierCopiesAreKeptAndAStaleJournalIsNotReused)
