@@ -1,5 +1,6 @@
 #pragma once
 
+#include <compare>
 #include <cstdint>
 #include <vector>
 
@@ -12,7 +13,7 @@ struct ObjectId
     std::uint32_t index = 0;
     std::uint32_t generation = 0;
 
-    bool operator==(const ObjectId&) const = default;
+    auto operator<=>(const ObjectId&) const = default;
 };
 
 class Object;
@@ -74,6 +75,8 @@ public:
     bool operator==(const Ref& other) const { return Get() == other.Get(); }
     bool operator==(const T* other) const { return Get() == other; }
     void Reset() { *this = Ref(); }
+    // The id it was made from, live or not: a key that never names a later object.
+    ObjectId Id() const { return m_id; }
 
 private:
     ObjectId m_id;

@@ -212,8 +212,19 @@ void Physics::StepTriggers()
         }
     }
 
-    auto contains = [](const auto& list, const auto& pair) {
-        return std::find(list.begin(), list.end(), pair) != list.end();
+    // Tiles stacked in one place overlap pairwise, so the lists run to thousands of pairs: look them up sorted.
+    auto sortedIds = [](const std::vector<std::pair<Ref<Collider>, Ref<Collider>>>& list) {
+        std::vector<std::pair<ObjectId, ObjectId>> ids;
+        ids.reserve(list.size());
+        for (const auto& [a, b] : list)
+        {
+            ids.emplace_back(a.Id(), b.Id());
+        }
+        std::sort(ids.begin(), ids.end());
+        return ids;
+    };
+    auto contains = [](const std::vector<std::pair<ObjectId, ObjectId>>& ids, const auto& pair) {
+        return std::binary_search(ids.begin(), ids.end(), std::pair(pair.first.Id(), pair.second.Id()));
     };
     auto notify = [](Collider* self, Collider* other, bool enter) {
         for (TriggerHandler* handler : self->GetNode().GetComponents<TriggerHandler>())
@@ -231,9 +242,11 @@ void Physics::StepTriggers()
 
     auto previous = std::move(m_overlaps);
     m_overlaps = now;
+    const auto nowIds = sortedIds(now);
+    const auto previousIds = sortedIds(previous);
     for (auto& pair : previous)
     {
-        if (pair.first && pair.second && !contains(now, pair))
+        if (pair.first && pair.second && !contains(nowIds, pair))
         {
             notify(pair.first.Get(), pair.second.Get(), false);
             if (pair.first && pair.second)
@@ -244,7 +257,7 @@ void Physics::StepTriggers()
     }
     for (auto& pair : now)
     {
-        if (pair.first && pair.second && !contains(previous, pair))
+        if (pair.first && pair.second && !contains(previousIds, pair))
         {
             notify(pair.first.Get(), pair.second.Get(), true);
             if (pair.first && pair.second)
