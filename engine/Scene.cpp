@@ -78,6 +78,7 @@ void Scene::EndBatch()
 void Scene::RegisterComponent(Component& component)
 {
     m_components.push_back(&component);
+    ++m_componentsVersion;
     if (auto* collider = dynamic_cast<Collider*>(&component))
     {
         m_colliders.push_back(collider);
@@ -104,6 +105,7 @@ void Scene::RegisterComponent(Component& component)
 void Scene::UnregisterComponent(Component& component)
 {
     std::erase(m_components, &component);
+    ++m_componentsVersion;
     std::erase(m_colliders, dynamic_cast<Collider*>(&component));
     std::erase(m_canvases, dynamic_cast<Canvas*>(&component));
     std::erase(m_cameras, dynamic_cast<Camera*>(&component));

@@ -6,9 +6,13 @@
 #include "engine/Routine.h"
 #include "engine/Time.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <typeindex>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace tessera
@@ -122,7 +126,18 @@ private:
     void ReloadIfRequested();
     void AddRoot(Node& node);
     void RemoveRoot(Node& node);
+    // The components that are a T (live or not) in creation order, each with its T pointer.
+    template <typename T>
+    const std::vector<std::pair<Component*, void*>>& ComponentsOfType() const;
     friend class Node;
+
+    // What a type lookup found, kept until the next component is added or removed: a lookup asks every component
+    // whether it is a T, and the scene holds thousands.
+    struct TypeLookup
+    {
+        std::uint64_t componentsVersion = 0;
+        std::vector<std::pair<Component*, void*>> matches;
+    };
 
     Services m_services;
     Time m_time;
@@ -136,6 +151,8 @@ private:
     std::vector<std::unique_ptr<Node>> m_nodes;
     std::vector<Node*> m_roots;
     std::vector<Component*> m_components;  // creation order
+    std::uint64_t m_componentsVersion = 1;
+    mutable std::unordered_map<std::type_index, TypeLookup> m_typeLookups;
     std::vector<Collider*> m_colliders;
     std::vector<Canvas*> m_canvases;
     std::vector<Camera*> m_cameras;
@@ -154,13 +171,32 @@ private:
 };
 
 template <typename T>
+const std::vector<std::pair<Component*, void*>>& Scene::ComponentsOfType() const
+{
+    TypeLookup& lookup = m_typeLookups[std::type_index(typeid(T))];
+    if (lookup.componentsVersion != m_componentsVersion)
+    {
+        lookup.matches.clear();
+        for (Component* c : m_components)
+        {
+            if (auto* t = dynamic_cast<T*>(c))
+            {
+                lookup.matches.emplace_back(c, t);
+            }
+        }
+        lookup.componentsVersion = m_componentsVersion;
+    }
+    return lookup.matches;
+}
+
+template <typename T>
 T* Scene::FindObjectOfType() const
 {
-    for (Component* c : m_components)
+    for (const auto& [c, t] : ComponentsOfType<T>())
     {
-        if (auto* t = dynamic_cast<T*>(c); t && !c->IsDestroyed() && c->GetNode().ActiveInHierarchy())
+        if (!c->IsDestroyed() && c->GetNode().ActiveInHierarchy())
         {
-            return t;
+            return static_cast<T*>(t);
         }
     }
     return nullptr;
@@ -170,12 +206,11 @@ template <typename T>
 std::vector<T*> Scene::FindObjectsOfType(bool includeInactive) const
 {
     std::vector<T*> out;
-    for (Component* c : m_components)
+    for (const auto& [c, t] : ComponentsOfType<T>())
     {
-        if (auto* t = dynamic_cast<T*>(c);
-            t && !c->IsDestroyed() && (includeInactive || c->GetNode().ActiveInHierarchy()))
+        if (!c->IsDestroyed() && (includeInactive || c->GetNode().ActiveInHierarchy()))
         {
-            out.push_back(t);
+            out.push_back(static_cast<T*>(t));
         }
     }
     return out;
