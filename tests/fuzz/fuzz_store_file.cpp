@@ -55,17 +55,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fuzz::WriteBytes(wal, data + walStart, size - walStart);
     }
 
-    bool healthyFile = false;
     {
         LogCapture log;
         auto store = SqliteStore::Open(file.string());
         PlayASession(*store);
-        // Either the file was good, or it was set aside and a fresh one took its place; never memory only.
-        healthyFile = log.Lines().empty() || log.Lines().front().find("moved it to") != std::string::npos;
-        if (!healthyFile)
+        // Either the file was good, or it was set aside and a fresh one took its place; never memory only, and
+        // never a file that fails once the game uses it.
+        for (const std::string& line : log.Lines())
         {
-            std::fprintf(stderr, "%s\n", log.Lines().front().c_str());
-            fuzz::Broken("a damaged file left the store in memory only: progress would be lost on every start");
+            if (line.find("moved it to") != std::string::npos)
+            {
+                continue;
+            }
+            std::fprintf(stderr, "%s\n", line.c_str());
+            fuzz::Broken(line.find("cannot be used") != std::string::npos
+                             ? "a damaged file left the store in memory only: progress would be lost on every start"
+                             : "a file that passed the opening checks failed in use: progress would be lost");
         }
     }
     LogCapture log;
