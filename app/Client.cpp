@@ -445,7 +445,12 @@ int Client::RunBench()
 {
     float step = m_options.fixedStep > 0 ? m_options.fixedStep : kRepeatableStep;
     // The first frames compile shaders and upload the font; they are run but not counted.
-    for (int i = 0; i < kWarmUpFrames; ++i)
+    Frame(step);
+    glFinish();
+    // Whoever started the client times this line: the time from start to the first drawn frame.
+    std::printf("bench: first frame drawn\n");
+    std::fflush(stdout);
+    for (int i = 1; i < kWarmUpFrames; ++i)
     {
         Frame(step);
     }

@@ -16,6 +16,7 @@
 #include <thread>
 
 #include <unistd.h>
+#include <zlib.h>
 
 using nlohmann::json;
 using namespace tessera::bench;
@@ -31,6 +32,7 @@ struct Options
     std::string frameTimes;
     std::string clearFrames;
     std::string client;  // empty or missing: the render figures are skipped
+    std::string webDir;  // the built browser game; empty: its sizes are skipped
     std::string out = "bench-results/results.json";
     int runs = 5;
     int levels = 200;
@@ -42,8 +44,8 @@ struct Options
 void Usage()
 {
     std::puts("usage: tessera-bench --simulator PATH --frame-times PATH [--clear-frames PATH] [--client PATH]\n"
-              "                     [--runs N] [--levels N] [--frame-levels N] [--render-frames N] [--size WxH]\n"
-              "                     [--out FILE]");
+              "                     [--web-dir DIR] [--runs N] [--levels N] [--frame-levels N] [--render-frames N]\n"
+              "                     [--size WxH] [--out FILE]");
 }
 
 bool Parse(int argc, char** argv, Options& o)
@@ -64,6 +66,8 @@ bool Parse(int argc, char** argv, Options& o)
             o.clearFrames = v;
         else if (a == "--client")
             o.client = v;
+        else if (a == "--web-dir")
+            o.webDir = v;
         else if (a == "--out")
             o.out = v;
         else if (a == "--runs")
@@ -186,15 +190,14 @@ bool ReadClientBench(const ChildRun& run, double& medianMs, double& p99Ms, int& 
     return found;
 }
 
-json RenderFigures(const Options& o, std::string& skipped)
+json RenderFigures(const Options& o)
 {
     if (o.client.empty() || !fs::exists(o.client))
     {
-        skipped = "the client (./play) is not built yet";
-        return {{"skipped", skipped}};
+        return {{"skipped", "the client (./play) is not built yet"}};
     }
     const fs::path dataDir = fs::temp_directory_path() / ("tessera-bench-" + std::to_string(getpid()));
-    std::vector<double> gameMedian, gameP99, clearMedian, clearP99, gameFirst, clearFirst;
+    std::vector<double> gameMedian, gameP99, gamePeakMb, clearMedian, clearP99, gameFirst, clearFirst;
     int samples = 4;
     std::string renderer;
     for (int run = 0; run < o.runs; ++run)
@@ -210,19 +213,17 @@ json RenderFigures(const Options& o, std::string& skipped)
         }
         gameMedian.push_back(median);
         gameP99.push_back(p99);
-        // The client prints its figures after its warm-up frames and the one counted frame.
-        ChildRun first = RunChild({o.client, "--bench-frames", "1", "--size", o.size, "--data-dir", dataDir.string()});
-        const auto figures = std::find_if(first.lines.begin(), first.lines.end(),
-                                          [](const TimedLine& line) { return line.text.rfind("bench:", 0) == 0; });
-        if (figures == first.lines.end())
+        gamePeakMb.push_back(static_cast<double>(game.peakResidentKb) / 1024.0);
+        const auto first = std::find_if(game.lines.begin(), game.lines.end(), [](const TimedLine& line)
+                                        { return line.text == "bench: first frame drawn"; });
+        if (first == game.lines.end())
         {
-            throw std::runtime_error("the client printed no figures for one frame");
+            throw std::runtime_error("the client did not report its first drawn frame");
         }
-        gameFirst.push_back(figures->secondsAfterStart * 1000);
+        gameFirst.push_back(first->secondsAfterStart * 1000);
         if (!o.clearFrames.empty())
         {
-            ChildRun clear = RunChild({o.clearFrames, "--frames", std::to_string(o.renderFrames), "--size", o.size,
-                                       "--samples", std::to_string(samples)});
+            ChildRun clear = RunChild({o.clearFrames, "--frames", std::to_string(o.renderFrames), "--size", o.size});
             json figures = LastJsonLine(clear, "tessera-clear-frames");
             clearMedian.push_back(figures["medianMs"]);
             clearP99.push_back(figures["p99Ms"]);
@@ -237,7 +238,8 @@ json RenderFigures(const Options& o, std::string& skipped)
              {"renderer", renderer},
              {"gameMedianMs", Spread(gameMedian)},
              {"gameP99Ms", Spread(gameP99)},
-             {"gameStartToFirstCountedFrameMs", Spread(gameFirst)}};
+             {"gameStartToFirstFrameMs", Spread(gameFirst)},
+             {"gamePeakResidentMb", Spread(gamePeakMb)}};
     if (!clearMedian.empty())
     {
         out["clearOnlyMedianMs"] = Spread(clearMedian);
@@ -245,6 +247,55 @@ json RenderFigures(const Options& o, std::string& skipped)
         out["bareWindowStartToFirstFrameMs"] = Spread(clearFirst);
     }
     return out;
+}
+
+// What a server sending the file compressed at the strongest setting puts on the wire.
+std::size_t GzipBytes(const std::string& bytes)
+{
+    z_stream stream{};
+    constexpr int kGzipWindowBits = 15 + 16;
+    if (deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, kGzipWindowBits, 9, Z_DEFAULT_STRATEGY) != Z_OK)
+    {
+        throw std::runtime_error("zlib cannot start compressing");
+    }
+    std::string out(deflateBound(&stream, bytes.size()), '\0');
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
+    stream.avail_in = static_cast<uInt>(bytes.size());
+    stream.next_out = reinterpret_cast<Bytef*>(out.data());
+    stream.avail_out = static_cast<uInt>(out.size());
+    const int result = deflate(&stream, Z_FINISH);
+    const std::size_t written = stream.total_out;
+    deflateEnd(&stream);
+    if (result != Z_STREAM_END)
+    {
+        throw std::runtime_error("zlib could not compress a file of the browser game");
+    }
+    return written;
+}
+
+// The files a browser downloads to play, largest first, with their size as stored and as sent compressed.
+json WebFigures(const Options& o)
+{
+    if (o.webDir.empty() || !fs::is_directory(o.webDir))
+    {
+        return {{"skipped", "the browser game is not built"}};
+    }
+    json files = json::array();
+    std::size_t totalGzip = 0;
+    for (const fs::directory_entry& entry : fs::directory_iterator(o.webDir))
+    {
+        if (!entry.is_regular_file())
+        {
+            continue;
+        }
+        std::ifstream in(entry.path(), std::ios::binary);
+        const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        const std::size_t gzip = GzipBytes(bytes);
+        totalGzip += gzip;
+        files.push_back({{"file", entry.path().filename().string()}, {"bytes", bytes.size()}, {"gzipBytes", gzip}});
+    }
+    std::sort(files.begin(), files.end(), [](const json& a, const json& b) { return a["bytes"] > b["bytes"]; });
+    return {{"files", files}, {"totalGzipBytes", totalGzip}};
 }
 
 std::string CpuModel()
@@ -273,6 +324,40 @@ void Row(std::ostream& out, const std::string& figure, const json& spread, const
         << Number(spread["min"], decimals) << " – " << Number(spread["max"], decimals) << ' ' << unit << " |\n";
 }
 
+void RenderRows(std::ostream& out, const json& render)
+{
+    const std::string size = render["size"].get<std::string>();
+    Row(out, "render frame " + size + ", game, median", render["gameMedianMs"], "ms", 2);
+    Row(out, "render frame " + size + ", game, 99th percentile", render["gameP99Ms"], "ms", 2);
+    if (render.contains("clearOnlyMedianMs"))
+    {
+        Row(out, "render frame " + size + ", clear only, median", render["clearOnlyMedianMs"], "ms", 2);
+        Row(out, "render frame " + size + ", clear only, 99th percentile", render["clearOnlyP99Ms"], "ms", 2);
+        const double ratio = render["gameMedianMs"]["median"].get<double>() /
+                             render["clearOnlyMedianMs"]["median"].get<double>();
+        out << "| game frame / clear-only frame (medians) | " << Number(ratio, 2) << " | |\n";
+        Row(out, "start to first frame, bare window", render["bareWindowStartToFirstFrameMs"], "ms", 0);
+    }
+    Row(out, "start to first drawn frame of the game", render["gameStartToFirstFrameMs"], "ms", 0);
+    Row(out, "peak resident memory of the client", render["gamePeakResidentMb"], "MB", 1);
+}
+
+void WebRows(std::ostream& out, const json& web)
+{
+    if (web.contains("skipped"))
+    {
+        out << "| browser game sizes | skipped: " << web["skipped"].get<std::string>() << " | |\n";
+        return;
+    }
+    for (const json& file : web["files"])
+    {
+        out << "| browser game, " << file["file"].get<std::string>() << " (" << Number(file["bytes"].get<double>() / 1024, 1)
+            << " KB as stored), gzip | " << Number(file["gzipBytes"].get<double>() / 1024, 1) << " KB | |\n";
+    }
+    out << "| browser game, everything a player downloads, gzip | "
+        << Number(web["totalGzipBytes"].get<double>() / 1024, 1) << " KB | |\n";
+}
+
 std::string Table(const json& r)
 {
     std::ostringstream out;
@@ -294,19 +379,12 @@ std::string Table(const json& r)
     if (render.contains("skipped"))
     {
         out << "| render figures | skipped: " << render["skipped"].get<std::string>() << " | |\n";
-        return out.str();
     }
-    const std::string size = render["size"].get<std::string>();
-    Row(out, "render frame " + size + ", game, median", render["gameMedianMs"], "ms", 2);
-    Row(out, "render frame " + size + ", game, 99th percentile", render["gameP99Ms"], "ms", 2);
-    if (render.contains("clearOnlyMedianMs"))
+    else
     {
-        Row(out, "render frame " + size + ", clear only, median", render["clearOnlyMedianMs"], "ms", 2);
-        Row(out, "render frame " + size + ", clear only, 99th percentile", render["clearOnlyP99Ms"], "ms", 2);
-        Row(out, "start to first frame, bare window", render["bareWindowStartToFirstFrameMs"], "ms", 0);
+        RenderRows(out, render);
     }
-    Row(out, "start to first counted frame of the game (after its warm-up frames)",
-        render["gameStartToFirstCountedFrameMs"], "ms", 0);
+    WebRows(out, r["web"]);
     return out.str();
 }
 
@@ -326,18 +404,14 @@ int main(int argc, char** argv)
                      {"runs", o.runs}};
         results["simulator"] = SimulatorFigures(o);
         results["logicFrame"] = LogicFigures(o);
-        std::string skipped;
-        results["render"] = RenderFigures(o, skipped);
+        results["render"] = RenderFigures(o);
+        results["web"] = WebFigures(o);
         if (const fs::path folder = fs::path(o.out).parent_path(); !folder.empty())
         {
             fs::create_directories(folder);
         }
         std::ofstream(o.out) << results.dump(2) << '\n';
         std::cout << Table(results);
-        if (!skipped.empty())
-        {
-            std::cout << "\nNote: render figures skipped: " << skipped << ".\n";
-        }
     }
     catch (const std::exception& error)
     {

@@ -33,6 +33,8 @@ void ClearFrame(GLFWwindow* window)
 int main(int argc, char** argv)
 {
     tessera::gfx::WindowOptions options;
+    // The client's window has no samples of its own (it draws multisampled offscreen and copies the picture).
+    options.samples = 0;
     int frames = 600;
     for (int i = 1; i + 1 < argc; i += 2)
     {
@@ -44,10 +46,6 @@ int main(int argc, char** argv)
         else if (option == "--size")
         {
             std::sscanf(argv[i + 1], "%dx%d", &options.width, &options.height);
-        }
-        else if (option == "--samples")
-        {
-            options.samples = std::stoi(argv[i + 1]);
         }
     }
     if (!glfwInit())

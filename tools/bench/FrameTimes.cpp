@@ -21,7 +21,7 @@ using nlohmann::json;
 namespace
 {
 
-using Clock = std::chrono::steady_clock;
+using SteadyClock = std::chrono::steady_clock;
 
 struct Resolution
 {
@@ -64,15 +64,15 @@ int main(int argc, char** argv)
     Resolution current;
     Resolution heaviest;
     const long frameLimit = static_cast<long>(levels) * 60 * 600;
-    const Clock::time_point runStart = Clock::now();
+    const SteadyClock::time_point runStart = SteadyClock::now();
     long frames = 0;
     for (; frames < frameLimit && static_cast<int>(bot.Levels().size()) < levels; ++frames)
     {
         bot.BeforeFrame();
         const bool checkingBefore = host.Checker().m_isCheckingTilesHolders;
-        const Clock::time_point start = Clock::now();
+        const SteadyClock::time_point start = SteadyClock::now();
         driver.StepFrames(1);
-        const double us = std::chrono::duration<double, std::micro>(Clock::now() - start).count();
+        const double us = std::chrono::duration<double, std::micro>(SteadyClock::now() - start).count();
         bot.AfterFrame();
         if (!host.Game().m_isGamePaused)
         {
@@ -93,7 +93,7 @@ int main(int argc, char** argv)
             current = Resolution{};
         }
     }
-    const double wallSeconds = std::chrono::duration<double>(Clock::now() - runStart).count();
+    const double wallSeconds = std::chrono::duration<double>(SteadyClock::now() - runStart).count();
     const double simulatedSeconds = static_cast<double>(frames) * driver.StepSeconds();
     json cascade = Figures(heaviest.frameUs);
     cascade["largestCombo"] = heaviest.largestCombo;

@@ -68,7 +68,11 @@ ChildRun RunChild(const std::vector<std::string>& command)
     {
         if (got < 0)
         {
-            continue;  // interrupted
+            if (errno == EINTR)
+            {
+                continue;
+            }
+            break;  // the child's output is lost, but waiting for it below still gives its status
         }
         const double at = SecondsSince(start);
         pending.append(buffer, static_cast<std::size_t>(got));
