@@ -104,6 +104,20 @@ TEST_F(SceneTest, LookupsSeeOnlyActiveNodes)
     EXPECT_EQ(pool.GetComponentsInChildren<Probe>().size(), 1u);
 }
 
+TEST_F(SceneTest, TypeLookupsFollowComponentsAddedAndDestroyedSinceTheLastOne)
+{
+    Probe& first = scene.CreateNode("First").AddComponent<Probe>("1");
+    ASSERT_EQ(scene.FindObjectsOfType<Probe>(), std::vector<Probe*>{&first});
+    Node& second = scene.CreateNode("Second");
+    Probe& added = second.AddComponent<Probe>("2");
+    EXPECT_EQ(scene.FindObjectsOfType<Probe>(), (std::vector<Probe*>{&first, &added}));
+    scene.Destroy(first.GetNode());
+    driver.StepFrames(1);
+    EXPECT_EQ(scene.FindObjectsOfType<Probe>(), std::vector<Probe*>{&added});
+    second.SetActive(false);
+    EXPECT_EQ(scene.FindObjectOfType<Probe>(), nullptr);
+}
+
 TEST_F(SceneTest, ReparentingKeepsTheWorldPosition)
 {
     Node& a = scene.CreateNode("a");
