@@ -1,0 +1,9 @@
+# The system libraries the engine and game link against. Imported targets are visible only in the folder that
+# finds them and below, so a project that builds the game as its subfolder (./bench, the fuzz targets) includes
+# this too.
+find_package(Threads REQUIRED)
+find_package(PkgConfig REQUIRED)
+find_package(SQLite3 REQUIRED)
+find_package(CURL REQUIRED)
+find_package(OpenAL REQUIRED)
+find_package(nlohmann_json REQUIRED)
