@@ -78,8 +78,10 @@
       y: rect.top + (canvas.height - y) * rect.height / canvas.height,
     };
   }
+  // The game's functions answer only once its code has been instantiated.
+  let runtimeReady = false;
   function call(name, ...args) {
-    const exported = window.Module && window.Module['_' + name];
+    const exported = runtimeReady && window.Module['_' + name];
     return exported ? exported(...args) : 0;
   }
 
@@ -111,7 +113,10 @@
       status.textContent = text;
       status.style.display = text ? 'block' : 'none';
     },
-    onRuntimeInitialized: () => { status.style.display = 'none'; },
+    onRuntimeInitialized: () => {
+      runtimeReady = true;
+      status.style.display = 'none';
+    },
     onAbort: (what) => {
       status.textContent = 'Tessera stopped: ' + what;
       status.style.display = 'block';

@@ -1,5 +1,6 @@
 // Plays the web build in headless Chromium: the first level starts, the guided first stack is dragged onto the
-// guide's cell with the mouse, and the saved level and gold come back after a reload.
+// guide's cell with the mouse, and the saved level and gold come back after a reload; the page is an installable
+// app, and with the network off it loads from its cache and plays and saves as before.
 //   node browser.test.mjs   with TESSERA_URL (the served game), TESSERA_OUT (screenshots) and optionally
 //                           TESSERA_CHROMIUM (the browser; default: chromium on PATH)
 import { test, before, after } from 'node:test';
@@ -135,6 +136,55 @@ test('the level and gold won are there again after a reload, and stored ones are
   assert.equal(await page.evaluate(() => window.tessera.level()), 7);
   assert.equal(await page.evaluate(() => window.tessera.gold()), 345);
   await page.screenshot({ path: path.join(outDir, 'web-level-7.png') });
+  assert.deepEqual(errors, []);
+  await page.close();
+});
+
+test('the page passes Chromium\'s check for an installable app', async () => {
+  const { page, errors } = await openGame();
+  await page.evaluate(() => navigator.serviceWorker.ready);
+  const cdp = await context.newCDPSession(page);
+  const manifest = await cdp.send('Page.getAppManifest');
+  assert.deepEqual(manifest.errors, []);
+  const { installabilityErrors } = await cdp.send('Page.getInstallabilityErrors');
+  assert.deepEqual(installabilityErrors, []);
+  assert.deepEqual(errors, []);
+  await page.close();
+});
+
+test('offline, the game reloads from its cache and a stack dropped is played and saved', async () => {
+  const { page, errors } = await openGame();
+  // A fresh game, and a worker that holds every file of this build.
+  await page.evaluate(() => localStorage.clear());
+  await page.evaluate(() => navigator.serviceWorker.ready);
+  const responses = [];
+  page.on('response', (response) => responses.push(response));
+  await context.setOffline(true);
+  try {
+    await page.reload();
+    await waitForLevelStart(page);
+    const fromNetwork = responses.filter((r) => !r.fromServiceWorker()).map((r) => r.url());
+    assert.deepEqual(fromNetwork, []);
+    assert.ok(responses.some((r) => r.url().endsWith('/tessera.wasm')), 'the game\'s code came from the cache');
+
+    const target = await page.evaluate(() => window.tessera.guideCell());
+    await dragTrayStack(page, 0, target);
+    await page.waitForFunction((i) => window.tessera.cellOccupied(i), target, { timeout: kStepTimeout });
+    await page.waitForFunction(() => window.tessera.trayReady(), null, { timeout: kStepTimeout });
+    await page.screenshot({ path: path.join(outDir, 'web-offline-drop.png') });
+    await page.evaluate(() => window.tessera.win());
+    await nextFrame(page);
+    await page.evaluate(() => window.tessera.claim());
+    await page.waitForFunction(() => window.tessera.level() === 2, null, { timeout: kStepTimeout });
+    const gold = await page.evaluate(() => window.tessera.gold());
+
+    await page.reload();
+    await waitForLevelStart(page);
+    assert.equal(await page.evaluate(() => window.tessera.level()), 2);
+    assert.equal(await page.evaluate(() => window.tessera.gold()), gold);
+  } finally {
+    await context.setOffline(false);
+  }
   assert.deepEqual(errors, []);
   await page.close();
 });
