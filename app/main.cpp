@@ -1,6 +1,7 @@
 // tessera: the game in a window.
 #include "app/Client.h"
 #include "app/ClientOptions.h"
+#include "app/DataLocation.h"
 
 #include <cstdio>
 #include <string>
@@ -24,6 +25,11 @@ int main(int argc, char** argv)
     ClientOptions options = *parsed.options;
     // A screenshot is taken without showing the window.
     options.visible = options.mode != RunMode::Screenshot;
+    // An installed game reads the data installed with it; in a build tree the client reads the scene's own.
+    if (options.gameDataDir.empty())
+    {
+        options.gameDataDir = InstalledGameDataFolder();
+    }
     ClientError error;
     std::unique_ptr<Client> client = Client::Create(options, error);
     if (!client)
