@@ -2,6 +2,7 @@
 
 #include "Scripts/GameManager.h"
 #include "Scripts/PlaneManager.h"
+#include "Scripts/Tile.h"
 #include "Scripts/TileController.h"
 #include "Scripts/TilesHolder.h"
 #include "Scripts/TilesHolderChecker.h"
@@ -14,6 +15,7 @@
 #include <algorithm>
 #include <iterator>
 #include <limits>
+#include <set>
 
 namespace tessera
 {
@@ -23,6 +25,16 @@ namespace
 
 constexpr int kDragSteps = 10;
 constexpr int kAdRequestsPerLevel = 8;
+
+int ColourCount(const TilesHolder& stack)
+{
+    std::set<int> colours;
+    for (const auto& tile : stack.tiles)
+    {
+        colours.insert(tile->colorId);
+    }
+    return static_cast<int>(colours.size());
+}
 
 Vec2 ScreenOf(Scene& scene, Vec3 world)
 {
@@ -401,6 +413,7 @@ bool Bot::PlanDrag(int trayIndex, int cellIndex)
     m_gesture.push_back({PointerStep::Kind::Up, camera.ScreenPointForWorldXZ(goal.x, goal.z, depth)});
     m_gesture.push_back({PointerStep::Kind::Wait, {}});
     ++m_current.placements;
+    ++m_current.stacksByColourCount[ColourCount(*tray[static_cast<std::size_t>(trayIndex)])];
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include "engine/Math.h"
 
 #include <deque>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,8 @@ struct LevelRecord
     int exchanges = 0;
     int respawns = 0;
     int revives = 0;
+    // Stacks placed, by the number of colours each held when it was picked up.
+    std::map<int, int> stacksByColourCount;
 };
 
 // Plays through the real input path: presses a tray stack, drags it over the board and releases it over the

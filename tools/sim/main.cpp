@@ -1,23 +1,23 @@
 // tessera-sim: runs the real game scene headless on a fixed step, with a bot that plays through the pointer.
 #include "Scripts/GameManager.h"
 #include "Scripts/PlaneManager.h"
-#include "engine/ui/Ui.h"
 #include "Scripts/Tile.h"
 #include "Scripts/TilesHolder.h"
 #include "engine/ads/AdNetwork.h"
 #include "engine/store/MemoryStore.h"
 #include "engine/store/SqliteStore.h"
+#include "engine/ui/Ui.h"
 #include "scene/GameData.h"
 #include "tools/sim/Bot.h"
 #include "tools/sim/GameHost.h"
 #include "tools/sim/Invariants.h"
 
-#include <nlohmann/json.hpp>
-
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <map>
+#include <nlohmann/json.hpp>
 #include <string>
 
 using namespace tessera;
@@ -39,6 +39,7 @@ struct Options
     // On: a fake advertisement network fills every request and grants every reward at once, and the bot uses
     // items and revives. Off: no advertisement is ever ready.
     bool ads = false;
+    bool progress = false;
 };
 
 // Prints each stored level and gold amount once the write has returned, that is once it is durable, so that a
@@ -77,14 +78,15 @@ private:
 void Usage()
 {
     std::puts("usage: tessera-sim [--levels N] [--seed S] [--start-level L] [--check] [--script FILE] [--data DIR]\n"
-              "                   [--data-dir DIR] [--report-writes] [--ads on|off]\n"
+              "                   [--data-dir DIR] [--report-writes] [--ads on|off] [--progress]\n"
               "  Plays N levels with the bot and prints a JSON summary. --check verifies the board's bookkeeping\n"
               "  every frame and stops at the first violation. --script FILE applies {\"seed\":S,\"startLevel\":L,\n"
               "  \"placements\":[[tray, cell], ...]} and prints the board after each placement has settled.\n"
               "  --data DIR reads the designer's data files from DIR. --data-dir DIR keeps the progress in the SQLite\n"
               "  store DIR/store.sqlite (else in memory). --report-writes prints \"stored Level N\" and\n"
               "  \"stored TotalGold N\" as soon as each such write has returned. --ads on (default off) grants every\n"
-              "  rewarded advertisement at once and lets the bot use items and revives; the summary counts them.");
+              "  rewarded advertisement at once and lets the bot use items and revives; the summary counts them.\n"
+              "  --progress prints \"progress DONE/N\" on standard error as each level ends.");
 }
 
 bool Parse(int argc, char** argv, Options& o)
@@ -109,6 +111,8 @@ bool Parse(int argc, char** argv, Options& o)
             o.storeFolder = next();
         else if (a == "--report-writes")
             o.reportWrites = true;
+        else if (a == "--progress")
+            o.progress = true;
         else if (a == "--ads")
         {
             std::string value = next();
@@ -163,6 +167,16 @@ std::unique_ptr<GameHost> MakeHost(const Options& o, const GameData& data, std::
 json ItemCounts(int removes, int exchanges, int respawns)
 {
     return {{"remove", removes}, {"exchange", exchanges}, {"respawn", respawns}};
+}
+
+json ColourCounts(const std::map<int, int>& stacks)
+{
+    json counts = json::object();
+    for (const auto& [colours, count] : stacks)
+    {
+        counts[std::to_string(colours)] = count;
+    }
+    return counts;
 }
 
 json BoardState(GameHost& host)
@@ -224,9 +238,14 @@ int RunBot(const Options& o, const GameData& data)
     const long frameLimit = static_cast<long>(o.levels) * 60 * 600;
     for (long frame = 0; frame < frameLimit && static_cast<int>(bot.Levels().size()) < o.levels; ++frame)
     {
+        std::size_t finished = bot.Levels().size();
         bot.BeforeFrame();
         driver.StepFrames(1);
         bot.AfterFrame();
+        if (o.progress && bot.Levels().size() != finished)
+        {
+            std::fprintf(stderr, "progress %zu/%d\n", bot.Levels().size(), o.levels);
+        }
         if (o.check)
         {
             if (auto violation = CheckInvariants(*host))
@@ -246,9 +265,15 @@ int RunBot(const Options& o, const GameData& data)
         total.exchanges += r.exchanges;
         total.respawns += r.respawns;
         total.revives += r.revives;
-        levels.push_back({{"level", r.level}, {"outcome", r.outcome}, {"placements", r.placements},
-                          {"bursts", r.bursts}, {"largestCombo", r.largestCombo}, {"seconds", r.seconds},
-                          {"items", ItemCounts(r.removes, r.exchanges, r.respawns)}, {"revives", r.revives}});
+        levels.push_back({{"level", r.level},
+                          {"outcome", r.outcome},
+                          {"placements", r.placements},
+                          {"bursts", r.bursts},
+                          {"largestCombo", r.largestCombo},
+                          {"seconds", r.seconds},
+                          {"items", ItemCounts(r.removes, r.exchanges, r.respawns)},
+                          {"revives", r.revives},
+                          {"colourCounts", ColourCounts(r.stacksByColourCount)}});
     }
     json summary{{"seed", o.seed},
                  {"ads", o.ads ? "on" : "off"},
