@@ -284,7 +284,9 @@ json WebFigures(const Options& o)
     std::size_t totalGzip = 0;
     for (const fs::directory_entry& entry : fs::directory_iterator(o.webDir))
     {
-        if (!entry.is_regular_file())
+        // The build stores compressed copies (.gz, .br) beside the files for the server; a browser gets one form.
+        const fs::path extension = entry.path().extension();
+        if (!entry.is_regular_file() || extension == ".gz" || extension == ".br")
         {
             continue;
         }
