@@ -31,6 +31,8 @@
         location.reload();
         return;
       }
+      // Every start looks for a new build, which then downloads beside the game being played.
+      registration.update().catch(() => {});
     } catch (error) {
       console.warn('Tessera: playing without offline files:', String(error));
     }

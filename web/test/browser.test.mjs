@@ -1,11 +1,13 @@
 // Plays the web build in headless Chromium: the first level starts, the guided first stack is dragged onto the
 // guide's cell with the mouse, and the saved level and gold come back after a reload; the page is an installable
 // app, and with the network off it loads from its cache and plays and saves as before.
-//   node browser.test.mjs   with TESSERA_URL (the served game), TESSERA_OUT (screenshots) and optionally
-//                           TESSERA_CHROMIUM (the browser; default: chromium on PATH)
+//   node browser.test.mjs   with TESSERA_URL (the served game), TESSERA_OUT (screenshots), TESSERA_SITE and
+//                           TESSERA_SERVER (the built site and web/serve.py, for a second site that gets a new
+//                           build) and optionally TESSERA_CHROMIUM (the browser; default: chromium on PATH)
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
+import { execFileSync, spawn } from 'node:child_process';
+import crypto from 'node:crypto';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
@@ -187,4 +189,71 @@ test('offline, the game reloads from its cache and a stack dropped is played and
   }
   assert.deepEqual(errors, []);
   await page.close();
+});
+
+// A copy of the built site on a server of its own, so that a test can put a new build on it.
+async function serveCopyOfSite() {
+  const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'tessera-site-'));
+  fs.cpSync(process.env.TESSERA_SITE, folder, { recursive: true });
+  const server = spawn('python3', [process.env.TESSERA_SERVER, folder, '--port', '0'],
+    { stdio: ['ignore', 'pipe', 'inherit'] });
+  const address = await new Promise((resolve, reject) => {
+    server.stdout.on('data', (data) => {
+      const found = String(data).match(/http:\/\/[0-9.:]+\//);
+      if (found) resolve(found[0]);
+    });
+    server.on('exit', (status) => reject(new Error(`the copy's server stopped (${status})`)));
+  });
+  const stop = () => {
+    server.kill();
+    fs.rmSync(folder, { recursive: true, force: true });
+  };
+  return { folder, address, stop };
+}
+
+// What a new build changes: one file of the page, and the worker's digest of it and its version.
+function publishNewBuild(folder) {
+  const changed = 'tessera-page.js';
+  fs.appendFileSync(path.join(folder, changed), "\nwindow.tesseraBuild = 'new';\n");
+  const digest = crypto.createHash('sha256').update(fs.readFileSync(path.join(folder, changed))).digest('hex');
+  const workerPath = path.join(folder, 'sw.js');
+  const worker = fs.readFileSync(workerPath, 'utf8')
+    .replace(/const kVersion = "[0-9a-f]+";/, 'const kVersion = "0000000000000new";')
+    .replace(new RegExp(`"${changed}": "[0-9a-f]+"`), `"${changed}": "${digest}"`);
+  fs.writeFileSync(workerPath, worker);
+  for (const name of [changed, 'sw.js']) {
+    for (const suffix of ['.gz', '.br']) fs.rmSync(path.join(folder, name + suffix), { force: true });
+  }
+  return 'tessera-0000000000000new';
+}
+
+test('a new build waits while a page of the old one plays, then replaces it whole on the next start', async () => {
+  const site = await serveCopyOfSite();
+  const page = await context.newPage();
+  try {
+    await page.goto(site.address);
+    await waitForLevelStart(page);
+    await page.evaluate(() => navigator.serviceWorker.ready);
+    await page.reload();
+    await waitForLevelStart(page);
+    const oldCaches = await page.evaluate(() => caches.keys());
+    assert.equal(oldCaches.length, 1);
+
+    const newCache = publishNewBuild(site.folder);
+    // The page that finds the new build keeps playing the old one, which downloads beside it.
+    await page.reload();
+    await waitForLevelStart(page);
+    assert.equal(await page.evaluate(() => window.tesseraBuild), undefined);
+    await page.evaluate(async () => { window.registration = await navigator.serviceWorker.getRegistration(); });
+    await page.waitForFunction(() => window.registration.waiting !== null, null, { timeout: kStepTimeout });
+
+    // The next start hands over to the new build before the game loads, and the old cache goes.
+    await page.reload();
+    await page.waitForFunction(() => window.tesseraBuild === 'new', null, { timeout: kStartTimeout });
+    await waitForLevelStart(page);
+    assert.deepEqual(await page.evaluate(() => caches.keys()), [newCache]);
+  } finally {
+    await page.close();
+    site.stop();
+  }
 });
