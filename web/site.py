@@ -1,9 +1,12 @@
 #!/usr/bin/env python3
-"""Finishes the web game's site folder once its files are built: writes the service worker with this build's
-version and file digests, and stores a gzip copy (and a Brotli one, when python3-brotli is there) beside every
-file that compresses, for servers that send precompressed files (web/serve.py, or any static host set up for it).
+"""Finishes the web game's site folder once its files are built: writes the page stamped with this build's
+version (a digest of the build's files), the service worker with that version and each file's digest, and a gzip
+copy (and a Brotli one, when python3-brotli is there) beside every file that compresses, for servers that send
+precompressed files (web/serve.py, or any static host set up for it).
 
-    site.py SITE --worker TEMPLATE --cache FILE...
+    site.py SITE --page INDEX_TEMPLATE --worker WORKER_TEMPLATE --cache FILE...
+
+The page's template names the version @BUILD@; its copy in SITE is written here, every other file is there already.
 """
 import argparse
 import gzip
@@ -19,24 +22,31 @@ except ImportError:  # the build then offers gzip alone
 
 # Already compressed formats gain nothing.
 UNCOMPRESSED_SUFFIXES = {'.png'}
+PAGE = 'index.html'
 WORKER = 'sw.js'
 
 
-def digest(path):
-    return hashlib.sha256(path.read_bytes()).hexdigest()
+def digest(data):
+    return hashlib.sha256(data).hexdigest()
 
 
-def write_worker(site, template, cached):
-    files = {name: digest(site / name) for name in cached}
-    version = hashlib.sha256(json.dumps(files, sort_keys=True).encode()).hexdigest()[:16]
-    text = template.read_text(encoding='utf-8')
-    text = text.replace("'@VERSION@'", json.dumps(version)).replace('@FILES@', json.dumps(files, indent=2))
-    (site / WORKER).write_text(text, encoding='utf-8')
+def write_page_and_worker(site, page_template, worker_template, cached):
+    """The version covers every other file and the page's template, so the stamped page is covered too."""
+    files = {name: digest((site / name).read_bytes()) for name in cached if name != PAGE}
+    page = page_template.read_text(encoding='utf-8')
+    version = digest(json.dumps({**files, PAGE: digest(page.encode())}, sort_keys=True).encode())[:16]
+    stamped = page.replace('@BUILD@', version).encode()
+    (site / PAGE).write_bytes(stamped)
+    files[PAGE] = digest(stamped)
+    worker = worker_template.read_text(encoding='utf-8')
+    worker = worker.replace("'@VERSION@'", json.dumps(version)).replace('@FILES@', json.dumps(files, indent=2))
+    (site / WORKER).write_text(worker, encoding='utf-8')
     return version
 
 
 def write_if_smaller(path, original, compressed):
-    if len(compressed) < len(original):
+    """A copy that is missing is better than one of an older build: a server would send that instead."""
+    if compressed is not None and len(compressed) < len(original):
         path.write_bytes(compressed)
     else:
         path.unlink(missing_ok=True)
@@ -46,21 +56,22 @@ def precompress(path):
     data = path.read_bytes()
     # mtime 0: the same build gives the same bytes.
     write_if_smaller(path.with_name(path.name + '.gz'), data, gzip.compress(data, compresslevel=9, mtime=0))
-    if brotli is not None:
-        write_if_smaller(path.with_name(path.name + '.br'), data, brotli.compress(data, quality=11))
+    write_if_smaller(path.with_name(path.name + '.br'), data,
+                     brotli.compress(data, quality=11) if brotli is not None else None)
 
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument('site', type=pathlib.Path)
+    parser.add_argument('--page', type=pathlib.Path, required=True, help='the page template')
     parser.add_argument('--worker', type=pathlib.Path, required=True, help='the service worker template')
     parser.add_argument('--cache', nargs='+', required=True, help='the files a page loads, relative to SITE')
     args = parser.parse_args()
-    missing = [name for name in args.cache if not (args.site / name).is_file()]
-    if missing:
-        print(f'site.py: not in {args.site}: {", ".join(missing)}', file=sys.stderr)
+    missing = [name for name in args.cache if name != PAGE and not (args.site / name).is_file()]
+    if PAGE not in args.cache or missing:
+        print(f'site.py: --cache needs {PAGE}, and these in {args.site}: {", ".join(missing)}', file=sys.stderr)
         return 1
-    version = write_worker(args.site, args.worker, args.cache)
+    version = write_page_and_worker(args.site, args.page, args.worker, args.cache)
     for name in args.cache + [WORKER]:
         if pathlib.Path(name).suffix not in UNCOMPRESSED_SUFFIXES:
             precompress(args.site / name)

@@ -2,12 +2,11 @@
 // guide's cell with the mouse, and the saved level and gold come back after a reload; the page is an installable
 // app, and with the network off it loads from its cache and plays and saves as before.
 //   node browser.test.mjs   with TESSERA_URL (the served game), TESSERA_OUT (screenshots), TESSERA_SITE and
-//                           TESSERA_SERVER (the built site and web/serve.py, for a second site that gets a new
-//                           build) and optionally TESSERA_CHROMIUM (the browser; default: chromium on PATH)
+//                           TESSERA_WEB (the built site and the source's web/ folder, for a second site that gets
+//                           a new build) and optionally TESSERA_CHROMIUM (the browser; default: chromium on PATH)
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync, spawn } from 'node:child_process';
-import crypto from 'node:crypto';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
@@ -167,7 +166,8 @@ test('offline, the game reloads from its cache and a stack dropped is played and
     await waitForLevelStart(page);
     const fromNetwork = responses.filter((r) => !r.fromServiceWorker()).map((r) => r.url());
     assert.deepEqual(fromNetwork, []);
-    assert.ok(responses.some((r) => r.url().endsWith('/tessera.wasm')), 'the game\'s code came from the cache');
+    assert.ok(responses.some((r) => new URL(r.url()).pathname.endsWith('/tessera.wasm')),
+      'the game\'s code came from the cache');
 
     const target = await page.evaluate(() => window.tessera.guideCell());
     await dragTrayStack(page, 0, target);
@@ -195,7 +195,7 @@ test('offline, the game reloads from its cache and a stack dropped is played and
 async function serveCopyOfSite() {
   const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'tessera-site-'));
   fs.cpSync(process.env.TESSERA_SITE, folder, { recursive: true });
-  const server = spawn('python3', [process.env.TESSERA_SERVER, folder, '--port', '0'],
+  const server = spawn('python3', [path.join(process.env.TESSERA_WEB, 'serve.py'), folder, '--port', '0'],
     { stdio: ['ignore', 'pipe', 'inherit'] });
   const address = await new Promise((resolve, reject) => {
     server.stdout.on('data', (data) => {
@@ -211,23 +211,31 @@ async function serveCopyOfSite() {
   return { folder, address, stop };
 }
 
-// What a new build changes: one file of the page, and the worker's digest of it and its version.
+// Changes one file of the page and finishes the site again as the build does; returns the new build's version.
 function publishNewBuild(folder) {
-  const changed = 'tessera-page.js';
-  fs.appendFileSync(path.join(folder, changed), "\nwindow.tesseraBuild = 'new';\n");
-  const digest = crypto.createHash('sha256').update(fs.readFileSync(path.join(folder, changed))).digest('hex');
-  const workerPath = path.join(folder, 'sw.js');
-  const worker = fs.readFileSync(workerPath, 'utf8')
-    .replace(/const kVersion = "[0-9a-f]+";/, 'const kVersion = "0000000000000new";')
-    .replace(new RegExp(`"${changed}": "[0-9a-f]+"`), `"${changed}": "${digest}"`);
-  fs.writeFileSync(workerPath, worker);
-  for (const name of [changed, 'sw.js']) {
-    for (const suffix of ['.gz', '.br']) fs.rmSync(path.join(folder, name + suffix), { force: true });
-  }
-  return 'tessera-0000000000000new';
+  fs.appendFileSync(path.join(folder, 'tessera-page.js'), "\nwindow.tesseraBuild = 'new';\n");
+  const worker = fs.readFileSync(path.join(folder, 'sw.js'), 'utf8');
+  const cached = Object.keys(JSON.parse(worker.match(/const kFiles = (\{[^;]*\});/)[1]));
+  const web = process.env.TESSERA_WEB;
+  execFileSync('python3', [path.join(web, 'site.py'), folder, '--page', path.join(web, 'page', 'index.html'),
+    '--worker', path.join(web, 'page', 'sw.js'), '--cache', ...cached]);
+  return buildOf(fs.readFileSync(path.join(folder, 'index.html'), 'utf8'));
 }
 
-test('a new build waits while a page of the old one plays, then replaces it whole on the next start', async () => {
+function buildOf(page) {
+  return page.match(/<meta name="tessera-build" content="([0-9a-f]+)">/)[1];
+}
+
+// Evaluates fn in the page until it answers true, a tenth of a second apart.
+async function until(page, fn, arg) {
+  for (let tries = 0; tries < kStepTimeout / 100; ++tries) {
+    if (await page.evaluate(fn, arg)) return;
+    await new Promise((resolve) => setTimeout(resolve, 100));
+  }
+  throw new Error(`gave up waiting for ${fn}`);
+}
+
+test('a new build that arrives while a page opens leaves that page whole, and the next start plays it', async () => {
   const site = await serveCopyOfSite();
   const page = await context.newPage();
   try {
@@ -236,22 +244,27 @@ test('a new build waits while a page of the old one plays, then replaces it whol
     await page.evaluate(() => navigator.serviceWorker.ready);
     await page.reload();
     await waitForLevelStart(page);
-    const oldCaches = await page.evaluate(() => caches.keys());
-    assert.equal(oldCaches.length, 1);
+    const oldBuild = buildOf(await page.content());
 
-    const newCache = publishNewBuild(site.folder);
-    // The page that finds the new build keeps playing the old one, which downloads beside it.
+    const newBuild = publishNewBuild(site.folder);
+    // This start finds the new build, which downloads and takes over while the page plays the old one.
     await page.reload();
     await waitForLevelStart(page);
+    await until(page, async (cache) => {
+      const registration = await navigator.serviceWorker.getRegistration();
+      return !registration.installing && !registration.waiting && (await caches.keys()).includes(cache);
+    }, `tessera-${newBuild}`);
     assert.equal(await page.evaluate(() => window.tesseraBuild), undefined);
-    await page.evaluate(async () => { window.registration = await navigator.serviceWorker.getRegistration(); });
-    await page.waitForFunction(() => window.registration.waiting !== null, null, { timeout: kStepTimeout });
+    // Each build's files come from that build's cache.
+    const isNew = (build) => page.evaluate(
+      async (b) => (await (await fetch(`tessera-page.js?build=${b}`)).text()).includes('tesseraBuild'), build);
+    assert.equal(await isNew(oldBuild), false);
+    assert.equal(await isNew(newBuild), true);
 
-    // The next start hands over to the new build before the game loads, and the old cache goes.
     await page.reload();
-    await page.waitForFunction(() => window.tesseraBuild === 'new', null, { timeout: kStartTimeout });
     await waitForLevelStart(page);
-    assert.deepEqual(await page.evaluate(() => caches.keys()), [newCache]);
+    assert.equal(await page.evaluate(() => window.tesseraBuild), 'new');
+    assert.deepEqual(await page.evaluate(() => caches.keys()), [`tessera-${oldBuild}`, `tessera-${newBuild}`]);
   } finally {
     await page.close();
     site.stop();
