@@ -303,6 +303,7 @@ void Client::StepScene(float seconds)
         m_bot->BeforeFrame();
     }
     scene.Step(seconds);
+    m_feel.Observe(scene, seconds);
     if (m_bot)
     {
         m_bot->AfterFrame();
@@ -389,7 +390,7 @@ void Client::DrawScene(Scene& scene)
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     GameManager* game = Game();
     m_board->Draw(scene, game != nullptr ? game->selectedGroundMat.get() : nullptr);
-    m_interface->Draw(scene);
+    m_interface->Draw(scene, &m_feel);
     m_drawStats = {m_board->Stats().drawCalls, m_interface->Stats().drawCalls, m_board->Stats().prisms};
 }
 

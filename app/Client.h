@@ -7,6 +7,7 @@
 #include "app/CameraFraming.h"
 #include "app/ClientOptions.h"
 #include "app/FrameTimes.h"
+#include "app/GameFeel.h"
 #include "app/InputBridge.h"
 #include "app/InterfaceRenderer.h"
 #include "app/gfx/RenderTarget.h"
@@ -89,6 +90,7 @@ public:
     const ClientOptions& Options() const { return m_options; }
     bool AdsEnabled() const { return m_options.ads.value_or(m_options.mode == RunMode::Play); }
     const FrameDrawStats& LastDrawStats() const { return m_drawStats; }
+    const GameFeel& Feel() const { return m_feel; }
     int Samples() const { return m_samples; }
 
 private:
@@ -121,6 +123,7 @@ private:
     std::unique_ptr<Bot> m_bot;
     std::unique_ptr<InputBridge> m_input;
     std::unique_ptr<CameraFraming> m_framing;
+    GameFeel m_feel;
     Ref<GameManager> m_game;
     FrameDrawStats m_drawStats;
     int m_samples = 1;

@@ -1,6 +1,7 @@
 #include "app/InterfaceRenderer.h"
 
 #include "app/Colours.h"
+#include "app/GameFeel.h"
 #include "engine/Node.h"
 #include "engine/Scene.h"
 #include "engine/ui/Ui.h"
@@ -146,12 +147,16 @@ bool InterfaceRenderer::Init(const InterfaceFonts& fonts, std::string& error)
     return m_bold.has_value();
 }
 
-void InterfaceRenderer::Draw(Scene& scene)
+void InterfaceRenderer::Draw(Scene& scene, const GameFeel* feel)
 {
     m_canvas.Begin(static_cast<float>(scene.ScreenWidth()), static_cast<float>(scene.ScreenHeight()));
     for (UiElement* element : scene.Ui().DrawOrder())
     {
         DrawElement(*element);
+    }
+    if (feel != nullptr)
+    {
+        feel->Draw(m_canvas, *m_bold);
     }
     m_canvas.End();
     ForgetReleasedTextures();

@@ -28,6 +28,8 @@ struct Texture;
 namespace tessera::app
 {
 
+class GameFeel;
+
 // The fonts the interface is set in.
 struct InterfaceFonts
 {
@@ -46,8 +48,9 @@ public:
     // Needs a current GL ES 3.0 context for its whole life. Fails with the font's path when it cannot be read.
     bool Init(const InterfaceFonts& fonts, std::string& error);
 
-    // Draws over whatever the bound framebuffer holds; its size must be the scene's screen size.
-    void Draw(Scene& scene);
+    // Draws over whatever the bound framebuffer holds; its size must be the scene's screen size. The game's
+    // effects, when given, go on top in the same batch.
+    void Draw(Scene& scene, const GameFeel* feel = nullptr);
     const gfx::CanvasStats& Stats() const { return m_canvas.Stats(); }
 
 private:

@@ -222,6 +222,17 @@ void LoadTuning(const std::string& folder, GameData& data)
     data.oneEmptyTipText = r.Text(texts, "oneEmptyTip", "texts.");
     data.removeTipText = r.Text(texts, "removeTip", "texts.");
     data.noLockTipText = r.Text(texts, "noLockTip", "texts.");
+    data.notEnoughGoldText = r.Text(texts, "notEnoughGold", "texts.");
+    const json& shop = r.Array(doc, "shopItems");
+    if (shop.size() != 3)
+    {
+        r.Fail("shopItems", "needs exactly 3 items (remove, exchange, respawn)");
+    }
+    for (std::size_t i = 0; i < shop.size(); ++i)
+    {
+        std::string path = "shopItems[" + std::to_string(i) + "].";
+        data.shopItems.push_back({r.Text(shop[i], "name", path), r.Text(shop[i], "description", path)});
+    }
 }
 
 } // namespace

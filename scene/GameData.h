@@ -29,6 +29,13 @@ struct LockRow
     std::vector<LockOrder> levels;
 };
 
+// What the shop says about one item: its name and what it does.
+struct ShopItemText
+{
+    std::string name;
+    std::string description;
+};
+
 // Everything a designer tunes, read from the files under scene/data.
 struct GameData
 {
@@ -49,6 +56,8 @@ struct GameData
     std::string oneEmptyTipText;
     std::string removeTipText;
     std::string noLockTipText;
+    std::string notEnoughGoldText;
+    std::vector<ShopItemText> shopItems; // remove, exchange, respawn: the order of the shop's purchase indices
 };
 
 // Reads board.json, locks.json and tuning.json from the folder; throws DataError on the first fault.

@@ -5,9 +5,11 @@
 #include "Scripts/AnalyticsManager.h"
 #include "Scripts/AudioManager.h"
 #include "Scripts/GameManager.h"
+#include "Scripts/LossProgressView.h"
 #include "Scripts/ObjectPositionData.h"
 #include "Scripts/PlaneBase.h"
 #include "Scripts/PlaneManager.h"
+#include "Scripts/ShopPanel.h"
 #include "Scripts/TargetInfoPanel.h"
 #include "Scripts/Tile.h"
 #include "Scripts/TilesHolder.h"
@@ -325,7 +327,8 @@ void BuildGameScene(Scene& scene, const GameData& data)
         panel.GetNode().SetActive(false);
         return panel.GetNode();
     };
-    tips.m_comboImage = banner("ComboImage", {0, 420}, data.comboText, {0.93f, 0.45f, 0.20f, 0.95f});
+    // Below the tray, so that it never hides the stacks that just burst.
+    tips.m_comboImage = banner("ComboImage", {0, -560}, data.comboText, {0.93f, 0.45f, 0.20f, 0.95f});
     tips.m_oneEmptyTileTip = banner("OneEmptyTileTip", {0, 300}, data.oneEmptyTipText, {0.85f, 0.28f, 0.28f, 0.95f});
     game.m_removeTip = banner("RemoveTip", {0, -600}, data.removeTipText, {0.20f, 0.45f, 0.85f, 0.95f});
     game.m_noLockTip = banner("NoLockTip", {0, -600}, data.noLockTipText, kShade);
@@ -350,9 +353,11 @@ void BuildGameScene(Scene& scene, const GameData& data)
     targetInfo.targetInfoText = Bind(ui.Label(&bannerBack.GetNode(), "Value", {0, -30}, "30", 110, kWhite, true, {760, 140}));
     game.targetInfoPanel = bannerRoot;
 
-    auto panel = [&](const std::string& name, const std::string& title, float cardHeight) -> Node& {
-        return ui.ModalPanel(root, name, title, cardHeight);
-    };
+    // Cards lie above the token layer: the guide hand and flying tokens never show through an open card.
+    Node& panelLayer = scene.CreateNode("PanelLayer");
+    panelLayer.AddComponent<Canvas>().sortOrder = 10;
+    auto panel = [&](const std::string& name, const std::string& title, float cardHeight) -> Node&
+    { return ui.ModalPanel(&panelLayer, name, title, cardHeight); };
     auto card = [](Node& panelNode) { return panelNode.FindChild("Card"); };
 
     Node& reward = panel("RewardPanel", "Level complete!", 720);
@@ -377,19 +382,31 @@ void BuildGameScene(Scene& scene, const GameData& data)
     ui.IconImage(&greatStart.GetNode(), "Video", {-200, 0}, 70, icons::kVideo);
     game.winPanel = winNode;
 
-    Node& retry = panel("RetryPanel", "No room left", 640);
-    Button& revive = ui.MakeButton(card(retry), "ReviveButton", {0, 40}, {560, 130}, kBlue, "Revive",
+    Node& retry = panel("RetryPanel", "No room left", 780);
+    // How close the level came: the progress bar as it stood, with its figures.
+    auto& lossView = card(retry)->AddComponent<LossProgressView>();
+    lossView.progressText = Bind(ui.Label(card(retry), "LossProgressText", {0, 190}, "", 48, kInk, true, {700, 70}));
+    Node& lossBar = ui.Group(card(retry), "LossProgressBar", {0, 115});
+    auto& lossSlider = lossBar.AddComponent<Slider>();
+    lossSlider.size = {600, 44};
+    lossSlider.fillColor = kAccent;
+    lossSlider.backColor = {0, 0, 0, 0.15f};
+    lossView.progressBar = Bind(lossSlider);
+    Button& revive = ui.MakeButton(card(retry), "ReviveButton", {0, -20}, {560, 130}, kBlue, "Revive",
                                    call(&GameManager::OnReviveButtonClicked));
     ui.IconImage(&revive.GetNode(), "Video", {-220, 0}, 70, icons::kVideo);
     game.m_revivalButton = Bind(revive);
-    ui.MakeButton(card(retry), "ReloadButton", {0, -130}, {560, 130}, kRed, "Try again", call(&GameManager::Reload));
+    ui.MakeButton(card(retry), "ReloadButton", {0, -190}, {560, 130}, kRed, "Try again", call(&GameManager::Reload));
     retry.SetLocalScale({0.1f, 0.1f, 1});
     game.retryPanel = retry;
 
     Node& settings = panel("SettingsPanel", "Settings", 1040);
-    game.soundToggle = Bind(ui.MakeSwitch(card(settings), "SoundToggle", {-60, 260}, "Music", call(&GameManager::SoundToggle)));
-    game.vibrateToggle = Bind(ui.MakeSwitch(card(settings), "VibrateToggle", {-60, 110}, "Vibration", call(&GameManager::VibrateToggle)));
-    game.soundEffectToggle = Bind(ui.MakeSwitch(card(settings), "SoundEffectToggle", {-60, -40}, "Sound effects", call(&GameManager::SoundEffectToggle)));
+    game.soundToggle =
+        Bind(ui.MakeSwitch(card(settings), "SoundToggle", {0, 260}, "Music", call(&GameManager::SoundToggle)));
+    game.vibrateToggle =
+        Bind(ui.MakeSwitch(card(settings), "VibrateToggle", {0, 110}, "Vibration", call(&GameManager::VibrateToggle)));
+    game.soundEffectToggle = Bind(ui.MakeSwitch(card(settings), "SoundEffectToggle", {0, -40}, "Sound effects",
+                                                call(&GameManager::SoundEffectToggle)));
     ui.MakeButton(card(settings), "CloseButton", {0, -220}, {520, 120}, kGreen, "Resume", call(&GameManager::onCloseSettingsButtonClicked));
     // Erasing every stored key asks first; the question lies on top of the button that opens it.
     Ref<Node> confirm(ui.Group(card(settings), "ResetConfirm", {0, -380}));
@@ -397,30 +414,64 @@ void BuildGameScene(Scene& scene, const GameData& data)
                   [confirm] { confirm->SetActive(true); });
     confirm->SetSiblingIndex(card(settings)->ChildCount() - 1);
     Image& confirmBack = ui.Panel(confirm.Get(), "Back", {0, 0}, {800, 150}, kRed, 40);
-    ui.Label(&confirmBack.GetNode(), "Question", {-150, 0}, "Erase all progress?", 44, kWhite, true, {460, 100});
-    ui.MakeButton(&confirmBack.GetNode(), "Yes", {200, 0}, {150, 100}, kInk, "Yes", call(&GameManager::Home));
-    ui.MakeButton(&confirmBack.GetNode(), "No", {330, 0}, {100, 100}, kInk, "No", [confirm] { confirm->SetActive(false); });
+    ui.Label(&confirmBack.GetNode(), "Question", {-165, 0}, "Erase all progress?", 44, kWhite, true, {420, 100});
+    ui.MakeButton(&confirmBack.GetNode(), "Yes", {130, 0}, {140, 100}, kInk, "Yes", call(&GameManager::Home));
+    ui.MakeButton(&confirmBack.GetNode(), "No", {300, 0}, {140, 100}, kInk, "No",
+                  [confirm] { confirm->SetActive(false); });
     confirm->SetActive(false);
     game.settingsPanel = settings;
 
-    Node& shop = panel("ShopPanel", "Shop", 900);
+    Node& shop = panel("ShopPanel", "Shop", 1000);
+    auto& shopView = shop.AddComponent<ShopPanel>();
+    shopView.buyColor = kGreen;
+    shopView.dimmedColor = {0.62f, 0.65f, 0.70f, 1};
+    Ref<ShopPanel> shopRef(shopView);
     const char* shopIcons[] = {icons::kRemove, icons::kExchange, icons::kRespawn};
     for (int i = 0; i < 3; ++i)
     {
-        float y = 180 - 190.0f * static_cast<float>(i);
-        ui.IconImage(card(shop), "ItemIcon" + std::to_string(i), {-250, y}, 110, shopIcons[i], kInk);
-        ui.MakeButton(card(shop), "Buy" + std::to_string(i), {120, y}, {380, 120}, kAccent, "100", [g, i] {
-            if (g) g->OnPurchaseButtonClicked(i);
-        });
+        float y = 230 - 200.0f * static_cast<float>(i);
+        const ShopItemText& item = data.shopItems[static_cast<std::size_t>(i)];
+        Image& tile =
+            ui.Panel(card(shop), "ItemTile" + std::to_string(i), {-300, y}, {150, 150}, {0.88f, 0.87f, 0.84f, 1}, 40);
+        tile.raycastTarget = false;
+        ui.IconImage(&tile.GetNode(), "ItemIcon", {0, 0}, 100, shopIcons[i], kInk);
+        Text& name =
+            ui.Label(card(shop), "ItemName" + std::to_string(i), {-5, y + 35}, item.name, 50, kInk, true, {420, 64});
+        name.align = TextAlign::Left;
+        Text& about = ui.Label(card(shop), "ItemText" + std::to_string(i), {-5, y - 32}, item.description, 34,
+                               {0.36f, 0.38f, 0.45f, 1}, false, {420, 56});
+        about.align = TextAlign::Left;
+        Button& buy = ui.MakeButton(card(shop), "Buy" + std::to_string(i), {300, y}, {180, 110}, kGreen, "",
+                                    [g, shopRef, i]
+                                    {
+                                        if (shopRef)
+                                            shopRef->OnBuyPressed();
+                                        if (g)
+                                            g->OnPurchaseButtonClicked(i);
+                                    });
+        ui.IconImage(&buy.GetNode(), "Coin", {-45, 0}, 56, icons::kCoin, kAccent);
+        ui.Label(&buy.GetNode(), "Price", {25, 0}, std::to_string(static_cast<int>(GameManager::kItemPrice)), 46,
+                 kWhite, true, {100, 80});
+        shopView.buyImages.push_back(Bind(*buy.GetNode().GetComponent<Image>()));
     }
-    ui.MakeButton(card(shop), "CloseShop", {0, -370}, {400, 110}, kInk, "Close", [g] { if (g) g->OnShopButtonClicked(false); });
+    Image& notEnough = ui.Panel(card(shop), "NotEnoughGold", {0, -310}, {700, 90}, kRed, 45);
+    notEnough.raycastTarget = false;
+    ui.Label(&notEnough.GetNode(), "Text", {0, 0}, data.notEnoughGoldText, 42, kWhite, true, {660, 80});
+    notEnough.GetNode().SetActive(false);
+    shopView.notEnoughGoldMessage = notEnough.GetNode();
+    ui.MakeButton(card(shop), "CloseShop", {0, -420}, {400, 110}, kInk, "Close",
+                  [g]
+                  {
+                      if (g)
+                          g->OnShopButtonClicked(false);
+                  });
     game.m_shopPanel = shop;
     ui.MakeButton(&top, "ShopButton", {400, -70}, {160, 80}, kPanel, "Shop", [g] { if (g) g->OnShopButtonClicked(true); });
 
     Node& collectPanel = panel("CollectPanel", "Thanks for coming back!", 600);
     game.m_collectButton = Bind(ui.MakeButton(card(collectPanel), "CollectButton", {0, -120}, {520, 130}, kGreen, "Collect", nullptr));
     game.m_collectPanel = collectPanel;
-    BuildRankPanels(ui, root, game);
+    BuildRankPanels(ui, &panelLayer, game);
     ui.MakeButton(&top, "RankButton", {-440, -110}, {110, 110}, kPanel, "", call(&GameManager::ShowRankPanel));
     ui.IconImage(top.FindChild("RankButton"), "Trophy", {0, 0}, 70, icons::kTrophy, kAccent);
     ui.MakeButton(&top, "GroupRankButton", {-440, -240}, {110, 110}, kPanel, "", call(&GameManager::OnGroupRankButtonClicked));

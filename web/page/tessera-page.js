@@ -108,7 +108,8 @@
   window.Module = {
     canvas: canvas,
     print: (text) => console.log(text),
-    printErr: (text) => console.warn(text),
+    // The game writes its log lines to standard error; they are information, not warnings.
+    printErr: (text) => console.log(text),
     setStatus: (text) => {
       status.textContent = text;
       status.style.display = text ? 'block' : 'none';

@@ -10,10 +10,10 @@
 #include "tools/sim/GameHost.h"
 
 #include <GLFW/glfw3.h>
-#include <emscripten/html5.h>
-
 #include <algorithm>
 #include <cmath>
+#include <emscripten/emscripten.h>
+#include <emscripten/html5.h>
 #include <random>
 
 namespace tessera::web
@@ -27,6 +27,7 @@ constexpr const char* kDataFolder = "/data";
 constexpr const char* kFontFolder = "/fonts";
 constexpr const char* kCanvas = "#canvas";
 constexpr double kMaxStepSeconds = 0.1;
+constexpr int kBurstVibrationMs = 40;
 
 } // namespace
 
@@ -73,6 +74,24 @@ std::unique_ptr<WebClient> WebClient::Create(std::string& error)
     HttpClient* http = client->m_http.get();
     client->GetScene().AddFrameHook([http] { http->Poll(); });
     client->m_input = std::make_unique<app::InputBridge>(client->m_window, client->GetScene());
+    // A burst is felt as well as seen, when the player's "Vibrate" setting is on and the device can vibrate.
+    WebClient* self = client.get();
+    client->m_feel.SetOnBurst(
+        [self]
+        {
+            GameManager* game = self->Game();
+            if (game != nullptr && game->vibrateToggleValue)
+            {
+                EM_ASM(
+                    {
+                        if (navigator.vibrate)
+                        {
+                            navigator.vibrate($0);
+                        }
+                    },
+                    kBurstVibrationMs);
+            }
+        });
     client->FollowCanvasSize();
     return client;
 }
@@ -173,7 +192,9 @@ void WebClient::Frame(double nowMilliseconds)
         }
     }
     m_input->TakeFullscreenRequest(); // the browser's own full screen key does that job
-    GetScene().Step(static_cast<float>(std::clamp(elapsed, 0.0, kMaxStepSeconds)));
+    float step = static_cast<float>(std::clamp(elapsed, 0.0, kMaxStepSeconds));
+    GetScene().Step(step);
+    m_feel.Observe(GetScene(), step);
     m_host->Audio().Update();
     Render();
 }
@@ -193,7 +214,7 @@ void WebClient::Render()
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     GameManager* game = Game();
     m_board->Draw(scene, game != nullptr ? game->selectedGroundMat.get() : nullptr);
-    m_interface->Draw(scene);
+    m_interface->Draw(scene, &m_feel);
 }
 
 } // namespace tessera::web

@@ -6,6 +6,7 @@
 
 #include "app/BoardRenderer.h"
 #include "app/CameraFraming.h"
+#include "app/GameFeel.h"
 #include "app/InputBridge.h"
 #include "app/InterfaceRenderer.h"
 #include "engine/Analytics.h"
@@ -74,6 +75,7 @@ private:
     std::unique_ptr<GameHost> m_host;
     std::unique_ptr<app::InputBridge> m_input;
     std::unique_ptr<app::CameraFraming> m_framing;
+    app::GameFeel m_feel;
     Ref<GameManager> m_game;
     double m_lastFrameMilliseconds = 0;
     int m_frames = 0;

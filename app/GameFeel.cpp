@@ -1,0 +1,436 @@
+#include "app/GameFeel.h"
+
+#include "Scripts/GameManager.h"
+#include "Scripts/Tile.h"
+#include "Scripts/TilesHolder.h"
+#include "Scripts/TilesHolderChecker.h"
+#include "Scripts/TipsManager.h"
+#include "app/Colours.h"
+#include "app/gfx/Font.h"
+#include "engine/Camera.h"
+#include "engine/Node.h"
+#include "engine/Render.h"
+#include "engine/Scene.h"
+#include "engine/Tween.h"
+#include "engine/ui/Ui.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace tessera::app
+{
+
+namespace
+{
+
+constexpr float kReferenceWidth = 1080;
+constexpr float kReferenceHeight = 1920;
+constexpr float kGravity = -1500; // reference units per second squared
+constexpr int kBurstChips = 26;
+constexpr float kFlashSeconds = 0.35f;
+constexpr float kFloaterSeconds = 1.1f;
+constexpr float kFloaterRise = 150; // reference units
+constexpr float kComboPopSeconds = 0.35f;
+constexpr int kShowerCoins = 12;
+constexpr float kCoinFlightSeconds = 0.55f;
+constexpr float kCoinStagger = 0.05f;
+constexpr float kGoldTickSeconds = 0.8f;
+constexpr int kConfettiPieces = 90;
+constexpr float kCardSeconds = 0.3f;
+constexpr float kCardStartScale = 0.6f;
+constexpr Color kGold{0.99f, 0.76f, 0.20f, 1};
+constexpr Color kComboBadge{0.55f, 0.20f, 0.85f, 1};
+constexpr Color kConfettiColours[] = {
+    {0.95f, 0.30f, 0.30f, 1}, {0.25f, 0.60f, 0.95f, 1}, {0.99f, 0.80f, 0.20f, 1},
+    {0.30f, 0.80f, 0.50f, 1}, {0.75f, 0.40f, 0.90f, 1}, {1.00f, 1.00f, 1.00f, 1},
+};
+
+Vec2 operator+(Vec2 a, Vec2 b)
+{
+    return {a.x + b.x, a.y + b.y};
+}
+Vec2 operator-(Vec2 a, Vec2 b)
+{
+    return {a.x - b.x, a.y - b.y};
+}
+Vec2 operator*(Vec2 a, float s)
+{
+    return {a.x * s, a.y * s};
+}
+Vec2& operator+=(Vec2& a, Vec2 b)
+{
+    return a = a + b;
+}
+
+// The combo multiplier of the k-th burst of one resolution (counting from 0), as the game credits it.
+float MultiplierOf(int burstIndex)
+{
+    return burstIndex <= 0 ? 1.0f : burstIndex == 1 ? 1.5f : 2.0f;
+}
+
+std::string MultiplierText(int burstIndex)
+{
+    return burstIndex == 1 ? "\xC3\x97"
+                             "1.5"
+                           : "\xC3\x97"
+                             "2";
+}
+
+Vec2 ScreenOf(const Camera& camera, Vec3 world)
+{
+    Vec3 p = camera.WorldToScreenPoint(world);
+    return {p.x, p.y};
+}
+
+Vec2 CentreOf(const UiElement& element)
+{
+    UiElement::Rect r = element.ScreenRect();
+    return {(r.x0 + r.x1) / 2, (r.y0 + r.y1) / 2};
+}
+
+Color TopColourOf(const TilesHolder& stack)
+{
+    const Tile* top = stack.tiles.empty() ? nullptr : stack.tiles.back().Get();
+    const auto* renderer = top != nullptr ? top->GetNode().GetComponent<MeshRenderer>() : nullptr;
+    return renderer != nullptr && renderer->material ? renderer->material->color : Color{1, 1, 1, 1};
+}
+
+bool Opened(const Ref<Node>& node)
+{
+    return node && node->ActiveInHierarchy();
+}
+
+Vec2 Bezier(Vec2 a, Vec2 b, Vec2 c, float t)
+{
+    float u = 1 - t;
+    return a * (u * u) + b * (2 * u * t) + c * (t * t);
+}
+
+} // namespace
+
+void GameFeel::Observe(Scene& scene, float seconds)
+{
+    m_screen = {static_cast<float>(scene.ScreenWidth()), static_cast<float>(scene.ScreenHeight())};
+    m_unit = std::min(m_screen.x / kReferenceWidth, m_screen.y / kReferenceHeight);
+    if (!m_game)
+    {
+        if (GameManager* found = scene.FindObjectOfType<GameManager>())
+        {
+            m_game = Ref<GameManager>(*found);
+            m_stacks.clear();
+            m_cards.clear();
+            m_shownGold = -1;
+        }
+    }
+    Age(seconds);
+    GameManager* game = m_game.Get();
+    if (game == nullptr)
+    {
+        return;
+    }
+    WatchBursts(scene, *game);
+    WatchCombo(*game);
+    WatchReward(*game);
+    TickGold(*game, seconds);
+    WatchWin(*game);
+    ScaleCardsIn(*game, seconds);
+}
+
+// A burst takes a run of ten or more off a stack on the board in one step, and the merge checker counts it.
+void GameFeel::WatchBursts(Scene& scene, GameManager& game)
+{
+    const TilesHolderChecker* checker = game.m_tilesHolderChecker.Get();
+    int matched = checker != nullptr ? checker->CurrentMatchedCount() : 0;
+    bool counted = matched > m_matchedCount;
+    m_matchedCount = matched;
+    const Camera* camera = scene.MainCamera();
+    for (TilesHolder* stack : scene.FindObjectsOfType<TilesHolder>())
+    {
+        StackSeen& seen = m_stacks[stack];
+        int size = stack->GetListSize();
+        int lost = seen.size - size;
+        if (counted && camera != nullptr && lost >= TilesHolder::kBurstSize && stack->groundTile)
+        {
+            // The run stood on top of what is left: its middle is where the burst shows.
+            float middle = (static_cast<float>(size) + static_cast<float>(lost) / 2) * TilesHolder::kTileSpacing;
+            Vec2 centre = ScreenOf(*camera, stack->GetNode().WorldPosition() + Vec3{0, middle, 0});
+            int amount = static_cast<int>(MultiplierOf(matched - 1) * static_cast<float>(lost));
+            StartBurst(centre, seen.top, amount);
+            counted = false;
+        }
+        seen.size = size;
+        seen.top = TopColourOf(*stack);
+    }
+}
+
+void GameFeel::StartBurst(Vec2 centre, Color colour, int amount)
+{
+    m_flashes.push_back({centre, 0, 110 * Unit(), colour});
+    for (int i = 0; i < kBurstChips; ++i)
+    {
+        float angle = Rand(0.15f, 2.99f);
+        float speed = Rand(350, 900) * Unit();
+        Particle chip;
+        chip.position = centre + Vec2{Rand(-40, 40), Rand(-50, 50)} * Unit();
+        chip.velocity = Vec2{std::cos(angle), std::sin(angle)} * speed;
+        chip.life = Rand(0.55f, 0.95f);
+        chip.size = Rand(9, 20) * Unit();
+        chip.colour = i % 5 == 0 ? Shade(colour, 0.6f) : colour;
+        m_particles.push_back(chip);
+    }
+    m_floaters.push_back({centre + Vec2{0, 40 * Unit()}, 0, "+" + std::to_string(amount)});
+    if (m_onBurst)
+    {
+        m_onBurst();
+    }
+}
+
+// The combo image is shown for the second and every later burst of a resolution; each one pops it in again.
+void GameFeel::WatchCombo(GameManager& game)
+{
+    Node* banner = game.m_tipsManager ? game.m_tipsManager->m_comboImage.Get() : nullptr;
+    bool shown = banner != nullptr && banner->ActiveInHierarchy();
+    int index = m_matchedCount - 1;
+    if (shown && (!m_comboShown || index != m_comboIndex))
+    {
+        m_comboAge = 0;
+        m_comboIndex = index;
+    }
+    m_comboShown = shown;
+    if (banner == nullptr)
+    {
+        return;
+    }
+    float t = std::min(m_comboAge / kComboPopSeconds, 1.0f);
+    float scale = shown ? 0.4f + 0.6f * Evaluate(Ease::OutBack, t) : 1.0f;
+    banner->SetLocalScale({scale, scale, 1});
+    if (const auto* image = banner->GetComponent<Image>())
+    {
+        UiElement::Rect r = image->ScreenRect();
+        m_comboRect = {r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0};
+    }
+}
+
+std::string GameFeel::ComboMultiplierText() const
+{
+    return m_comboShown ? MultiplierText(m_comboIndex) : std::string();
+}
+
+std::vector<std::string> GameFeel::FloatingTexts() const
+{
+    std::vector<std::string> texts;
+    for (const Floater& floater : m_floaters)
+    {
+        texts.push_back(floater.text);
+    }
+    return texts;
+}
+
+// The claimed reward's coin flies to the gold counter; a shower of coins follows it.
+void GameFeel::WatchReward(GameManager& game)
+{
+    bool shown = Opened(game.m_rewardCoin);
+    if (shown && !m_coinShown && game.m_coinDestination)
+    {
+        Vec3 from = game.m_rewardCoin->WorldPosition();
+        Vec2 to = CentreOf(*game.m_coinDestination->GetComponent<Image>());
+        for (int i = 0; i < kShowerCoins; ++i)
+        {
+            Vec2 start = Vec2{from.x, from.y} + Vec2{Rand(-160, 160), Rand(-90, 90)} * Unit();
+            Vec2 bend = (start + to) * 0.5f + Vec2{Rand(-320, 320), Rand(-120, 200)} * Unit();
+            m_coins.push_back({start, bend, to, kCoinStagger * static_cast<float>(i), 0});
+        }
+    }
+    m_coinShown = shown;
+}
+
+// The gold label counts up to a raised total instead of jumping to it.
+void GameFeel::TickGold(GameManager& game, float seconds)
+{
+    Text* label = game.m_goldText.Get();
+    if (label == nullptr)
+    {
+        return;
+    }
+    int total = game.TotalGold();
+    if (m_shownGold < 0 || total < m_shownGold)
+    {
+        m_shownGold = m_tickFrom = m_tickTo = total;
+    }
+    else if (total != m_tickTo)
+    {
+        m_tickFrom = m_shownGold;
+        m_tickTo = total;
+        m_tickAge = 0;
+    }
+    m_tickAge += seconds;
+    float t = std::min(m_tickAge / kGoldTickSeconds, 1.0f);
+    m_shownGold = m_tickFrom + static_cast<int>(std::lround(static_cast<float>(m_tickTo - m_tickFrom) * t));
+    label->text = std::to_string(m_shownGold);
+}
+
+void GameFeel::WatchWin(GameManager& game)
+{
+    bool shown = Opened(game.winPanel);
+    if (shown && !m_winShown)
+    {
+        for (int i = 0; i < kConfettiPieces; ++i)
+        {
+            Particle piece;
+            piece.position = {Rand(0, m_screen.x), m_screen.y + Rand(0, 500) * Unit()};
+            piece.velocity = Vec2{Rand(-120, 120), Rand(-500, -150)} * Unit();
+            piece.life = Rand(2.2f, 3.4f);
+            piece.size = Rand(16, 30) * Unit();
+            piece.angle = Rand(0, 6.28f);
+            piece.spin = Rand(-9, 9);
+            piece.colour = kConfettiColours[i % std::size(kConfettiColours)];
+            piece.strip = true;
+            m_particles.push_back(piece);
+        }
+    }
+    m_winShown = shown;
+}
+
+void GameFeel::ScaleCardsIn(GameManager& game, float seconds)
+{
+    if (m_cards.empty())
+    {
+        for (const Ref<Node>* panel : {&game.m_rewardPanel, &game.winPanel, &game.retryPanel, &game.settingsPanel,
+                                       &game.m_shopPanel, &game.m_collectPanel})
+        {
+            m_cards.push_back({*panel, false, kCardSeconds});
+        }
+    }
+    for (Card& card : m_cards)
+    {
+        bool open = Opened(card.panel);
+        if (open && !card.wasOpen)
+        {
+            card.age = 0;
+        }
+        card.wasOpen = open;
+        if (!open || card.age >= kCardSeconds)
+        {
+            continue;
+        }
+        card.age += seconds;
+        float t = std::min(card.age / kCardSeconds, 1.0f);
+        float scale = kCardStartScale + (1 - kCardStartScale) * Evaluate(Ease::OutBack, t);
+        if (Node* face = card.panel->FindChild("Card"))
+        {
+            face->SetLocalScale({scale, scale, 1});
+        }
+    }
+}
+
+void GameFeel::Age(float seconds)
+{
+    float gravity = kGravity * m_unit;
+    for (Particle& p : m_particles)
+    {
+        p.age += seconds;
+        if (p.strip)
+        {
+            // Paper flutters: strong drag, a sway, a slow fall.
+            p.velocity = p.velocity * std::exp(-1.6f * seconds) + Vec2{0, gravity * 0.12f * seconds};
+            p.position += Vec2{std::sin(p.age * 3 + p.angle) * 60 * m_unit * seconds, 0};
+        }
+        else
+        {
+            p.velocity += Vec2{0, gravity * seconds};
+        }
+        p.position += p.velocity * seconds;
+        p.angle += p.spin * seconds;
+    }
+    std::erase_if(m_particles, [](const Particle& p) { return p.age >= p.life; });
+    for (Flash& f : m_flashes)
+    {
+        f.age += seconds;
+    }
+    std::erase_if(m_flashes, [](const Flash& f) { return f.age >= kFlashSeconds; });
+    for (Floater& f : m_floaters)
+    {
+        f.age += seconds;
+    }
+    std::erase_if(m_floaters, [](const Floater& f) { return f.age >= kFloaterSeconds; });
+    for (Coin& c : m_coins)
+    {
+        c.age += seconds;
+    }
+    std::erase_if(m_coins, [](const Coin& c) { return c.age >= c.delay + kCoinFlightSeconds; });
+    m_comboAge += seconds;
+}
+
+float GameFeel::Rand(float low, float high)
+{
+    return std::uniform_real_distribution<float>(low, high)(m_random);
+}
+
+void GameFeel::Draw(gfx::Canvas2D& canvas, const gfx::Font& bold) const
+{
+    for (const Flash& f : m_flashes)
+    {
+        float t = f.age / kFlashSeconds;
+        float fade = 1 - t;
+        canvas.FillCircle(f.centre, f.radius * (0.4f + 0.6f * t), {1, 1, 1, 0.55f * fade});
+        canvas.DrawRing(f.centre, f.radius * (0.5f + 0.9f * t), 10 * m_unit * fade + 1,
+                        WithAlpha(Shade(f.colour, 0.4f), fade));
+    }
+    for (const Particle& p : m_particles)
+    {
+        float fade = std::clamp((p.life - p.age) / 0.3f, 0.0f, 1.0f);
+        Color colour = WithAlpha(p.colour, fade);
+        if (p.strip)
+        {
+            // A strip seen turning: its length shrinks and grows as it spins.
+            Vec2 along{std::cos(p.angle), std::sin(p.angle)};
+            float length = p.size * (0.35f + 0.65f * std::fabs(std::sin(p.age * 5 + p.angle)));
+            canvas.DrawLine(p.position - along * (length / 2), p.position + along * (length / 2), p.size * 0.45f,
+                            colour);
+        }
+        else
+        {
+            canvas.FillCircle(p.position, p.size * (0.5f + 0.5f * fade), colour);
+        }
+    }
+    for (const Coin& c : m_coins)
+    {
+        float t = (c.age - c.delay) / kCoinFlightSeconds;
+        if (t < 0)
+        {
+            continue;
+        }
+        float eased = Evaluate(Ease::InOutSine, t);
+        float size = (90 - 40 * eased) * m_unit;
+        canvas.DrawIcon(gfx::Icon::Coin, Bezier(c.from, c.bend, c.to, eased), size, kGold, Shade(kGold, -0.3f));
+    }
+    for (const Floater& f : m_floaters)
+    {
+        float t = f.age / kFloaterSeconds;
+        float rise = Evaluate(Ease::OutSine, t) * kFloaterRise * m_unit;
+        float alpha = std::clamp((1 - t) / 0.4f, 0.0f, 1.0f);
+        float pop = 1 + 0.35f * std::max(0.0f, 1 - t * 6);
+        float px = 84 * m_unit * pop;
+        Vec2 at = f.start + Vec2{0, rise};
+        bold.Draw(canvas, f.text, at + Vec2{0, -px * 0.06f}, px, {0, 0, 0, 0.35f * alpha}, gfx::Align::Center,
+                  gfx::VAlign::Middle);
+        bold.Draw(canvas, f.text, at, px, WithAlpha(kGold, alpha), gfx::Align::Center, gfx::VAlign::Middle);
+    }
+    if (m_comboShown)
+    {
+        // The multiplier sits on the banner's right end as a badge that pops in a moment after the banner.
+        float t = std::clamp((m_comboAge - 0.1f) / kComboPopSeconds, 0.0f, 1.0f);
+        float radius = 78 * m_unit * Evaluate(Ease::OutBack, t);
+        Vec2 centre{m_comboRect.x + m_comboRect.w - 30 * m_unit, m_comboRect.y + m_comboRect.h / 2};
+        if (radius > 1)
+        {
+            canvas.FillCircle(centre, radius, kComboBadge);
+            canvas.DrawRing(centre, radius - 4 * m_unit, 8 * m_unit, {1, 1, 1, 0.9f});
+            bold.Draw(canvas, MultiplierText(m_comboIndex), centre, radius * 0.78f, {1, 1, 1, 1}, gfx::Align::Center,
+                      gfx::VAlign::Middle);
+        }
+    }
+}
+
+} // namespace tessera::app

@@ -1,0 +1,137 @@
+#pragma once
+
+// What makes the game's moments feel good, drawn over the interface: a flash, a spray of tiles and a floating
+// "+N" where a run bursts; the combo banner popping in with its multiplier; a shower of coins into the gold
+// counter while the count ticks up; confetti over the win card; cards that scale in. It only watches the scene
+// after each step and never changes what the game does, so the game plays the same with or without it. Its
+// randomness is its own: the game's random numbers are never drawn.
+
+#include "app/gfx/Canvas2D.h"
+#include "engine/Math.h"
+#include "engine/Object.h"
+
+#include <functional>
+#include <random>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace tessera
+{
+class GameManager;
+class Node;
+class Scene;
+class TilesHolder;
+} // namespace tessera
+
+namespace tessera::gfx
+{
+class Font;
+}
+
+namespace tessera::app
+{
+
+class GameFeel
+{
+public:
+    // After each step of the scene, with the real seconds the step covered.
+    void Observe(Scene& scene, float seconds);
+    // Draws into a canvas that has begun a frame of the scene's screen size.
+    void Draw(gfx::Canvas2D& canvas, const gfx::Font& bold) const;
+
+    // Called once for every burst, when it starts (the browser vibrates there).
+    void SetOnBurst(std::function<void()> onBurst) { m_onBurst = std::move(onBurst); }
+
+    // What is on screen right now, for tests.
+    int Particles() const { return static_cast<int>(m_particles.size()); }
+    int Coins() const { return static_cast<int>(m_coins.size()); }
+    std::vector<std::string> FloatingTexts() const;
+    std::string ComboMultiplierText() const;
+
+private:
+    struct Particle
+    {
+        Vec2 position;
+        Vec2 velocity;
+        float age = 0;
+        float life = 1;
+        float size = 10;
+        float angle = 0;
+        float spin = 0;
+        Color colour;
+        bool strip = false; // confetti: a spinning strip instead of a round chip
+    };
+    struct Flash
+    {
+        Vec2 centre;
+        float age = 0;
+        float radius = 0;
+        Color colour;
+    };
+    struct Floater
+    {
+        Vec2 start;
+        float age = 0;
+        std::string text;
+    };
+    struct Coin
+    {
+        Vec2 from;
+        Vec2 bend;
+        Vec2 to;
+        float delay = 0;
+        float age = 0;
+    };
+    struct StackSeen
+    {
+        int size = 0;
+        Color top;
+    };
+    struct Card
+    {
+        Ref<Node> panel;
+        bool wasOpen = false;
+        float age = 0;
+    };
+
+    void WatchBursts(Scene& scene, GameManager& game);
+    void StartBurst(Vec2 centre, Color colour, int amount);
+    void WatchCombo(GameManager& game);
+    void WatchReward(GameManager& game);
+    void TickGold(GameManager& game, float seconds);
+    void WatchWin(GameManager& game);
+    void ScaleCardsIn(GameManager& game, float seconds);
+    void Age(float seconds);
+    float Rand(float low, float high);
+    float Unit() const { return m_unit; }
+
+    std::mt19937 m_random{20260614u};
+    Vec2 m_screen;
+    float m_unit = 1; // screen pixels per reference unit of the interface
+    std::function<void()> m_onBurst;
+    Ref<GameManager> m_game;
+
+    std::unordered_map<const TilesHolder*, StackSeen> m_stacks;
+    int m_matchedCount = 0;
+    std::vector<Particle> m_particles;
+    std::vector<Flash> m_flashes;
+    std::vector<Floater> m_floaters;
+    std::vector<Coin> m_coins;
+
+    bool m_comboShown = false;
+    float m_comboAge = 0;
+    int m_comboIndex = 0;
+    gfx::Rect m_comboRect;
+
+    bool m_coinShown = false;
+    int m_shownGold = -1;
+    int m_tickFrom = 0;
+    int m_tickTo = 0;
+    float m_tickAge = 0;
+
+    bool m_winShown = false;
+    std::vector<Card> m_cards;
+};
+
+} // namespace tessera::app
