@@ -166,6 +166,7 @@ void GameFeel::WatchBursts(Scene& scene, GameManager& game)
 
 void GameFeel::StartBurst(Vec2 centre, Color colour, int amount)
 {
+    m_lastBurst = {centre, amount};
     m_flashes.push_back({centre, 0, 110 * Unit(), colour});
     for (int i = 0; i < kBurstChips; ++i)
     {

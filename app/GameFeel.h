@@ -43,7 +43,14 @@ public:
     // Called once for every burst, when it starts (the browser vibrates there).
     void SetOnBurst(std::function<void()> onBurst) { m_onBurst = std::move(onBurst); }
 
+    struct Burst
+    {
+        Vec2 centre;
+        int amount = 0;
+    };
+
     // What is on screen right now, for tests.
+    const Burst& LastBurst() const { return m_lastBurst; }
     int Particles() const { return static_cast<int>(m_particles.size()); }
     int Coins() const { return static_cast<int>(m_coins.size()); }
     std::vector<std::string> FloatingTexts() const;
@@ -114,6 +121,7 @@ private:
 
     std::unordered_map<const TilesHolder*, StackSeen> m_stacks;
     int m_matchedCount = 0;
+    Burst m_lastBurst;
     std::vector<Particle> m_particles;
     std::vector<Flash> m_flashes;
     std::vector<Floater> m_floaters;

@@ -1,0 +1,129 @@
+// The game's moments as the player sees them in the real client: bursts, combos, the reward's coins, the win
+// card, read back from the rendered frame while the bot plays.
+
+#include "ClientFixture.h"
+#include "Scripts/GameManager.h"
+#include "Scripts/PlaneBase.h"
+#include "Scripts/PlaneManager.h"
+#include "Scripts/TipsManager.h"
+#include "engine/store/SqliteStore.h"
+#include "engine/ui/Ui.h"
+
+#include <algorithm>
+#include <string>
+
+namespace tessera::app::testing
+{
+namespace
+{
+
+constexpr Rgb kGold{252, 194, 51};
+constexpr Rgb kComboBadge{140, 51, 217};
+
+GameManager& Game(Scene& scene)
+{
+    return *scene.FindObjectOfType<GameManager>();
+}
+
+ClientOptions BotAtLevel(const std::filesystem::path& data, int level, int width = 720, int height = 1280)
+{
+    SqliteStore::Open((data / "store.sqlite").string())->SetInt("Level", level);
+    ClientOptions options = TestOptions(data);
+    options.autoplay = true;
+    options.width = width;
+    options.height = height;
+    return options;
+}
+
+int NearColour(const Picture& picture, Vec2 centre, float radius, Rgb colour, int tolerance)
+{
+    return picture.Count(centre.x - radius, centre.y - radius, centre.x + radius, centre.y + radius,
+                         [&](Rgb c) { return Distance(c, colour) < tolerance; });
+}
+
+TEST_F(ClientTest, ABurstSpraysItsTilesAndFloatsTheAmountTheProgressBarThenGains)
+{
+    Open(BotAtLevel(m_data.Path(), 1));
+    GameManager& game = Game(GetScene());
+    const GameFeel& feel = m_client->Feel();
+    ASSERT_TRUE(RunUntil([&] { return feel.Particles() > 0; }, 60)) << "the bot bursts a run";
+    float before = game.m_targetValue;
+    RunSeconds(0.2f);
+    Picture picture = Render();
+
+    const GameFeel::Burst burst = feel.LastBurst();
+    ASSERT_GE(burst.amount, 10);
+    EXPECT_EQ(feel.FloatingTexts().back(), "+" + std::to_string(burst.amount));
+    EXPECT_GT(feel.Particles(), 10);
+    // The floating figure is drawn in gold just above where the run burst.
+    EXPECT_GT(NearColour(picture, {burst.centre.x, burst.centre.y + 60}, 90, kGold, 40), 150);
+    ASSERT_TRUE(RunUntil([&] { return game.m_targetValue > before; }, 2));
+    EXPECT_EQ(static_cast<int>(game.m_targetValue - before), burst.amount) << "what floats is what is credited";
+}
+
+TEST_F(ClientTest, AComboBannerShowsItsMultiplierBelowTheBoard)
+{
+    Open(BotAtLevel(m_data.Path(), 5));
+    GameManager& game = Game(GetScene());
+    const GameFeel& feel = m_client->Feel();
+    ASSERT_TRUE(RunUntil([&] { return !feel.ComboMultiplierText().empty(); }, 240)) << "the bot makes a combo";
+    RunSeconds(0.5f);
+    Picture picture = Render();
+
+    std::string multiplier = feel.ComboMultiplierText();
+    EXPECT_TRUE(multiplier == "\xC3\x97"
+                              "1.5" ||
+                multiplier == "\xC3\x97"
+                              "2")
+        << multiplier;
+    const Image& banner = *game.m_tipsManager->m_comboImage->GetComponent<Image>();
+    UiElement::Rect r = banner.ScreenRect();
+    // The badge with the multiplier stands on the banner's right end.
+    EXPECT_GT(NearColour(picture, {r.x1 - 15, (r.y0 + r.y1) / 2}, 40, kComboBadge, 40), 300);
+    for (const auto& cell : GetScene().FindObjectOfType<PlaneManager>()->m_planes)
+    {
+        EXPECT_FALSE(r.Contains(ScreenOf(cell->GetNode().WorldPosition()))) << "the banner covers a cell";
+    }
+}
+
+// Portrait and landscape alike: the coins rain into the counter, which counts up, and the win card lies inside
+// the window under its confetti.
+TEST_F(ClientTest, AClaimedRewardShowersCoinsAndTheWinCardGetsConfetti)
+{
+    for (auto [width, height] : {std::pair{720, 1280}, std::pair{1280, 720}})
+    {
+        SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+        TempFolder data;
+        ClientOptions options = TestOptions(data.Path());
+        options.width = width;
+        options.height = height;
+        Open(options);
+        GameManager& game = Game(GetScene());
+        const GameFeel& feel = m_client->Feel();
+        RunSeconds(2);
+        game.IncreaseLevelSlider(game.slider->maxValue); // as the last token's landing does
+        ASSERT_TRUE(RunUntil([&] { return game.m_rewardPanel->ActiveInHierarchy(); }, 3));
+        game.OnRewardClaimClicked(false);
+        RunSeconds(0.1f);
+        EXPECT_GT(feel.Coins(), 5) << "a shower of coins";
+        ASSERT_TRUE(RunUntil([&] { return game.TotalGold() > 0; }, 2));
+        RunSeconds(0.2f);
+        EXPECT_LT(std::stoi(game.m_goldText->text), game.TotalGold()) << "the count ticks up";
+        EXPECT_GT(std::stoi(game.m_goldText->text), 0);
+        ASSERT_TRUE(RunUntil([&] { return game.m_goldText->text == std::to_string(game.TotalGold()); }, 2));
+        ASSERT_TRUE(game.winPanel->ActiveInHierarchy());
+        RunSeconds(0.4f); // the card has scaled in
+        EXPECT_GT(feel.Particles(), 50) << "confetti";
+        Picture picture = Render();
+        UiElement::Rect card = game.winPanel->FindChild("Card")->GetComponent<Image>()->ScreenRect();
+        EXPECT_GT(card.x1 - card.x0, 0.35f * static_cast<float>(std::min(width, height)));
+        EXPECT_GE(card.x0, 0);
+        EXPECT_GE(card.y0, 0);
+        EXPECT_LE(card.x1, picture.Width());
+        EXPECT_LE(card.y1, picture.Height());
+        m_client.reset();
+    }
+}
+
+} // namespace
+} // namespace tessera::app::testing
