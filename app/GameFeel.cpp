@@ -428,7 +428,7 @@ void GameFeel::Draw(gfx::Canvas2D& canvas, const gfx::Font& bold) const
         {
             canvas.FillCircle(centre, radius, kComboBadge);
             canvas.DrawRing(centre, radius - 4 * m_unit, 8 * m_unit, {1, 1, 1, 0.9f});
-            bold.Draw(canvas, MultiplierText(m_comboIndex), centre, radius * 0.78f, {1, 1, 1, 1}, gfx::Align::Center,
+            bold.Draw(canvas, MultiplierText(m_comboIndex), centre, radius * 0.6f, {1, 1, 1, 1}, gfx::Align::Center,
                       gfx::VAlign::Middle);
         }
     }
