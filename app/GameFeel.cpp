@@ -2,6 +2,7 @@
 
 #include "Scripts/GameManager.h"
 #include "Scripts/Tile.h"
+#include "Scripts/TileController.h"
 #include "Scripts/TilesHolder.h"
 #include "Scripts/TilesHolderChecker.h"
 #include "Scripts/TipsManager.h"
@@ -121,6 +122,7 @@ void GameFeel::Observe(Scene& scene, float seconds)
             m_stacks.clear();
             m_cards.clear();
             m_shownGold = -1;
+            m_guideAlpha = -1;
         }
     }
     Age(seconds);
@@ -135,6 +137,30 @@ void GameFeel::Observe(Scene& scene, float seconds)
     TickGold(*game, seconds);
     WatchWin(*game);
     ScaleCardsIn(*game, seconds);
+    HideGuideWhileDragging(scene, *game);
+}
+
+// The guide hand shows where to drag; while the player holds a stack it would only slide over it.
+void GameFeel::HideGuideWhileDragging(Scene& scene, GameManager& game)
+{
+    Image* hand = game.guideImage.Get();
+    if (hand == nullptr)
+    {
+        return;
+    }
+    auto controllers = scene.FindObjectsOfType<TileController>();
+    bool dragging =
+        std::any_of(controllers.begin(), controllers.end(), [](const TileController* c) { return c->isMouseDown; });
+    if (dragging && m_guideAlpha < 0)
+    {
+        m_guideAlpha = hand->color.a;
+        hand->color.a = 0;
+    }
+    else if (!dragging && m_guideAlpha >= 0)
+    {
+        hand->color.a = m_guideAlpha;
+        m_guideAlpha = -1;
+    }
 }
 
 // A burst takes a run of ten or more off a stack on the board in one step, and the merge checker counts it.

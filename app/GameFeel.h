@@ -109,6 +109,7 @@ private:
     void TickGold(GameManager& game, float seconds);
     void WatchWin(GameManager& game);
     void ScaleCardsIn(GameManager& game, float seconds);
+    void HideGuideWhileDragging(Scene& scene, GameManager& game);
     void Age(float seconds);
     float Rand(float low, float high);
     float Unit() const { return m_unit; }
@@ -140,6 +141,7 @@ private:
 
     bool m_winShown = false;
     std::vector<Card> m_cards;
+    float m_guideAlpha = -1; // the guide hand's own alpha while it is faded out
 };
 
 } // namespace tessera::app

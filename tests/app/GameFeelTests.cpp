@@ -5,6 +5,8 @@
 #include "Scripts/GameManager.h"
 #include "Scripts/PlaneBase.h"
 #include "Scripts/PlaneManager.h"
+#include "Scripts/TilesHolder.h"
+#include "Scripts/TilesHolderSpawner.h"
 #include "Scripts/TipsManager.h"
 #include "engine/store/SqliteStore.h"
 #include "engine/ui/Ui.h"
@@ -84,6 +86,26 @@ TEST_F(ClientTest, AComboBannerShowsItsMultiplierBelowTheBoard)
     {
         EXPECT_FALSE(r.Contains(ScreenOf(cell->GetNode().WorldPosition()))) << "the banner covers a cell";
     }
+}
+
+TEST_F(ClientTest, TheGuideHandStepsAsideWhileTheStackIsHeld)
+{
+    Open();
+    GameManager& game = Game(GetScene());
+    ASSERT_TRUE(RunUntil([&] { return game.guideImage->GetNode().ActiveInHierarchy(); }, 5));
+    RunSeconds(0.5f);
+    float shown = game.guideImage->color.a;
+    ASSERT_GT(shown, 0);
+    TilesHolder& stack = *GetScene().FindObjectOfType<TilesHolderSpawner>()->tilesHolders.front();
+    Vec2 at = ScreenOf(stack.GetNode().WorldPosition() + Vec3{0, 0.6f, 0});
+    GetScene().GetInput().PointerDown(at);
+    RunSeconds(0.1f);
+    GetScene().GetInput().PointerMove({at.x, at.y + 80});
+    RunSeconds(0.3f);
+    EXPECT_EQ(game.guideImage->color.a, 0) << "no hand over the stack being dragged";
+    GetScene().GetInput().PointerUp(at);
+    RunSeconds(0.2f);
+    EXPECT_EQ(game.guideImage->color.a, shown);
 }
 
 // Portrait and landscape alike: the coins rain into the counter, which counts up, and the win card lies inside
