@@ -75,11 +75,16 @@ Anchors AnchorsOf(const FramedContent& content)
     Anchors anchors;
     Vec3 centre = Average(content.cells);
     float farZ = centre.z;
+    float left = centre.x;
+    float right = centre.x;
     for (Vec3 cell : content.cells)
     {
         farZ = std::min(farZ, cell.z - content.cellRadius);
+        left = std::min(left, cell.x);
+        right = std::max(right, cell.x);
     }
-    anchors.farEdge = {centre.x, centre.y, farZ};
+    // Midway between the outermost cells, so that content that is not symmetric is centred too.
+    anchors.farEdge = {(left + right) / 2, centre.y, farZ};
     anchors.trayBase = content.trayPlaces.empty() ? Vec3{centre.x, centre.y, centre.z} : Average(content.trayPlaces);
     // A pointy-top hexagon is widest along its flat sides, whose near ends are the closest to the camera.
     float halfWidth = content.cellRadius * 0.8660254f;
@@ -228,7 +233,7 @@ void CameraFraming::Apply(Camera& camera, int width, int height)
         m_camera = Ref<Camera>(camera);
         m_width = width;
         m_height = height;
-        m_position = FrameContent(m_content, node.LocalEulerAngles(), camera.fieldOfView, width, height);
+        m_position = FrameContent(m_content, node.LocalEulerAngles(), camera.fieldOfView, width, height, m_goal);
     }
     node.SetLocalPosition(m_position);
 }

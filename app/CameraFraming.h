@@ -39,12 +39,15 @@ Vec3 FrameContent(const FramedContent& content, Vec3 eulerDegrees, float fieldOf
 class CameraFraming
 {
 public:
-    explicit CameraFraming(FramedContent content) : m_content(std::move(content)) {}
+    explicit CameraFraming(FramedContent content, FramingGoal goal = {}) : m_content(std::move(content)), m_goal(goal)
+    {
+    }
 
     void Apply(Camera& camera, int width, int height);
 
 private:
     FramedContent m_content;
+    FramingGoal m_goal;
     Ref<Camera> m_camera;
     int m_width = 0;
     int m_height = 0;

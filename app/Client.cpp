@@ -180,7 +180,8 @@ void Client::BuildGame(const GameData& data)
     }
     std::unique_ptr<AudioDevice> audio =
         m_options.mode == RunMode::Screenshot ? MakeSilentAudioDevice() : OpenAudioDevice();
-    m_framing = std::make_unique<CameraFraming>(FramedContent{data.cells, data.trayPlaces, 1.1547f});
+    m_tray = std::make_unique<TrayPlacement>(FramedContent{data.cells, data.trayPlaces, 1.1547f});
+    m_framing = std::make_unique<CameraFraming>(m_tray->Content());
     m_http = std::make_unique<HttpClient>();
     std::uint64_t seed = SeedFor(m_options);
     m_host =
@@ -335,6 +336,11 @@ bool Client::FitToFramebuffer(int& width, int& height)
     }
     Scene& scene = GetScene();
     scene.SetScreenSize(width, height);
+    if (m_tray->Apply(scene, width, height))
+    {
+        m_framing = std::make_unique<CameraFraming>(m_tray->Content(), m_tray->Goal(width, height));
+        m_board->SetTrayPlaces(m_tray->Places());
+    }
     if (Camera* camera = scene.MainCamera())
     {
         m_framing->Apply(*camera, width, height);

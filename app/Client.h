@@ -10,6 +10,7 @@
 #include "app/GameFeel.h"
 #include "app/InputBridge.h"
 #include "app/InterfaceRenderer.h"
+#include "app/TrayPlacement.h"
 #include "app/gfx/RenderTarget.h"
 #include "engine/Object.h"
 
@@ -122,6 +123,7 @@ private:
     std::unique_ptr<GameHost> m_host;
     std::unique_ptr<Bot> m_bot;
     std::unique_ptr<InputBridge> m_input;
+    std::unique_ptr<TrayPlacement> m_tray;
     std::unique_ptr<CameraFraming> m_framing;
     GameFeel m_feel;
     Ref<GameManager> m_game;

@@ -1,8 +1,11 @@
-// The client's parts that need no window: its command line, the benchmark's figures and the camera framing.
+// The client's parts that need no window: its command line, the benchmark's figures, the camera framing and
+// where the tray stands for the window's shape.
 
 #include "app/CameraFraming.h"
 #include "app/ClientOptions.h"
 #include "app/FrameTimes.h"
+#include "app/TrayPlacement.h"
+#include "engine/Scene.h"
 #include "scene/GameData.h"
 
 #include <cmath>
@@ -168,6 +171,51 @@ TEST(CameraFramingTest, BoardAndTrayLandWhereTheCanvasLeavesThemRoomForEveryWind
     Vec3 wide = FrameContent(content, euler, fov, 720, 1280, FramingGoal{590, -380, 2000});
     EXPECT_NEAR(OnCanvas({0, 0, farZ}, wide, euler, fov, 720, 1280).y, 590, 1);
     EXPECT_NEAR(OnCanvas(tray, wide, euler, fov, 720, 1280).y, -380, 1);
+}
+
+// A wide window stands the tray beside the board, so the board is framed taller than with the tray in front,
+// and a tall window gets the scene's own row back.
+TEST(TrayPlacementTest, LandscapeStandsTheTrayBesideTheBoardAndGivesTheBoardTheHeight)
+{
+    GameData data = LoadGameData(DefaultDataFolder());
+    FramedContent portrait{data.cells, data.trayPlaces, 1.1547f};
+    TrayPlacement tray(portrait);
+    Scene scene;
+    const Vec3 euler{-58, 0, 0};
+    const float fov = 50;
+    auto boardHeight = [&](const FramedContent& content, const FramingGoal& goal)
+    {
+        Vec3 camera = FrameContent(content, euler, fov, 1280, 720, goal);
+        float top = 1e9f;
+        float bottom = -1e9f;
+        for (Vec3 cell : data.cells)
+        {
+            float y = OnCanvas(cell, camera, euler, fov, 1280, 720).y;
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+        }
+        return bottom - top;
+    };
+    float before = boardHeight(portrait, {});
+
+    ASSERT_TRUE(tray.Apply(scene, 1280, 720));
+    float right = -1e9f;
+    for (Vec3 cell : data.cells)
+    {
+        right = std::max(right, cell.x);
+    }
+    for (Vec3 place : tray.Places())
+    {
+        EXPECT_GT(place.x, right + portrait.cellRadius) << "beside the board";
+    }
+    EXPECT_GT(boardHeight(tray.Content(), tray.Goal(1280, 720)), before * 1.3f);
+    EXPECT_FALSE(tray.Apply(scene, 1280, 720)) << "nothing changed";
+
+    ASSERT_TRUE(tray.Apply(scene, 720, 1280));
+    for (std::size_t i = 0; i < data.trayPlaces.size(); ++i)
+    {
+        EXPECT_EQ(tray.Places()[i], data.trayPlaces[i]);
+    }
 }
 
 } // namespace

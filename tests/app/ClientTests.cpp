@@ -218,42 +218,53 @@ struct WindowCallbacks
     GLFWkeyfun key = nullptr;
 };
 
+// In a tall window the tray is a row in front of the board, in a wide one a column beside it: either way the
+// stack lands on the cell the pointer is over.
 TEST_F(ClientTest, MouseDragThroughTheWindowDropsATrayStackOnACell)
 {
-    Open();
-    Scene& scene = GetScene();
-    ASSERT_TRUE(RunUntil([&] { return TrayReady(scene); }, 5));
-    WindowCallbacks mouse(m_client->Window());
-    ASSERT_NE(mouse.cursor, nullptr);
-    ASSERT_NE(mouse.button, nullptr);
-
-    TilesHolder& stack = *Tray(scene).front();
-    std::size_t traySize = Tray(scene).size();
-    PlaneBase& cell = Cell(scene, 12);
-    ASSERT_EQ(cell.m_state, PlaneState::Empty);
-    Camera& camera = *scene.MainCamera();
-    Vec3 start = stack.GetNode().WorldPosition();
-    Vec3 goal = cell.GetNode().WorldPosition();
-    float depth = camera.WorldToScreenPoint(start).z;
-
-    mouse.MoveTo(ScreenOf(start));
-    mouse.Press();
-    m_client->Advance(kStep);
-    for (int i = 1; i <= 12; ++i)
+    for (auto [width, height] : {std::pair{720, 1280}, std::pair{1280, 720}})
     {
-        Vec3 p = Lerp(start, goal, static_cast<float>(i) / 12);
-        mouse.MoveTo(camera.ScreenPointForWorldXZ(p.x, p.z, depth));
-        m_client->Advance(kStep);
-    }
-    mouse.Release();
-    RunSeconds(0.2f);
+        SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+        TempFolder data;
+        ClientOptions options = TestOptions(data.Path());
+        options.width = width;
+        options.height = height;
+        Open(options);
+        Scene& scene = GetScene();
+        ASSERT_TRUE(RunUntil([&] { return TrayReady(scene); }, 5));
+        WindowCallbacks mouse(m_client->Window());
+        ASSERT_NE(mouse.cursor, nullptr);
+        ASSERT_NE(mouse.button, nullptr);
 
-    EXPECT_EQ(cell.m_state, PlaneState::Occupied);
-    EXPECT_EQ(cell.m_tilesHolder.Get(), &stack);
-    EXPECT_LT(Tray(scene).size(), traySize);
-    Picture picture = Render();
-    Rgb top = picture.At(ScreenOf(TopFaceOf(stack)));
-    EXPECT_LT(Distance(top, ToRgb(ColourOf(*stack.tiles.back()))), 40) << "the dropped stack is drawn on its cell";
+        TilesHolder& stack = *Tray(scene).front();
+        std::size_t traySize = Tray(scene).size();
+        PlaneBase& cell = Cell(scene, 12);
+        ASSERT_EQ(cell.m_state, PlaneState::Empty);
+        Camera& camera = *scene.MainCamera();
+        Vec3 start = stack.GetNode().WorldPosition();
+        Vec3 goal = cell.GetNode().WorldPosition();
+        float depth = camera.WorldToScreenPoint(start).z;
+
+        mouse.MoveTo(ScreenOf(start));
+        mouse.Press();
+        m_client->Advance(kStep);
+        for (int i = 1; i <= 12; ++i)
+        {
+            Vec3 p = Lerp(start, goal, static_cast<float>(i) / 12);
+            mouse.MoveTo(camera.ScreenPointForWorldXZ(p.x, p.z, depth));
+            m_client->Advance(kStep);
+        }
+        mouse.Release();
+        RunSeconds(0.2f);
+
+        EXPECT_EQ(cell.m_state, PlaneState::Occupied);
+        EXPECT_EQ(cell.m_tilesHolder.Get(), &stack);
+        EXPECT_LT(Tray(scene).size(), traySize);
+        Picture picture = Render();
+        Rgb top = picture.At(ScreenOf(TopFaceOf(stack)));
+        EXPECT_LT(Distance(top, ToRgb(ColourOf(*stack.tiles.back()))), 40) << "the dropped stack is drawn on its cell";
+        m_client.reset();
+    }
 }
 
 TEST_F(ClientTest, EscapeOpensAndClosesTheSettingsOnlyWhileTheGameRuns)

@@ -63,7 +63,8 @@ std::unique_ptr<WebClient> WebClient::Create(std::string& error)
         return nullptr;
     }
     client->m_board->SetTrayPlaces(data.trayPlaces);
-    client->m_framing = std::make_unique<app::CameraFraming>(app::FramedContent{data.cells, data.trayPlaces, 1.1547f});
+    client->m_tray = std::make_unique<app::TrayPlacement>(app::FramedContent{data.cells, data.trayPlaces, 1.1547f});
+    client->m_framing = std::make_unique<app::CameraFraming>(client->m_tray->Content());
     client->m_http = std::make_unique<HttpClient>();
     auto events = std::make_unique<PageEventSink>();
     client->m_events = events.get();
@@ -167,6 +168,11 @@ void WebClient::FollowCanvasSize()
     }
     Scene& scene = GetScene();
     scene.SetScreenSize(width, height);
+    if (m_tray->Apply(scene, width, height))
+    {
+        m_framing = std::make_unique<app::CameraFraming>(m_tray->Content(), m_tray->Goal(width, height));
+        m_board->SetTrayPlaces(m_tray->Places());
+    }
     if (Camera* camera = scene.MainCamera())
     {
         m_framing->Apply(*camera, width, height);

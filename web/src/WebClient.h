@@ -9,6 +9,7 @@
 #include "app/GameFeel.h"
 #include "app/InputBridge.h"
 #include "app/InterfaceRenderer.h"
+#include "app/TrayPlacement.h"
 #include "engine/Analytics.h"
 #include "engine/Object.h"
 
@@ -74,6 +75,7 @@ private:
     PageEventSink* m_events = nullptr;
     std::unique_ptr<GameHost> m_host;
     std::unique_ptr<app::InputBridge> m_input;
+    std::unique_ptr<app::TrayPlacement> m_tray;
     std::unique_ptr<app::CameraFraming> m_framing;
     app::GameFeel m_feel;
     Ref<GameManager> m_game;
