@@ -37,6 +37,7 @@ using Clock = std::chrono::steady_clock;
 constexpr float kMaxStepSeconds = 0.1f;
 constexpr float kRepeatableStep = 1.0f / 60.0f;
 constexpr int kWarmUpFrames = 5;
+constexpr int kPanelFrames = 40;
 
 double MillisecondsSince(Clock::time_point start)
 {
@@ -429,6 +430,14 @@ int Client::RunScreenshot()
     {
         Advance(step);
     }
+    if (OpenPanel(m_options.screenshotPanel))
+    {
+        // Long enough for the card to scale in.
+        for (int i = 0; i < kPanelFrames; ++i)
+        {
+            Advance(step);
+        }
+    }
     FramePixels frame;
     Render(&frame);
     Bitmap image{frame.width, frame.height, std::move(frame.rgba)};
@@ -446,6 +455,32 @@ int Client::RunScreenshot()
     std::printf("screenshot: %s (%dx%d, after %.2f s of play)\n", m_options.screenshotPath.c_str(), image.width,
                 image.height, static_cast<double>(frames) * step);
     return kExitOk;
+}
+
+bool Client::OpenPanel(const std::string& panel)
+{
+    GameManager* game = Game();
+    if (game == nullptr || panel.empty())
+    {
+        return false;
+    }
+    if (panel == "settings")
+    {
+        game->onSettingsButtonClicked();
+    }
+    else if (panel == "shop")
+    {
+        game->OnShopButtonClicked(true);
+    }
+    else if (panel == "rank")
+    {
+        game->ShowRankPanel();
+    }
+    else if (panel == "loss")
+    {
+        game->Retry();
+    }
+    return true;
 }
 
 int Client::RunBench()

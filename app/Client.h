@@ -111,6 +111,8 @@ private:
 
     int RunWindow();
     int RunScreenshot();
+    // Opens a panel by the handler its button calls; false when there is none to open.
+    bool OpenPanel(const std::string& panel);
     int RunBench();
 
     ClientOptions m_options;

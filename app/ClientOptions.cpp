@@ -76,6 +76,14 @@ const std::map<std::string, ValueOption>& ValueOptions()
          }},
         {"--after", [](const std::string& v, ClientOptions& o)
          { return std::string(ParseSeconds(v, o.screenshotAfter) ? "" : "--after needs seconds, e.g. 3 or 2.5"); }},
+        {"--open",
+         [](const std::string& v, ClientOptions& o)
+         {
+             o.screenshotPanel = v;
+             return std::string(v == "settings" || v == "shop" || v == "rank" || v == "loss"
+                                    ? ""
+                                    : "--open needs settings, shop, rank or loss");
+         }},
         {"--msaa",
          [](const std::string& v, ClientOptions& o)
          {
@@ -104,7 +112,7 @@ std::string CheckCombination(const std::vector<std::string>& args)
     {
         screenshot = screenshot || arg == "--screenshot";
         bench = bench || arg == "--bench-frames";
-        after = after || arg == "--after";
+        after = after || arg == "--after" || arg == "--open";
     }
     if (screenshot && bench)
     {
@@ -112,7 +120,7 @@ std::string CheckCombination(const std::vector<std::string>& args)
     }
     if (after && !screenshot)
     {
-        return "--after goes with --screenshot";
+        return "--after and --open go with --screenshot";
     }
     return "";
 }
@@ -177,6 +185,7 @@ std::string UsageText()
            "  --ads on|off          advertisements (default on; off for --screenshot and --bench-frames)\n"
            "  --autoplay            a bot plays in the window\n"
            "  --screenshot FILE     render the frame at --after SECONDS (default 3) of game time, save it as PNG\n"
+           "  --open PANEL          with --screenshot: settings, shop, rank or loss (the card of a lost level) open\n"
            "  --bench-frames N      render N frames without vsync and print frame times and draw calls\n"
            "  --msaa N              samples per pixel that smooth the edges (1 turns it off; default 4, or 1 on\n"
            "                        a software renderer except for screenshots)\n"

@@ -30,6 +30,8 @@ struct ClientOptions
     bool autoplay = false;
     std::string screenshotPath;
     float screenshotAfter = 3;
+    // A panel the screenshot shows open: "settings", "shop", "rank" or "loss" (empty: none).
+    std::string screenshotPanel;
     int benchFrames = 0;
     std::string fontDir = "/usr/share/fonts/truetype/dejavu";
     std::string gameDataDir; // the designer's data; empty means the scene's own folder

@@ -29,6 +29,14 @@ constexpr const char* kCanvas = "#canvas";
 constexpr double kMaxStepSeconds = 0.1;
 constexpr int kBurstVibrationMs = 40;
 
+// Phones vibrate; browsers without a vibration motor (or that refuse it) simply do nothing.
+EM_JS(void, VibrateDevice, (int milliseconds), {
+    if (navigator.vibrate)
+    {
+        navigator.vibrate(milliseconds);
+    }
+});
+
 } // namespace
 
 WebClient::~WebClient()
@@ -83,14 +91,7 @@ std::unique_ptr<WebClient> WebClient::Create(std::string& error)
             GameManager* game = self->Game();
             if (game != nullptr && game->vibrateToggleValue)
             {
-                EM_ASM(
-                    {
-                        if (navigator.vibrate)
-                        {
-                            navigator.vibrate($0);
-                        }
-                    },
-                    kBurstVibrationMs);
+                VibrateDevice(kBurstVibrationMs);
             }
         });
     client->FollowCanvasSize();

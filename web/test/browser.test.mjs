@@ -1,6 +1,7 @@
 // Plays the web build in headless Chromium: the first level starts, the guided first stack is dragged onto the
 // guide's cell with the mouse, and the saved level and gold come back after a reload; the page is an installable
-// app, and with the network off it loads from its cache and plays and saves as before.
+// app, and with the network off it loads from its cache and plays and saves as before; a burst vibrates the
+// phone when the "Vibrate" setting is on, and a wide window, played by touch, has its tray beside the board.
 //   node browser.test.mjs   with TESSERA_URL (the served game), TESSERA_OUT (screenshots), TESSERA_SITE and
 //                           TESSERA_WEB (the built site and the source's web/ folder, for a second site that gets
 //                           a new build) and optionally TESSERA_CHROMIUM (the browser; default: chromium on PATH)
@@ -51,13 +52,28 @@ after(async () => {
   fs.rmSync(userDataDir, { recursive: true, force: true });
 });
 
-// A page of the game that records every console error and uncaught exception.
-async function openGame() {
+// A page of the game that records every console error and uncaught exception, and the console's other lines
+// with their kinds. navigator.vibrate is replaced by a recorder of `window.vibrations`; `storage`, when given,
+// is all the browser has stored when the page loads (by default the store is left as it is).
+async function openGame({ storage = null } = {}) {
   const page = await context.newPage();
+  await page.addInitScript((items) => {
+    window.vibrations = [];
+    Object.defineProperty(Navigator.prototype, 'vibrate', {
+      configurable: true,
+      value: (pattern) => { window.vibrations.push(pattern); return true; },
+    });
+    if (items === null) return;
+    localStorage.clear();
+    for (const [key, value] of Object.entries(items)) localStorage.setItem(key, value);
+  }, storage);
   const errors = [];
+  const lines = [];
   page.on('console', (message) => {
     if (message.type() === 'error') errors.push(message.text());
+    lines.push({ type: message.type(), text: message.text() });
   });
+  page.lines = lines;
   page.on('pageerror', (error) => errors.push(String(error)));
   await page.goto(url);
   await waitForLevelStart(page);
@@ -121,6 +137,9 @@ test('the level and gold won are there again after a reload, and stored ones are
   await page.waitForFunction(() => window.tessera.level() === 2, null, { timeout: kStepTimeout });
   const gold = await page.evaluate(() => window.tessera.gold());
   assert.ok(gold > 0, `the reward was paid (${gold} gold)`);
+  // The game's log lines are information for the console, not warnings.
+  assert.ok(page.lines.some((line) => line.type === 'log' && line.text === 'Win'), 'the win is logged');
+  assert.ok(!page.lines.some((line) => line.type === 'warning' && line.text === 'Win'));
 
   await page.reload();
   await waitForLevelStart(page);
@@ -269,4 +288,65 @@ test('a new build that arrives while a page opens leaves that page whole, and th
     await page.close();
     site.stop();
   }
+});
+
+// Drags with one finger through the DevTools protocol's touch events, as a phone's browser sends them.
+async function touchDragTrayStack(page, trayIndex, cellIndex) {
+  const from = await page.evaluate((i) => window.tessera.trayStack(i), trayIndex);
+  const to = await page.evaluate((i) => window.tessera.screenOf(i), cellIndex);
+  const cdp = await page.context().newCDPSession(page);
+  const touch = (type, x, y) => cdp.send('Input.dispatchTouchEvent',
+    { type, touchPoints: type === 'touchEnd' ? [] : [{ x, y }] });
+  await touch('touchStart', from.x, from.y);
+  await nextFrame(page);
+  const steps = 12;
+  for (let i = 1; i <= steps; ++i) {
+    await touch('touchMove', from.x + (to.x - from.x) * i / steps, from.y + (to.y - from.y) * i / steps);
+    await nextFrame(page);
+  }
+  await nextFrame(page);
+  await touch('touchEnd', to.x, to.y);
+  await cdp.detach();
+}
+
+test('a burst vibrates the phone only while the Vibrate setting is on', async () => {
+  for (const vibrate of [true, false]) {
+    // The setting is off while its key is stored.
+    const { page, errors } = await openGame({ storage: vibrate ? {} : { 'tessera.Vibrate': 'i:0' } });
+    const target = await page.evaluate(() => window.tessera.guideCell());
+    await dragTrayStack(page, 0, target);
+    // The guided drop bursts a run: the progress bar gains it.
+    await page.waitForFunction(() => window.tessera.trayReady(), null, { timeout: kStepTimeout });
+    if (vibrate) {
+      await page.waitForFunction(() => window.vibrations.length > 0, null, { timeout: kStepTimeout });
+      await page.screenshot({ path: path.join(outDir, 'web-burst-portrait.png') });
+    } else {
+      await page.waitForTimeout(3000);
+      assert.deepEqual(await page.evaluate(() => window.vibrations), [], 'no vibration with the setting off');
+    }
+    assert.deepEqual(errors, []);
+    await page.close();
+  }
+});
+
+test('in a wide window the tray stands beside the board and a finger drops a stack', async () => {
+  const page = await context.newPage();
+  await page.setViewportSize({ width: 960, height: 540 });
+  const errors = [];
+  page.on('pageerror', (error) => errors.push(String(error)));
+  await page.goto(url);
+  await waitForLevelStart(page);
+  const cells = [];
+  const count = await page.evaluate(() => window.tessera.cellCount());
+  for (let i = 0; i < count; ++i) cells.push(await page.evaluate((n) => window.tessera.screenOf(n), i));
+  const rightmost = Math.max(...cells.map((c) => c.x));
+  const stack = await page.evaluate(() => window.tessera.trayStack(0));
+  assert.ok(stack.x > rightmost, `the tray (x ${stack.x}) stands right of the board (up to x ${rightmost})`);
+
+  const target = await page.evaluate(() => window.tessera.guideCell());
+  await touchDragTrayStack(page, 0, target);
+  await page.waitForFunction((i) => window.tessera.cellOccupied(i), target, { timeout: kStepTimeout });
+  await page.screenshot({ path: path.join(outDir, 'web-landscape-touch.png') });
+  assert.deepEqual(errors, []);
+  await page.close();
 });
