@@ -464,9 +464,17 @@ bool Client::OpenPanel(const std::string& panel)
     {
         return false;
     }
-    if (panel == "settings")
+    // The bot would close the panel at once: the player looks at it instead.
+    m_bot.reset();
+    if (panel == "settings" || panel == "reset")
     {
         game->onSettingsButtonClicked();
+        Node* card = game->settingsPanel->FindChild("Card");
+        Node* question = card != nullptr ? card->FindChild("ResetConfirm") : nullptr;
+        if (panel == "reset" && question != nullptr)
+        {
+            question->SetActive(true);
+        }
     }
     else if (panel == "shop")
     {

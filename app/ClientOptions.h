@@ -30,7 +30,7 @@ struct ClientOptions
     bool autoplay = false;
     std::string screenshotPath;
     float screenshotAfter = 3;
-    // A panel the screenshot shows open: "settings", "shop", "rank" or "loss" (empty: none).
+    // A panel the screenshot shows open: "settings", "reset", "shop", "rank" or "loss" (empty: none).
     std::string screenshotPanel;
     int benchFrames = 0;
     std::string fontDir = "/usr/share/fonts/truetype/dejavu";

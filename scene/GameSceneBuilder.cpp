@@ -382,21 +382,21 @@ void BuildGameScene(Scene& scene, const GameData& data)
     ui.IconImage(&greatStart.GetNode(), "Video", {-200, 0}, 70, icons::kVideo);
     game.winPanel = winNode;
 
-    Node& retry = panel("RetryPanel", "No room left", 780);
+    Node& retry = panel("RetryPanel", "No room left", 720);
     // How close the level came: the progress bar as it stood, with its figures.
     auto& lossView = card(retry)->AddComponent<LossProgressView>();
-    lossView.progressText = Bind(ui.Label(card(retry), "LossProgressText", {0, 190}, "", 48, kInk, true, {700, 70}));
-    Node& lossBar = ui.Group(card(retry), "LossProgressBar", {0, 115});
+    lossView.progressText = Bind(ui.Label(card(retry), "LossProgressText", {0, 175}, "", 48, kInk, true, {700, 70}));
+    Node& lossBar = ui.Group(card(retry), "LossProgressBar", {0, 105});
     auto& lossSlider = lossBar.AddComponent<Slider>();
     lossSlider.size = {600, 44};
     lossSlider.fillColor = kAccent;
     lossSlider.backColor = {0, 0, 0, 0.15f};
     lossView.progressBar = Bind(lossSlider);
-    Button& revive = ui.MakeButton(card(retry), "ReviveButton", {0, -20}, {560, 130}, kBlue, "Revive",
+    Button& revive = ui.MakeButton(card(retry), "ReviveButton", {0, -30}, {560, 130}, kBlue, "Revive",
                                    call(&GameManager::OnReviveButtonClicked));
     ui.IconImage(&revive.GetNode(), "Video", {-220, 0}, 70, icons::kVideo);
     game.m_revivalButton = Bind(revive);
-    ui.MakeButton(card(retry), "ReloadButton", {0, -190}, {560, 130}, kRed, "Try again", call(&GameManager::Reload));
+    ui.MakeButton(card(retry), "ReloadButton", {0, -195}, {560, 130}, kRed, "Try again", call(&GameManager::Reload));
     retry.SetLocalScale({0.1f, 0.1f, 1});
     game.retryPanel = retry;
 
@@ -414,7 +414,7 @@ void BuildGameScene(Scene& scene, const GameData& data)
                   [confirm] { confirm->SetActive(true); });
     confirm->SetSiblingIndex(card(settings)->ChildCount() - 1);
     Image& confirmBack = ui.Panel(confirm.Get(), "Back", {0, 0}, {800, 150}, kRed, 40);
-    ui.Label(&confirmBack.GetNode(), "Question", {-165, 0}, "Erase all progress?", 44, kWhite, true, {420, 100});
+    ui.Label(&confirmBack.GetNode(), "Question", {-185, 0}, "Erase all progress?", 44, kWhite, true, {390, 100});
     ui.MakeButton(&confirmBack.GetNode(), "Yes", {130, 0}, {140, 100}, kInk, "Yes", call(&GameManager::Home));
     ui.MakeButton(&confirmBack.GetNode(), "No", {300, 0}, {140, 100}, kInk, "No",
                   [confirm] { confirm->SetActive(false); });
@@ -432,16 +432,16 @@ void BuildGameScene(Scene& scene, const GameData& data)
         float y = 230 - 200.0f * static_cast<float>(i);
         const ShopItemText& item = data.shopItems[static_cast<std::size_t>(i)];
         Image& tile =
-            ui.Panel(card(shop), "ItemTile" + std::to_string(i), {-300, y}, {150, 150}, {0.88f, 0.87f, 0.84f, 1}, 40);
+            ui.Panel(card(shop), "ItemTile" + std::to_string(i), {-335, y}, {130, 130}, {0.88f, 0.87f, 0.84f, 1}, 36);
         tile.raycastTarget = false;
-        ui.IconImage(&tile.GetNode(), "ItemIcon", {0, 0}, 100, shopIcons[i], kInk);
+        ui.IconImage(&tile.GetNode(), "ItemIcon", {0, 0}, 90, shopIcons[i], kInk);
         Text& name =
-            ui.Label(card(shop), "ItemName" + std::to_string(i), {-5, y + 35}, item.name, 50, kInk, true, {420, 64});
+            ui.Label(card(shop), "ItemName" + std::to_string(i), {-25, y + 32}, item.name, 50, kInk, true, {410, 64});
         name.align = TextAlign::Left;
-        Text& about = ui.Label(card(shop), "ItemText" + std::to_string(i), {-5, y - 32}, item.description, 34,
-                               {0.36f, 0.38f, 0.45f, 1}, false, {420, 56});
+        Text& about = ui.Label(card(shop), "ItemText" + std::to_string(i), {-25, y - 30}, item.description, 32,
+                               {0.36f, 0.38f, 0.45f, 1}, false, {410, 56});
         about.align = TextAlign::Left;
-        Button& buy = ui.MakeButton(card(shop), "Buy" + std::to_string(i), {300, y}, {180, 110}, kGreen, "",
+        Button& buy = ui.MakeButton(card(shop), "Buy" + std::to_string(i), {305, y}, {170, 110}, kGreen, "",
                                     [g, shopRef, i]
                                     {
                                         if (shopRef)
@@ -449,9 +449,9 @@ void BuildGameScene(Scene& scene, const GameData& data)
                                         if (g)
                                             g->OnPurchaseButtonClicked(i);
                                     });
-        ui.IconImage(&buy.GetNode(), "Coin", {-45, 0}, 56, icons::kCoin, kAccent);
-        ui.Label(&buy.GetNode(), "Price", {25, 0}, std::to_string(static_cast<int>(GameManager::kItemPrice)), 46,
-                 kWhite, true, {100, 80});
+        ui.IconImage(&buy.GetNode(), "Coin", {-48, 0}, 52, icons::kCoin, kAccent);
+        ui.Label(&buy.GetNode(), "Price", {26, 0}, std::to_string(static_cast<int>(GameManager::kItemPrice)), 42,
+                 kWhite, true, {84, 80});
         shopView.buyImages.push_back(Bind(*buy.GetNode().GetComponent<Image>()));
     }
     Image& notEnough = ui.Panel(card(shop), "NotEnoughGold", {0, -310}, {700, 90}, kRed, 45);

@@ -82,7 +82,8 @@ Toggle& UiKit::MakeSwitch(Node* parent, const std::string& name, Vec2 position, 
 {
     Node& row = Group(parent, name + "Row", position);
     Label(&row, "Caption", {-150, 0}, caption, 54, kInk, true, {420, 90}).align = TextAlign::Left;
-    Node& node = Group(&row, name, {240, 0});
+    // Clear of the caption, with the card's margin on its right.
+    Node& node = Group(&row, name, {320, 0});
     auto& track = node.AddComponent<Image>();
     track.size = {240, 110};
     track.color = {0.80f, 0.83f, 0.88f, 1};
