@@ -32,6 +32,15 @@ bool IsLocked(const Node& cell)
     return plane != nullptr && plane->m_state == PlaneState::Locked;
 }
 
+// How far a locked cell's opening has come (its lock's fade), 0 when it is not being opened.
+float UnlockProgressOf(const Node& cell)
+{
+    const PlaneBase* plane = cell.GetComponent<PlaneBase>();
+    return plane != nullptr && plane->m_lockMat && plane->m_lockMat->HasFloat("_Progress")
+               ? plane->m_lockMat->GetFloat("_Progress")
+               : 0.0f;
+}
+
 int SymbolOf(const Material& material)
 {
     if (!material.HasFloat("_Symbol"))
@@ -100,7 +109,14 @@ void BoardRenderer::AddCell(const Node& node, const Material& material, const Ma
     cell.position = top - Vec3{0, BoardLook::kCellHeight * scale.y, 0};
     cell.scale = {BoardLook::kCellCircumradius * scale.x, BoardLook::kCellHeight * scale.y,
                   BoardLook::kCellCircumradius * scale.z};
-    cell.color = IsLocked(node) ? Shade(material.color, kLockedShade) : material.color;
+    bool locked = IsLocked(node);
+    cell.color = locked ? Shade(material.color, kLockedShade) : material.color;
+    if (locked)
+    {
+        // The padlock lies on the cell itself, so stacks in front of it hide it as they hide the cell.
+        cell.symbol = gfx::kLockSymbol;
+        cell.progress = UnlockProgressOf(node);
+    }
     cell.glow = &material == highlight ? kHighlightGlow : 0.0f;
     cell.bevel = 0.08f;
     m_hex.AddPrism(cell);

@@ -61,7 +61,8 @@ NodeTemplate CellTemplate(const GameData& data, const MaterialRef& groundMat, co
         image.size = {150, 150};
         image.shape = ImageShape::Sprite;
         image.sprite = Icon(icons::kLock);
-        image.color = data.lockColor;
+        // The board draws the padlock on the cell, where stacks in front hide it; the button is its touch area.
+        image.color = {data.lockColor.r, data.lockColor.g, data.lockColor.b, 0};
         image.material = lockMat;
         button.AddComponent<Button>().size = image.size;
         plane.m_lockBtn = button;

@@ -452,7 +452,7 @@ HexRenderer::PrismGpu HexRenderer::Pack(const PrismInstance& prism)
     gpu.color[1] = prism.color.g;
     gpu.color[2] = prism.color.b;
     gpu.color[3] = Clamp01(prism.color.a);
-    gpu.params[0] = (prism.symbol >= 0 && prism.symbol < kSymbolCount) ? static_cast<float>(prism.symbol) : -1.0f;
+    gpu.params[0] = (prism.symbol >= 0 && prism.symbol <= kLockSymbol) ? static_cast<float>(prism.symbol) : -1.0f;
     gpu.params[1] = Clamp01(prism.glow);
     gpu.params[2] = Clamp01(prism.progress);
     return gpu;

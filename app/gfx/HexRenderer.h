@@ -15,6 +15,7 @@ namespace tessera::gfx
 
 inline constexpr int kNoSymbol = -1;
 inline constexpr int kSymbolCount = 10;
+inline constexpr int kLockSymbol = kSymbolCount; // the padlock drawn on a locked cell
 
 // The unit prism is POINTY-TOP: seen from above, one corner points along -z (away from a camera standing at
 // +z) and one along +z; the flat sides face +-x. Its circumradius is 1 and it spans y = 0..1, so a board with

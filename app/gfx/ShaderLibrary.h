@@ -157,6 +157,13 @@ float SymbolSdf(int symbol, vec2 p)
         vec2 q = vec2(p.x, p.y - 0.58 * clamp(floor(p.y / 0.58 + 0.5), -1.0, 1.0));
         return SdBox(q, vec2(0.84, 0.15), 0.07);
     }
+    case 10:
+    {
+        // The padlock of a locked cell: a shackle over a body with a keyhole, larger than a tile's symbol.
+        vec2 q = p * 0.62;
+        float body = max(SdBox(q - vec2(0.0, -0.32), vec2(0.66, 0.46), 0.12), -SdCircle(q - vec2(0.0, -0.3), 0.13));
+        return min(body, SdArc(q - vec2(0.0, 0.14), 1.5707963, 0.4, 0.11)) / 0.62;
+    }
     default: return max(SdCircle(p, 0.86), -SdCircle(p - vec2(0.42, 0.3), 0.7));
     }
 }
