@@ -73,6 +73,7 @@ uniform float u_specular;
 out vec4 o_color;
 
 const float kSymbolRadius = 0.42;
+const int kTileSymbols = 10;
 
 vec3 SymbolInk(vec3 base)
 {
@@ -102,6 +103,22 @@ vec3 DecorateTop(vec3 base, vec2 p, float pixel, int symbol, float progress)
     return base;
 }
 
+// A tile's colour marks its sides too, for a stack seen from the side: one to five notches on every side face,
+// the tile's full height for the first five colours and its upper half for the other five. Faces span 60
+// degrees, from a corner at 30 degrees on.
+vec3 DecorateSide(vec3 base, vec2 p, float height, float pixel, int symbol)
+{
+    float notches = float(symbol - 5 * (symbol / 5) + 1);
+    float along = fract((atan(p.y, p.x) - kPi / 6.0) / (kPi / 3.0)) * notches;
+    float d = (abs(fract(along) - 0.5) - 0.12) / notches; // in side lengths, which are 1 here
+    float ink = clamp(0.5 - d / pixel, 0.0, 1.0);
+    if (symbol >= 5)
+    {
+        ink *= step(0.5, height);
+    }
+    return mix(base, SymbolInk(base), ink * 0.55);
+}
+
 void main()
 {
     // Derivatives are taken before any branching, where they are well defined.
@@ -113,6 +130,10 @@ void main()
     if (v_top > 0.5)
     {
         base = DecorateTop(base, v_face, pixel, symbol, progress);
+    }
+    else if (symbol >= 0 && symbol < kTileSymbols)
+    {
+        base = DecorateSide(base, v_face, v_height, pixel, symbol);
     }
 
     vec3 n = normalize(v_normal);

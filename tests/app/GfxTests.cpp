@@ -263,6 +263,49 @@ TEST_F(GfxTest, PrismBatchIsOneDrawCallWhateverTheCount)
     EXPECT_EQ(renderer.DrawCalls(), 3);
 }
 
+// Seen from the side, where the top face is hidden, a stack's colours still differ by the marks on their sides.
+TEST_F(GfxTest, SideFacesCarryEachColoursOwnMarks)
+{
+    HexRenderer renderer;
+    std::string error;
+    ASSERT_TRUE(renderer.Init(error)) << error;
+    const Color colour{0.35f, 0.55f, 0.85f, 1};
+    const Mat4 side = Mat4::Perspective(30, 1, 0.5f, 100) * Mat4::LookAt({0, 1.2f, 9}, {0, 0.6f, 0}, {0, 1, 0});
+    auto render = [&](int symbol)
+    {
+        Clear(m_clear);
+        renderer.Begin(side, {0.3f, -1, -0.5f});
+        PrismInstance tall = Tile({0, 0, 0}, colour);
+        tall.scale = {1.6f, 1.2f, 1.6f}; // a tile seen large, so its side is many pixels high
+        tall.symbol = symbol;
+        renderer.AddPrism(tall);
+        renderer.Flush();
+        Frame frame;
+        return frame.Mask(frame.At(kSize / 2, kSize / 2 - 4), 30);
+    };
+    std::vector<bool> plain = render(kNoSymbol);
+    std::vector<std::vector<bool>> marks;
+    for (int symbol = 0; symbol < kSymbolCount; ++symbol)
+    {
+        std::vector<bool> mask = render(symbol);
+        std::vector<bool> mark(mask.size());
+        std::transform(mask.begin(), mask.end(), plain.begin(), mark.begin(), [](bool a, bool b) { return a != b; });
+        EXPECT_GT(CountSet(mark), 40) << "colour " << symbol << " marks its sides";
+        marks.push_back(std::move(mark));
+    }
+    for (int a = 0; a < kSymbolCount; ++a)
+    {
+        for (int b = a + 1; b < kSymbolCount; ++b)
+        {
+            std::vector<bool> apart(marks[static_cast<std::size_t>(a)].size());
+            std::transform(marks[static_cast<std::size_t>(a)].begin(), marks[static_cast<std::size_t>(a)].end(),
+                           marks[static_cast<std::size_t>(b)].begin(), apart.begin(),
+                           [](bool x, bool y) { return x != y; });
+            EXPECT_GT(CountSet(apart), 40) << "colours " << a << " and " << b << " mark their sides alike";
+        }
+    }
+}
+
 TEST_F(GfxTest, TopFaceSymbolsAreTellApartAtTwentyPixels)
 {
     HexRenderer renderer;
@@ -288,6 +331,13 @@ TEST_F(GfxTest, TopFaceSymbolsAreTellApartAtTwentyPixels)
         std::vector<bool> mask = render(symbol);
         std::vector<bool> ink(mask.size());
         std::transform(mask.begin(), mask.end(), plain.begin(), ink.begin(), [](bool a, bool b) { return a != b; });
+        // Only the top face: the side faces at the silhouette carry the colour's side marks.
+        for (std::size_t i = 0; i < ink.size(); ++i)
+        {
+            int dx = static_cast<int>(i % kSize) - kSize / 2;
+            int dy = static_cast<int>(i / kSize) - kSize / 2;
+            ink[i] = ink[i] && dx * dx + dy * dy <= 18 * 18;
+        }
         Box box = Bounds(ink);
         EXPECT_GT(CountSet(ink), 60) << "symbol " << symbol << " leaves a mark";
         EXPECT_LE(box.maxX - box.minX, 22) << "symbol " << symbol << " is about 20 px";
