@@ -71,6 +71,10 @@ NodeTemplate RankItemTemplate(RowLook look)
         const float middle = -kRowHeight / 2;
         Image& background = SpriteImage(ui, row, "Background", {0, middle}, {760, 108}, look.background);
         Text& rank = ui.Label(&row, "Rank", {-325, middle}, "", 52, kInk, true, {100, 100});
+        Image& avatarBack = ui.Panel(&row, "AvatarBack", {-225, middle}, {84, 84}, kInk, 42);
+        avatarBack.shape = ImageShape::Circle;
+        avatarBack.raycastTarget = false;
+        Text& initial = ui.Label(&avatarBack.GetNode(), "Initial", {0, 0}, "", 48, kWhite, true, {84, 84});
         Image& avatar = SpriteImage(ui, row, "Avatar", {-225, middle}, {84, 84}, look.avatarPlaceholder);
         avatar.raycastTarget = false;
         Text& name = ui.Label(&row, "Name", {-20, middle}, "", 44, kInk, false, {300, 90});
@@ -83,6 +87,8 @@ NodeTemplate RankItemTemplate(RowLook look)
         item.nameText = Bind(name);
         item.scoreText = Bind(score);
         item.avatarImage = Bind(avatar);
+        item.avatarBack = Bind(avatarBack);
+        item.avatarInitial = Bind(initial);
         item.bgImage = Bind(background);
         item.bgs = look.topRanks;
         return row;
@@ -152,7 +158,8 @@ void BuildRankPanels(UiKit& ui, Node* root, GameManager& game)
         SolidSprite(kWhite),
         {SolidSprite({0.99f, 0.80f, 0.25f, 1}), SolidSprite({0.80f, 0.82f, 0.86f, 1}),
          SolidSprite({0.84f, 0.56f, 0.34f, 1})},
-        SolidSprite({0.80f, 0.83f, 0.88f, 1}),
+        // Clear: the generated avatar under it shows until a picture arrives.
+        SolidSprite({0, 0, 0, 0}),
     };
     game.m_rankPanel = BuildRankPanel(ui, root, "RankPanel", "Leaderboard", look);
     game.m_groupRankPanel = BuildRankPanel(ui, root, "GroupRankPanel", "Group leaderboard", look);

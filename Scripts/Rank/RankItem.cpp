@@ -6,6 +6,9 @@
 #include "engine/Scene.h"
 #include "engine/ui/Ui.h"
 
+#include <cctype>
+#include <functional>
+
 namespace tessera
 {
 
@@ -49,6 +52,7 @@ void RankItem::Initialize(const RankData& data, int rank)
     rankText->text = std::to_string(rank);
     nameText->text = data.playerName;
     scoreText->text = std::to_string(data.score);
+    ShowGeneratedAvatar(data.playerName);
     if (loadAvatarCoroutine.IsRunning())
     {
         StopCoroutine(loadAvatarCoroutine);
@@ -57,6 +61,25 @@ void RankItem::Initialize(const RankData& data, int rank)
     {
         loadAvatarCoroutine = StartCoroutine(LoadAvatar(data.avatarUrl));
     }
+}
+
+void RankItem::ShowGeneratedAvatar(const std::string& playerName)
+{
+    static constexpr Color kColours[] = {
+        {0.91f, 0.36f, 0.36f, 1}, {0.25f, 0.62f, 0.85f, 1}, {0.35f, 0.70f, 0.45f, 1}, {0.62f, 0.42f, 0.83f, 1},
+        {0.95f, 0.60f, 0.22f, 1}, {0.20f, 0.66f, 0.66f, 1}, {0.85f, 0.40f, 0.65f, 1}, {0.50f, 0.55f, 0.65f, 1},
+    };
+    if (!avatarBack || !avatarInitial)
+    {
+        return;
+    }
+    // The same name always gets the same colour; the initial is the name's first letter.
+    std::size_t hash = std::hash<std::string>{}(playerName);
+    avatarBack->color = kColours[hash % std::size(kColours)];
+    avatarInitial->text =
+        playerName.empty()
+            ? "?"
+            : std::string(1, static_cast<char>(std::toupper(static_cast<unsigned char>(playerName.front()))));
 }
 
 void RankItem::ShowBackground()

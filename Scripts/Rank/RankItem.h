@@ -34,6 +34,10 @@ public:
     Ref<Text> nameText;
     Ref<Text> scoreText;
     Ref<Image> avatarImage;
+    // Optional: a generated avatar under the picture, the name's initial on a colour of its own, shown until a
+    // downloaded picture covers it (and for good when none arrives).
+    Ref<Image> avatarBack;
+    Ref<Text> avatarInitial;
     Ref<Image> bgImage;
     // Entry i is the background of the row with index i.
     std::vector<SpriteRef> bgs;
@@ -50,6 +54,7 @@ public:
 private:
     Routine LoadAvatar(std::string url);
     void ShowBackground();
+    void ShowGeneratedAvatar(const std::string& playerName);
     void ShowAvatar(std::shared_ptr<Texture> texture);
 
     int m_index = 0;

@@ -46,6 +46,26 @@ TEST(RankPanelTest, RowsKeepTheTableOrderNotTheScoreOrder)
     EXPECT_EQ(last->scoreText->text, "5700");
 }
 
+// Before any picture has arrived (and for good offline) each row shows its name's initial on a colour that
+// follows the name, and nothing covers it.
+TEST(RankPanelTest, RowsShowAGeneratedAvatarUntilAPictureArrives)
+{
+    RankFixture f;
+    f.Open(f.Panel());
+    std::set<std::string> colours;
+    for (RankItem* row : ShownRows(f.List()))
+    {
+        SCOPED_TRACE(row->nameText->text);
+        EXPECT_EQ(row->avatarInitial->text, "P");
+        EXPECT_GT(row->avatarBack->color.a, 0.9f);
+        ASSERT_TRUE(row->avatarImage->sprite && row->avatarImage->sprite->texture);
+        EXPECT_EQ(row->avatarImage->sprite->texture->rgba[3], 0) << "the placeholder picture is clear";
+        Color c = row->avatarBack->color;
+        colours.insert(std::to_string(c.r) + std::to_string(c.g) + std::to_string(c.b));
+    }
+    EXPECT_GT(colours.size(), 3u) << "names get colours of their own";
+}
+
 // Checked again after the row views have been reused for other ranks.
 void ExpectTopRankBackgrounds(const RecyclableRankList& list)
 {
