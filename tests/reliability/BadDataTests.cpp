@@ -83,6 +83,10 @@ const BrokenFile kBrokenFiles[] = {
      "field 'tileColors': needs at least 10"},
     {"TuningWithoutRemoveTipText", "tuning.json", Edit([](json& d) { d["texts"].erase("removeTip"); }),
      "field 'texts.removeTip': missing"},
+    {"TuningWithTwoShopItems", "tuning.json", Edit([](json& d) { d["shopItems"].erase(2); }),
+     "field 'shopItems': needs exactly 3 items"},
+    {"TuningShopItemWithoutName", "tuning.json", Edit([](json& d) { d["shopItems"][1].erase("name"); }),
+     "field 'shopItems[1].name': missing"},
     {"TuningEmpty", "tuning.json", Replace(""), "not valid JSON"},
     {"TuningNotJson", "tuning.json", Replace("\x89PNG\r\n"), "not valid JSON"},
 };
