@@ -19,6 +19,12 @@ public:
     virtual void SetString(const std::string& key, const std::string& value) = 0;
     virtual void DeleteKey(const std::string& key) = 0;
     virtual void DeleteAll() = 0;
+
+    // Writes that have not reached lasting storage yet (a full disk, a read-only file, a store in memory). The
+    // game reads back what it wrote either way; the player is told that progress is not being saved.
+    virtual bool HasUnsavedWrites() const { return false; }
+    // Tries once more to save what is waiting.
+    virtual void RetryUnsaved() {}
 };
 
 // Where the game keeps its files: $XDG_DATA_HOME/tessera, else ~/.local/share/tessera. Created if missing.

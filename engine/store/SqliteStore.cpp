@@ -2,13 +2,18 @@
 
 #include "engine/Log.h"
 
-#include <sqlite3.h>
-
 #include <algorithm>
+#include <cctype>
+#include <chrono>
 #include <climits>
 #include <filesystem>
+#include <map>
 #include <optional>
+#include <sqlite3.h>
+#include <sys/stat.h>
 #include <system_error>
+#include <unistd.h>
+#include <variant>
 #include <vector>
 
 namespace tessera
@@ -23,9 +28,13 @@ constexpr const char* kSideFileSuffixes[] = {"-wal", "-shm", "-journal"};
 enum class OpenProblem
 {
     None,
-    Damaged,     // the file is there but is not a healthy store of ours: set it aside
-    Unavailable, // the file cannot be used at all (no permission, no such folder, locked)
+    Damaged,     // the file is there but is not a healthy store of ours: keep what it holds, set it aside
+    ReadOnly,    // a healthy store that this account cannot write: read it and leave it as it is
+    Unavailable, // the file cannot be used at all (no permission, no such folder, not a regular file)
 };
+
+// What a damaged file still held, keyed like the store.
+using Salvage = std::map<std::string, PendingWrites::Value>;
 
 struct OpenAttempt
 {
@@ -33,6 +42,12 @@ struct OpenAttempt
     OpenProblem problem = OpenProblem::None;
     std::string reason;
 };
+
+// A checkpoint rewrites the store moments after the last journal write; a store changed much later than its
+// journal was put back from elsewhere, and replaying the journal over it would undo that.
+constexpr auto kStaleJournalMargin = std::chrono::seconds(1);
+// Another program may read the file for a moment (a backup tool); waiting a little beats failing the write.
+constexpr int kBusyTimeoutMilliseconds = 1000;
 
 // One use of a prepared statement: binds, steps, and resets it afterwards for the next call. A statement that
 // failed to prepare makes every use fail instead of crashing.
@@ -125,24 +140,117 @@ OpenAttempt Fail(sqlite3* db, OpenProblem problem, const std::string& reason)
     return attempt;
 }
 
-// Opens the file and makes sure it is a healthy store of ours, creating the table in a new or empty file.
-OpenAttempt TryOpen(const std::string& path)
+std::optional<PendingWrites::Value> ColumnValue(sqlite3_stmt* statement, int column)
 {
-    sqlite3* db = nullptr;
-    int result = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    if (result != SQLITE_OK)
+    switch (sqlite3_column_type(statement, column))
     {
-        return Fail(db, ProblemOf(result), sqlite3_errmsg(db));
+    case SQLITE_INTEGER:
+    {
+        const sqlite3_int64 value = sqlite3_column_int64(statement, column);
+        if (value >= INT_MIN && value <= INT_MAX)
+        {
+            return static_cast<int>(value);
+        }
+        return std::nullopt;
     }
-    sqlite3_extended_result_codes(db, 1);
-    // Reading the schema is the first access to the file: a foreign or garbage file fails here.
+    case SQLITE_TEXT:
+    {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+        return std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(statement, column)));
+    }
+    default:
+        return std::nullopt;
+    }
+}
+
+// Reads rows in one direction until the first unreadable page.
+void SalvageRows(sqlite3* db, const char* sql, Salvage& salvage)
+{
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) == SQLITE_OK)
+    {
+        while (sqlite3_step(statement) == SQLITE_ROW)
+        {
+            const auto* key = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+            std::optional<PendingWrites::Value> value = ColumnValue(statement, 1);
+            if (key != nullptr && value)
+            {
+                salvage.emplace(key, std::move(*value));
+            }
+        }
+    }
+    sqlite3_finalize(statement);
+}
+
+// Every row still readable: from the first row on and from the last row back, so that a lost page in the
+// middle or at the end (a truncated file) costs only the rows on it.
+// A file cut short still opens this way: its header's page count is taken as a claim, not a promise.
+Salvage SalvageEveryRow(const std::filesystem::path& path)
+{
+    Salvage salvage;
+    sqlite3* db = nullptr;
     std::vector<std::string> tables;
-    result = QueryTexts(db, "SELECT sql FROM sqlite_schema WHERE type = 'table'", tables);
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOFOLLOW, nullptr) == SQLITE_OK &&
+        Execute(db, "PRAGMA writable_schema = ON") == SQLITE_OK &&
+        QueryTexts(db, "SELECT sql FROM sqlite_schema WHERE type = 'table'", tables) == SQLITE_OK &&
+        std::find(tables.begin(), tables.end(), kCreateTable) != tables.end())
+    {
+        SalvageRows(db, "SELECT key, value FROM tessera_values ORDER BY rowid", salvage);
+        SalvageRows(db, "SELECT key, value FROM tessera_values ORDER BY rowid DESC", salvage);
+    }
+    sqlite3_close(db);
+    return salvage;
+}
+
+bool CanWrite(const std::filesystem::path& path)
+{
+    return access(path.c_str(), W_OK) == 0 && access(path.parent_path().c_str(), W_OK) == 0;
+}
+
+// Opens the file's own bytes, never as an address (a folder named "file:..." stays a folder) nor through a
+// symbolic link.
+int OpenFile(const std::filesystem::path& path, int flags, sqlite3** db)
+{
+    return sqlite3_open_v2(path.c_str(), db, flags | SQLITE_OPEN_NOFOLLOW, nullptr);
+}
+
+// A store in a folder that cannot be written: its journal's side files cannot be made, so it is read as a
+// file that nothing else changes. The address is built here from the plain path, every byte of it escaped.
+int OpenUnchanging(const std::filesystem::path& path, sqlite3** db)
+{
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string address = "file:";
+    for (unsigned char c : path.string())
+    {
+        if (std::isalnum(c) != 0 || c == '/' || c == '.' || c == '-' || c == '_')
+        {
+            address += static_cast<char>(c);
+        }
+        else
+        {
+            address += '%';
+            address += kHex[c >> 4];
+            address += kHex[c & 0xf];
+        }
+    }
+    address += "?immutable=1";
+    return sqlite3_open_v2(address.c_str(), db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOFOLLOW, nullptr);
+}
+
+// Checks that the file is a healthy store of ours. Reading the schema is the first access to the file: a foreign
+// or garbage file fails here.
+OpenAttempt Inspect(sqlite3* db, std::vector<std::string>& tables)
+{
+    int result = QueryTexts(db, "SELECT sql FROM sqlite_schema WHERE type = 'table'", tables);
     if (result != SQLITE_OK)
     {
         // A header that names a schema format this SQLite cannot read is a damaged store too, not a busy one.
         const std::string reason = sqlite3_errmsg(db);
         return Fail(db, reason == "unsupported file format" ? OpenProblem::Damaged : ProblemOf(result), reason);
+    }
+    if (!tables.empty() && tables != std::vector<std::string>{kCreateTable})
+    {
+        return Fail(db, OpenProblem::Damaged, "not a Tessera store");
     }
     std::vector<std::string> problems;
     // The full check: the quick one misses an index that lacks a row, which breaks every later read and write.
@@ -158,14 +266,38 @@ OpenAttempt TryOpen(const std::string& path)
         std::replace(firstProblem.begin(), firstProblem.end(), '\n', ' ');
         return Fail(db, OpenProblem::Damaged, "integrity check: " + firstProblem);
     }
-    if (!tables.empty() && tables != std::vector<std::string>{kCreateTable})
+    OpenAttempt attempt;
+    attempt.db = db;
+    return attempt;
+}
+
+// Opens the file and makes sure it is a healthy store of ours, creating the table in a new or empty file.
+OpenAttempt TryOpen(const std::filesystem::path& path)
+{
+    sqlite3* db = nullptr;
+    int result = OpenFile(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, &db);
+    if (result != SQLITE_OK)
     {
-        return Fail(db, OpenProblem::Damaged, "not a Tessera store");
+        return Fail(db, ProblemOf(result), sqlite3_errmsg(db));
     }
-    // A header that forbids writing (a write version above 2) would lose every write from now on.
+    sqlite3_extended_result_codes(db, 1);
+    sqlite3_busy_timeout(db, kBusyTimeoutMilliseconds);
+    std::vector<std::string> tables;
+    OpenAttempt attempt = Inspect(db, tables);
+    if (attempt.db == nullptr)
+    {
+        return attempt;
+    }
     if (sqlite3_db_readonly(db, "main") == 1)
     {
-        return Fail(db, OpenProblem::Damaged, "the file cannot be written");
+        if (CanWrite(path))
+        {
+            // The header itself forbids writing (a write version above 2): every write would be lost from now on.
+            return Fail(db, OpenProblem::Damaged, "the file cannot be written");
+        }
+        attempt.problem = OpenProblem::ReadOnly;
+        attempt.reason = "the file cannot be written by this account";
+        return attempt;
     }
     // WAL with synchronous=NORMAL: a committed write survives the app being killed, and writes stay cheap.
     result = Execute(db, "PRAGMA journal_mode = WAL");
@@ -179,11 +311,63 @@ OpenAttempt TryOpen(const std::string& path)
     }
     if (result != SQLITE_OK)
     {
+        if (!tables.empty())
+        {
+            // A healthy store whose folder refuses the journal: it can still be read.
+            attempt.problem = OpenProblem::ReadOnly;
+            attempt.reason = std::string("its folder cannot be written: ") + sqlite3_errmsg(db);
+            return attempt;
+        }
         return Fail(db, ProblemOf(result), sqlite3_errmsg(db));
     }
-    OpenAttempt attempt;
-    attempt.db = db;
     return attempt;
+}
+
+// The last way to read a store in a folder that cannot be written (its journal side files cannot be made).
+OpenAttempt TryOpenUnchanging(const std::filesystem::path& path)
+{
+    sqlite3* db = nullptr;
+    if (OpenUnchanging(path, &db) != SQLITE_OK)
+    {
+        return Fail(db, OpenProblem::Unavailable, sqlite3_errmsg(db));
+    }
+    sqlite3_extended_result_codes(db, 1);
+    std::vector<std::string> tables;
+    OpenAttempt attempt = Inspect(db, tables);
+    if (attempt.db != nullptr && tables.empty())
+    {
+        return Fail(attempt.db, OpenProblem::Unavailable, "its folder cannot be written");
+    }
+    if (attempt.db != nullptr)
+    {
+        attempt.problem = OpenProblem::ReadOnly;
+        attempt.reason = "its folder cannot be written";
+    }
+    return attempt;
+}
+
+std::optional<std::chrono::nanoseconds> ChangeTime(const std::filesystem::path& path)
+{
+    struct stat status
+    {
+    };
+    if (lstat(path.c_str(), &status) != 0)
+    {
+        return std::nullopt;
+    }
+    return std::chrono::seconds(status.st_ctim.tv_sec) + std::chrono::nanoseconds(status.st_ctim.tv_nsec);
+}
+
+// Empty when the path is missing or a regular file; otherwise why it cannot hold the store.
+std::string NotARegularFile(const std::filesystem::path& path)
+{
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::symlink_status(path, error);
+    if (status.type() == std::filesystem::file_type::not_found || status.type() == std::filesystem::file_type::regular)
+    {
+        return {};
+    }
+    return status.type() == std::filesystem::file_type::symlink ? "it is a symbolic link" : "it is not a regular file";
 }
 
 std::filesystem::path FreeAsideName(const std::filesystem::path& path)
@@ -228,41 +412,105 @@ std::optional<std::filesystem::path> SetAside(const std::filesystem::path& path)
     return aside;
 }
 
+// A journal left beside a store that was put back from a backup would silently replace what was put back.
+void SetAsideStaleJournal(const std::filesystem::path& path)
+{
+    std::filesystem::path journal = path;
+    journal += "-wal";
+    const std::optional<std::chrono::nanoseconds> storeChanged = ChangeTime(path);
+    const std::optional<std::chrono::nanoseconds> journalChanged = ChangeTime(journal);
+    if (!storeChanged || !journalChanged || *storeChanged - *journalChanged <= kStaleJournalMargin)
+    {
+        return;
+    }
+    std::filesystem::path aside = journal;
+    aside += ".stale";
+    std::error_code error;
+    std::filesystem::rename(journal, aside, error);
+    std::filesystem::path index = path;
+    index += "-shm";
+    std::filesystem::remove(index, error);
+    Log::Write("store " + path.string() + " was changed after its journal; moved the journal to " + aside.string() +
+               " instead of replaying it");
+}
+
+void AddSalvage(sqlite3* db, const Salvage& salvage)
+{
+    sqlite3_stmt* insert = nullptr;
+    sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO tessera_values (key, value) VALUES (?1, ?2)", -1, &insert, nullptr);
+    Execute(db, "BEGIN");
+    for (const auto& [key, value] : salvage)
+    {
+        StatementUse use(insert);
+        use.Bind(1, key);
+        std::visit([&use](const auto& v) { use.Bind(2, v); }, value);
+        use.Step();
+    }
+    Execute(db, "COMMIT");
+    sqlite3_finalize(insert);
+}
+
 } // namespace
 
 std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& path)
 {
+    // Absolute, so that no name is ever read as an SQLite address ("file:...", ":memory:").
     std::error_code ignored;
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ignored);
+    const std::filesystem::path file = std::filesystem::absolute(path, ignored);
+    std::filesystem::create_directories(file.parent_path(), ignored);
 
-    OpenAttempt attempt = TryOpen(path);
+    OpenAttempt attempt;
+    if (const std::string refusal = NotARegularFile(file); !refusal.empty())
+    {
+        attempt = {nullptr, OpenProblem::Unavailable, refusal};
+    }
+    else
+    {
+        SetAsideStaleJournal(file);
+        attempt = TryOpen(file);
+    }
+    if (attempt.problem == OpenProblem::Unavailable && std::filesystem::is_regular_file(file, ignored) &&
+        !CanWrite(file))
+    {
+        attempt = TryOpenUnchanging(file);
+    }
     if (attempt.problem == OpenProblem::Damaged)
     {
-        const std::optional<std::filesystem::path> aside = SetAside(path);
+        const Salvage salvage = SalvageEveryRow(file);
+        const std::string reason = attempt.reason;
+        const std::optional<std::filesystem::path> aside = SetAside(file);
         if (aside)
         {
-            Log::Write("store " + path + " was unreadable (" + attempt.reason + "); moved it to " + aside->string() +
-                       " and started empty");
-            attempt = TryOpen(path);
+            attempt = TryOpen(file);
+            if (attempt.db != nullptr)
+            {
+                AddSalvage(attempt.db, salvage);
+            }
+            Log::Write("store " + path + " was damaged (" + reason + "); moved it to " + aside->string() +
+                       " and kept " + std::to_string(salvage.size()) + " readable values");
         }
+    }
+    if (attempt.problem == OpenProblem::ReadOnly)
+    {
+        Log::Write("store " + path + " is read but cannot be saved (" + attempt.reason + ")");
+        return std::unique_ptr<SqliteStore>(new SqliteStore(attempt.db, path, true));
     }
     if (attempt.db == nullptr)
     {
         Log::Write("store " + path + " cannot be used (" + attempt.reason + "); progress is kept in memory only");
         attempt = TryOpen(":memory:");
+        return std::unique_ptr<SqliteStore>(new SqliteStore(attempt.db, path, false));
     }
-    return std::unique_ptr<SqliteStore>(new SqliteStore(attempt.db, path));
+    return std::unique_ptr<SqliteStore>(new SqliteStore(attempt.db, path, true));
 }
 
-SqliteStore::SqliteStore(sqlite3* db, std::string path)
-    : m_db(db),
-      m_path(std::move(path)),
+SqliteStore::SqliteStore(sqlite3* db, std::string path, bool onDisk)
+    : m_db(db), m_path(std::move(path)), m_onDisk(onDisk),
       m_has(Prepare("SELECT 1 FROM tessera_values WHERE key = ?1")),
       m_get(Prepare("SELECT value FROM tessera_values WHERE key = ?1")),
       m_set(Prepare("INSERT INTO tessera_values (key, value) VALUES (?1, ?2) "
                     "ON CONFLICT (key) DO UPDATE SET value = excluded.value")),
-      m_delete(Prepare("DELETE FROM tessera_values WHERE key = ?1")),
-      m_deleteAll(Prepare("DELETE FROM tessera_values"))
+      m_delete(Prepare("DELETE FROM tessera_values WHERE key = ?1")), m_deleteAll(Prepare("DELETE FROM tessera_values"))
 {
 }
 
@@ -293,11 +541,34 @@ void SqliteStore::ReportFailure(const char* action) const
     }
     m_failureLogged = true;
     Log::Write("store " + m_path + ": " + action + " failed (" + sqlite3_errmsg(m_db) +
-               "); further store failures are not logged");
+               "); the game retries, and further store failures are not logged");
+}
+
+std::optional<PendingWrites::Value> SqliteStore::Read(const std::string& key) const
+{
+    if (const auto pending = m_pending.Lookup(key))
+    {
+        return *pending;
+    }
+    StatementUse use(m_get);
+    const int result = use.Bind(1, key).Step();
+    if (result != SQLITE_ROW)
+    {
+        if (result != SQLITE_DONE)
+        {
+            ReportFailure("reading");
+        }
+        return std::nullopt;
+    }
+    return ColumnValue(use.Get(), 0);
 }
 
 bool SqliteStore::HasKey(const std::string& key) const
 {
+    if (const auto pending = m_pending.Lookup(key))
+    {
+        return pending->has_value();
+    }
     StatementUse use(m_has);
     const int result = use.Bind(1, key).Step();
     if (result != SQLITE_ROW && result != SQLITE_DONE)
@@ -309,78 +580,94 @@ bool SqliteStore::HasKey(const std::string& key) const
 
 int SqliteStore::GetInt(const std::string& key, int defaultValue) const
 {
-    StatementUse use(m_get);
-    const int result = use.Bind(1, key).Step();
-    if (result != SQLITE_ROW)
-    {
-        if (result != SQLITE_DONE)
-        {
-            ReportFailure("reading");
-        }
-        return defaultValue;
-    }
-    if (sqlite3_column_type(use.Get(), 0) != SQLITE_INTEGER)
-    {
-        return defaultValue;
-    }
-    const sqlite3_int64 value = sqlite3_column_int64(use.Get(), 0);
-    return value >= INT_MIN && value <= INT_MAX ? static_cast<int>(value) : defaultValue;
+    const std::optional<PendingWrites::Value> value = Read(key);
+    return value && std::holds_alternative<int>(*value) ? std::get<int>(*value) : defaultValue;
 }
 
 std::string SqliteStore::GetString(const std::string& key, const std::string& defaultValue) const
 {
-    StatementUse use(m_get);
-    const int result = use.Bind(1, key).Step();
-    if (result != SQLITE_ROW)
-    {
-        if (result != SQLITE_DONE)
-        {
-            ReportFailure("reading");
-        }
-        return defaultValue;
-    }
-    if (sqlite3_column_type(use.Get(), 0) != SQLITE_TEXT)
-    {
-        return defaultValue;
-    }
-    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(use.Get(), 0));
-    return std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(use.Get(), 0)));
+    const std::optional<PendingWrites::Value> value = Read(key);
+    return value && std::holds_alternative<std::string>(*value) ? std::get<std::string>(*value) : defaultValue;
 }
 
 void SqliteStore::SetInt(const std::string& key, int value)
 {
-    StatementUse use(m_set);
-    if (use.Bind(1, key).Bind(2, value).Step() != SQLITE_DONE)
-    {
-        ReportFailure("writing");
-    }
+    m_pending.Set(key, value);
+    Save();
 }
 
 void SqliteStore::SetString(const std::string& key, const std::string& value)
 {
-    StatementUse use(m_set);
-    if (use.Bind(1, key).Bind(2, value).Step() != SQLITE_DONE)
-    {
-        ReportFailure("writing");
-    }
+    m_pending.Set(key, value);
+    Save();
 }
 
 void SqliteStore::DeleteKey(const std::string& key)
 {
-    StatementUse use(m_delete);
-    if (use.Bind(1, key).Step() != SQLITE_DONE)
-    {
-        ReportFailure("deleting");
-    }
+    m_pending.Delete(key);
+    Save();
 }
 
 void SqliteStore::DeleteAll()
 {
-    StatementUse use(m_deleteAll);
-    if (use.Step() != SQLITE_DONE)
+    m_pending.DeleteAll();
+    Save();
+}
+
+bool SqliteStore::HasUnsavedWrites() const
+{
+    return !m_onDisk || !m_pending.Empty();
+}
+
+void SqliteStore::RetryUnsaved()
+{
+    Save();
+}
+
+void SqliteStore::Save()
+{
+    if (m_pending.Empty() || !m_onDisk)
     {
-        ReportFailure("deleting");
+        return;
     }
+    if (!WritePending())
+    {
+        Execute(m_db, "ROLLBACK");
+        ReportFailure("writing");
+        return;
+    }
+    m_pending.Clear();
+    if (m_failureLogged)
+    {
+        m_failureLogged = false;
+        Log::Write("store " + m_path + ": writes are saved again");
+    }
+}
+
+bool SqliteStore::WritePending()
+{
+    if (Execute(m_db, "BEGIN IMMEDIATE") != SQLITE_OK)
+    {
+        return false;
+    }
+    if (m_pending.DeletesAll() && StatementUse(m_deleteAll).Step() != SQLITE_DONE)
+    {
+        return false;
+    }
+    for (const auto& [key, value] : m_pending.Changes())
+    {
+        StatementUse use(value ? m_set : m_delete);
+        use.Bind(1, key);
+        if (value)
+        {
+            std::visit([&use](const auto& v) { use.Bind(2, v); }, *value);
+        }
+        if (use.Step() != SQLITE_DONE)
+        {
+            return false;
+        }
+    }
+    return Execute(m_db, "COMMIT") == SQLITE_OK;
 }
 
 } // namespace tessera

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "engine/store/KeyValueStore.h"
+#include "engine/store/PendingWrites.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 
 struct sqlite3;
@@ -16,9 +18,12 @@ namespace tessera
 class SqliteStore final : public KeyValueStore
 {
 public:
-    // Opens (creating if needed) the store file. A damaged or foreign file never stops the game: it is renamed
-    // aside ("<path>.damaged-<n>", with its side files), one log line says so, and a fresh empty store is used.
-    // If no file can be used at all, the store lives in memory for this session.
+    // Opens (creating if needed) the store file, always as a plain path. A damaged or foreign file never stops
+    // the game: every value that can still be read is kept, the file is renamed aside ("<path>.damaged-<n>", with
+    // its side files), one log line says so, and a fresh store holding what was kept is used. A healthy file that
+    // cannot be written (another owner, a read-only folder) is read and left as it is. A journal older than the
+    // store (a store restored from a backup) is renamed aside rather than replayed over it. If no file can be
+    // used at all, or the path is not a regular file, the store lives in memory for this session.
     static std::unique_ptr<SqliteStore> Open(const std::string& path);
 
     ~SqliteStore() override;
@@ -32,15 +37,24 @@ public:
     void SetString(const std::string& key, const std::string& value) override;
     void DeleteKey(const std::string& key) override;
     void DeleteAll() override;
+    bool HasUnsavedWrites() const override;
+    void RetryUnsaved() override;
 
 private:
-    SqliteStore(sqlite3* db, std::string path);
+    SqliteStore(sqlite3* db, std::string path, bool onDisk);
     sqlite3_stmt* Prepare(const char* sql);
-    // A failing disk must not crash the game or flood the log: the first failure is logged, later ones are not.
+    std::optional<PendingWrites::Value> Read(const std::string& key) const;
+    // Writes everything pending in one transaction; on failure it all stays pending for the next attempt.
+    void Save();
+    bool WritePending();
+    // A failing disk must not crash the game or flood the log: the first failure of a spell is logged, and so
+    // is the recovery.
     void ReportFailure(const char* action) const;
 
     sqlite3* m_db;
     std::string m_path;
+    bool m_onDisk;
+    PendingWrites m_pending;
     mutable bool m_failureLogged = false;
     sqlite3_stmt* m_has;
     sqlite3_stmt* m_get;

@@ -2,18 +2,19 @@
 #include "engine/store/MemoryStore.h"
 #include "engine/store/SqliteStore.h"
 
-#include <gtest/gtest.h>
-#include <sqlite3.h>
-
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <gtest/gtest.h>
 #include <iterator>
 #include <optional>
 #include <random>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace tessera
@@ -209,10 +210,11 @@ TEST_F(SqliteStoreTest, AWriteIsOnDiskWhenTheCallReturns)
     EXPECT_EQ(Open()->GetInt("level"), 7);
 }
 
-TEST_F(SqliteStoreTest, FailingWritesAreLoggedOnceAndTheStoreRecovers)
+TEST_F(SqliteStoreTest, FailingWritesAreKeptLoggedOnceAndSavedOnRetry)
 {
     auto store = Open();
     store->SetInt("level", 1);
+    store->SetString("name", "ada");
 
     // Another connection holding the write lock makes every write of ours fail.
     sqlite3* other = nullptr;
@@ -220,17 +222,47 @@ TEST_F(SqliteStoreTest, FailingWritesAreLoggedOnceAndTheStoreRecovers)
     ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
     {
         LogCapture log;
-        store->SetInt("level", 2);
-        store->SetString("name", "ada");
         store->DeleteAll();
+        store->SetInt("level", 2);
+        store->SetString("best", "ten");
+        store->RetryUnsaved();
         EXPECT_EQ(log.Lines().size(), 1u);
-        EXPECT_EQ(store->GetInt("level"), 1);
+        EXPECT_TRUE(store->HasUnsavedWrites());
+        // The game reads back what it wrote, saved or not.
+        EXPECT_EQ(store->GetInt("level"), 2);
+        EXPECT_FALSE(store->HasKey("name"));
+        EXPECT_EQ(store->GetString("best"), "ten");
     }
     ASSERT_EQ(sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
     sqlite3_close(other);
 
-    store->SetInt("level", 3);
-    EXPECT_EQ(Open()->GetInt("level"), 3);
+    store->RetryUnsaved();
+    EXPECT_FALSE(store->HasUnsavedWrites());
+    auto reopened = Open();
+    EXPECT_EQ(reopened->GetInt("level"), 2);
+    EXPECT_FALSE(reopened->HasKey("name"));
+    EXPECT_EQ(reopened->GetString("best"), "ten");
+}
+
+TEST_F(SqliteStoreTest, AReaderHoldingTheFileForAMomentDoesNotFailAWrite)
+{
+    auto store = Open();
+    store->SetInt("level", 1);
+    // A reader that takes the write lock briefly (a backup tool): the write waits for it instead of failing.
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(StorePath().c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    std::thread release(
+        [other]
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+        });
+    store->SetInt("level", 2);
+    release.join();
+    sqlite3_close(other);
+    EXPECT_FALSE(store->HasUnsavedWrites());
+    EXPECT_EQ(Open()->GetInt("level"), 2);
 }
 
 TEST_F(SqliteStoreTest, AnUnusableLocationFallsBackToMemory)
@@ -240,14 +272,172 @@ TEST_F(SqliteStoreTest, AnUnusableLocationFallsBackToMemory)
     auto store = SqliteStore::Open((m_folder / "file" / "player.db").string());
     store->SetInt("level", 4);
     EXPECT_EQ(store->GetInt("level"), 4);
+    EXPECT_TRUE(store->HasUnsavedWrites());
     EXPECT_EQ(log.Lines().size(), 1u);
 }
+
+// Names that are not plain store files: each is refused (the progress is kept in memory, and says so) and left
+// untouched, never followed, opened as an address or renamed aside.
+struct RefusedPathCase
+{
+    std::string name;
+    std::function<fs::path(const fs::path& folder)> make;
+};
+
+void PrintTo(const RefusedPathCase& refused, std::ostream* out)
+{
+    *out << refused.name;
+}
+
+class RefusedPathTest : public SqliteStoreTest, public ::testing::WithParamInterface<RefusedPathCase>
+{
+};
+
+TEST_P(RefusedPathTest, IsNeitherFollowedNorSetAside)
+{
+    const fs::path path = GetParam().make(m_folder / "");
+    LogCapture log;
+    auto store = SqliteStore::Open(path.string());
+    store->SetInt("level", 5);
+    EXPECT_EQ(store->GetInt("level"), 5);
+    EXPECT_TRUE(store->HasUnsavedWrites());
+    ASSERT_EQ(log.Lines().size(), 1u);
+    EXPECT_NE(log.Lines().front().find("in memory only"), std::string::npos) << log.Lines().front();
+    EXPECT_FALSE(fs::exists(path.string() + ".damaged-1"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, RefusedPathTest,
+    ::testing::Values(RefusedPathCase{"SymlinkToAnotherStore",
+                                      [](const fs::path& folder)
+                                      {
+                                          SqliteStore::Open((folder / "planted.db").string())->SetInt("level", 99);
+                                          fs::create_symlink(folder / "planted.db", folder / "player.db");
+                                          return folder / "player.db";
+                                      }},
+                      RefusedPathCase{"Fifo",
+                                      [](const fs::path& folder)
+                                      {
+                                          mkfifo((folder / "player.db").c_str(), 0600);
+                                          return folder / "player.db";
+                                      }},
+                      RefusedPathCase{"SymlinkToADevice",
+                                      [](const fs::path& folder)
+                                      {
+                                          fs::create_symlink("/dev/zero", folder / "player.db");
+                                          return folder / "player.db";
+                                      }}),
+    [](const auto& info) { return info.param.name; });
+
+TEST_F(SqliteStoreTest, AFolderNamedLikeAnAddressIsAPlainFolder)
+{
+    // "file:" would make SQLite read the name as an address: ":memory:" here, a store that is never saved.
+    const fs::path folder = m_folder / "file:";
+    const std::string path = (folder / ":memory:").string();
+    {
+        auto store = SqliteStore::Open(path);
+        store->SetInt("level", 6);
+        EXPECT_FALSE(store->HasUnsavedWrites());
+    }
+    EXPECT_TRUE(fs::is_regular_file(folder / ":memory:"));
+    EXPECT_EQ(SqliteStore::Open(path)->GetInt("level"), 6);
+}
+
+TEST_F(SqliteStoreTest, AJournalOlderThanARestoredStoreIsNotReplayedOverIt)
+{
+    const fs::path backup = m_folder / "backup.db";
+    SqliteStore::Open(backup.string())->SetInt("level", 3);
+    // The game is killed at level 9, leaving its journal; the player then puts the backup back.
+    EXPECT_EXIT(
+        {
+            auto store = Open();
+            store->SetInt("level", 9);
+            std::_Exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+    ASSERT_TRUE(fs::exists(StorePath().string() + "-wal"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+    fs::copy_file(backup, StorePath(), fs::copy_options::overwrite_existing);
+
+    LogCapture log;
+    auto store = Open();
+    EXPECT_EQ(store->GetInt("level"), 3);
+    ASSERT_EQ(log.Lines().size(), 1u);
+    EXPECT_TRUE(fs::exists(StorePath().string() + "-wal.stale")) << log.Lines().front();
+}
+
+// Runs the body as an account that does not own the test's files (root writes anything, whatever the modes).
+void AsAnotherAccount(const std::function<void()>& body)
+{
+    EXPECT_EXIT(
+        {
+            if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
+            {
+                std::_Exit(3);
+            }
+            body();
+            std::_Exit(::testing::Test::HasFailure() ? 1 : 0);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+struct ReadOnlyCase
+{
+    std::string name;
+    fs::perms file;
+    fs::perms folder;
+};
+
+void PrintTo(const ReadOnlyCase& readOnly, std::ostream* out)
+{
+    *out << readOnly.name;
+}
+
+class ReadOnlyStoreTest : public SqliteStoreTest, public ::testing::WithParamInterface<ReadOnlyCase>
+{
+};
+
+TEST_P(ReadOnlyStoreTest, IsReadAndLeftAsItIs)
+{
+    {
+        auto store = Open();
+        store->SetInt("Level", 14);
+        store->SetInt("TotalGold", 250);
+    }
+    const std::string healthyBytes = ReadFile(StorePath());
+    fs::permissions(StorePath(), GetParam().file);
+    fs::permissions(m_folder / "", GetParam().folder);
+    AsAnotherAccount(
+        [this]
+        {
+            LogCapture log;
+            auto store = Open();
+            EXPECT_EQ(store->GetInt("Level"), 14);
+            EXPECT_EQ(store->GetInt("TotalGold"), 250);
+            store->SetInt("Level", 15);
+            EXPECT_EQ(store->GetInt("Level"), 15);
+            EXPECT_TRUE(store->HasUnsavedWrites());
+            ASSERT_FALSE(log.Lines().empty());
+            EXPECT_NE(log.Lines().front().find("cannot be saved"), std::string::npos) << log.Lines().front();
+        });
+    fs::permissions(m_folder / "", fs::perms::all);
+    EXPECT_EQ(ReadFile(StorePath()), healthyBytes);
+    EXPECT_FALSE(fs::exists(StorePath().string() + ".damaged-1"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Owners, ReadOnlyStoreTest,
+                         ::testing::Values(ReadOnlyCase{"AnotherOwnersFile", fs::perms(0444), fs::perms::all},
+                                           ReadOnlyCase{"ReadOnlyFolder", fs::perms(0666), fs::perms(0755)},
+                                           ReadOnlyCase{"BothReadOnly", fs::perms(0444), fs::perms(0755)}),
+                         [](const auto& info) { return info.param.name; });
+
+constexpr int kFullStoreKeys = 200;
 
 // A real store with enough data to span many pages.
 void WriteFullStore(const fs::path& path)
 {
     auto store = SqliteStore::Open(path.string());
-    for (int index = 0; index < 200; ++index)
+    for (int index = 0; index < kFullStoreKeys; ++index)
     {
         store->SetString("key" + std::to_string(index), std::string(500, 'x'));
     }
@@ -295,6 +485,7 @@ struct DamageCase
 {
     std::string name;
     std::function<void(const fs::path&)> damage;
+    int atLeastKept = 0;
 };
 
 void PrintTo(const DamageCase& damageCase, std::ostream* out)
@@ -331,18 +522,55 @@ TEST_P(DamagedStoreTest, IsSetAsideAndAFreshStoreIsUsed)
 
 INSTANTIATE_TEST_SUITE_P(
     Files, DamagedStoreTest,
-    ::testing::Values(DamageCase{"RandomBytes", WriteRandomBytes}, DamageCase{"Truncated", WriteTruncatedStore},
-                      DamageCase{"BadPage", WriteStoreWithABadPage},
-                      DamageCase{"ForeignDatabase",
-                                 [](const fs::path& path)
+    ::testing::Values(DamageCase{"RandomBytes", WriteRandomBytes},
+                      DamageCase{"ForeignDatabase", [](const fs::path& path)
                                  { ExecuteSql(path, "CREATE TABLE scores (name TEXT, score INTEGER)"); }},
-                      DamageCase{"WrongSchema",
-                                 [](const fs::path& path)
+                      DamageCase{"WrongSchema", [](const fs::path& path)
                                  { ExecuteSql(path, "CREATE TABLE tessera_values (key TEXT, score INTEGER)"); }},
                       DamageCase{"UnknownSchemaFormat", CopyReproducer("store-schema-format-5.sqlite")},
                       DamageCase{"ReadOnlyWriteVersion", CopyReproducer("store-write-version-3.sqlite")},
                       DamageCase{"IndexMissingARow", CopyReproducer("store-index-missing-row.sqlite")}),
     [](const auto& info) { return info.param.name; });
+
+class SalvagedStoreTest : public SqliteStoreTest, public ::testing::WithParamInterface<DamageCase>
+{
+};
+
+// A file that fails its check but whose pages mostly read: every readable value moves into the fresh store.
+TEST_P(SalvagedStoreTest, KeepsEveryReadableValue)
+{
+    GetParam().damage(StorePath());
+    fs::path aside = StorePath();
+    aside += ".damaged-1";
+    int kept = 0;
+    {
+        LogCapture log;
+        auto store = Open();
+        ASSERT_EQ(log.Lines().size(), 1u);
+        EXPECT_NE(log.Lines().front().find(aside.string() + " "), std::string::npos) << log.Lines().front();
+        for (int index = 0; index < kFullStoreKeys; ++index)
+        {
+            const std::string key = "key" + std::to_string(index);
+            if (store->HasKey(key))
+            {
+                ++kept;
+                EXPECT_EQ(store->GetString(key), std::string(500, 'x')) << key;
+            }
+        }
+        EXPECT_NE(log.Lines().front().find("kept " + std::to_string(kept) + " readable"), std::string::npos)
+            << log.Lines().front();
+    }
+    EXPECT_GE(kept, GetParam().atLeastKept);
+    EXPECT_TRUE(fs::exists(aside));
+    LogCapture log;
+    EXPECT_EQ(Open()->HasKey("key0"), kept > 0);
+    EXPECT_TRUE(log.Lines().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, SalvagedStoreTest,
+                         ::testing::Values(DamageCase{"Truncated", WriteTruncatedStore, kFullStoreKeys / 3},
+                                           DamageCase{"BadPage", WriteStoreWithABadPage, kFullStoreKeys * 3 / 4}),
+                         [](const auto& info) { return info.param.name; });
 
 TEST_F(SqliteStoreTest, EarlierCopiesAreKeptAndAStaleJournalIsNotReused)
 {
