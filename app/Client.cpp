@@ -10,6 +10,7 @@
 #include "engine/audio/AudioDevice.h"
 #include "engine/gfx/Image.h"
 #include "engine/net/HttpClient.h"
+#include "engine/store/DataFolderLock.h"
 #include "engine/store/MemoryStore.h"
 #include "engine/store/SqliteStore.h"
 #include "scene/GameData.h"
@@ -108,7 +109,7 @@ std::unique_ptr<Client> Client::Create(const ClientOptions& options, ClientError
         return nullptr;
     }
     std::unique_ptr<Client> client(new Client(options));
-    if (!client->OpenWindow(error))
+    if (!client->ClaimDataFolder(error) || !client->OpenWindow(error))
     {
         return nullptr;
     }
@@ -124,6 +125,35 @@ std::unique_ptr<Client> Client::Create(const ClientOptions& options, ClientError
     client->m_board->SetTrayPlaces(data.trayPlaces);
     client->BuildGame(data);
     return client;
+}
+
+bool Client::ClaimDataFolder(ClientError& error)
+{
+    // A screenshot or a benchmark starts from a fresh game, whatever the player's saved progress.
+    if (m_options.mode != RunMode::Play && m_options.dataDir.empty())
+    {
+        return true;
+    }
+    const std::optional<std::string> folder =
+        m_options.dataDir.empty() ? DefaultDataDirectory() : std::optional<std::string>(m_options.dataDir);
+    if (!folder)
+    {
+        error = {"this account has no home folder to keep the saved game in: set HOME or XDG_DATA_HOME, or "
+                 "choose a folder with --data-dir",
+                 kExitDataFolder};
+        return false;
+    }
+    std::error_code ignored;
+    std::filesystem::create_directories(*folder, ignored);
+    std::string problem;
+    m_dataFolderLock = DataFolderLock::Acquire(*folder, problem);
+    if (!m_dataFolderLock)
+    {
+        error = {problem, kExitDataFolder};
+        return false;
+    }
+    m_dataFolder = *folder;
+    return true;
 }
 
 bool Client::OpenWindow(ClientError& error)
@@ -165,17 +195,14 @@ void Client::BuildGame(const GameData& data)
 {
     std::unique_ptr<KeyValueStore> store;
     std::unique_ptr<EventSink> events;
-    if (m_options.mode != RunMode::Play && m_options.dataDir.empty())
+    if (m_dataFolder.empty())
     {
-        // A screenshot or a benchmark starts from a fresh game, whatever the player's saved progress.
         store = std::make_unique<MemoryStore>();
         events = std::make_unique<MemoryEventSink>();
     }
     else
     {
-        std::filesystem::path folder = m_options.dataDir.empty() ? DefaultDataDirectory() : m_options.dataDir;
-        std::error_code ignored;
-        std::filesystem::create_directories(folder, ignored);
+        const std::filesystem::path folder = m_dataFolder;
         store = SqliteStore::Open((folder / "store.sqlite").string());
         events = std::make_unique<JsonlEventSink>((folder / "events.jsonl").string());
     }

@@ -24,6 +24,7 @@ struct GLFWwindow;
 namespace tessera
 {
 class Bot;
+class DataFolderLock;
 class GameHost;
 class GameManager;
 class HttpClient;
@@ -38,8 +39,9 @@ namespace tessera::app
 enum ExitCode
 {
     kExitOk = 0,
-    kExitPlatform = 1, // no display, no OpenGL ES context, no font, a file that cannot be written
-    kExitData = 2,     // a broken designer data file
+    kExitPlatform = 1,   // no display, no OpenGL ES context, no font, a file that cannot be written
+    kExitData = 2,       // a broken designer data file
+    kExitDataFolder = 3, // the data folder is in use by another running game, or the account has none
     kExitUsage = 64,
 };
 
@@ -98,6 +100,8 @@ private:
     explicit Client(const ClientOptions& options);
 
     bool OpenWindow(ClientError& error);
+    // Where the saved game lives, held for the whole run; empty for a run that keeps everything in memory.
+    bool ClaimDataFolder(ClientError& error);
     void BuildGame(const GameData& data);
     void HandleRequests();
     void ToggleSettings();
@@ -116,6 +120,8 @@ private:
     int RunBench();
 
     ClientOptions m_options;
+    std::string m_dataFolder;
+    std::unique_ptr<DataFolderLock> m_dataFolderLock;
     GLFWwindow* m_window = nullptr;
     bool m_glfwReady = false;
     std::unique_ptr<BoardRenderer> m_board;

@@ -3,6 +3,7 @@
 #include "app/ClientOptions.h"
 #include "app/DataLocation.h"
 
+#include <csignal>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -11,6 +12,9 @@ using namespace tessera::app;
 
 int main(int argc, char** argv)
 {
+    // Past a file size limit (ulimit -f) a write then fails like a full disk, which the game reports and retries,
+    // instead of the signal ending the game.
+    std::signal(SIGXFSZ, SIG_IGN);
     ParseResult parsed = ParseClientOptions(std::vector<std::string>(argv + 1, argv + argc));
     if (parsed.help)
     {

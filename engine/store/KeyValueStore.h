@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 namespace tessera
@@ -27,7 +28,8 @@ public:
     virtual void RetryUnsaved() {}
 };
 
-// Where the game keeps its files: $XDG_DATA_HOME/tessera, else ~/.local/share/tessera. Created if missing.
-std::string DefaultDataDirectory();
+// Where the game keeps its files: $XDG_DATA_HOME/tessera, else ~/.local/share/tessera, with the account's home
+// from the password database when HOME is unset. Created if missing. Nullopt when the account has no home.
+std::optional<std::string> DefaultDataDirectory();
 
 } // namespace tessera

@@ -1,4 +1,5 @@
 #include "engine/Log.h"
+#include "engine/store/DataFolderLock.h"
 #include "engine/store/MemoryStore.h"
 #include "engine/store/SqliteStore.h"
 
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 #include <iterator>
 #include <optional>
+#include <pwd.h>
 #include <random>
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -652,6 +654,46 @@ TEST_F(DataDirectoryTest, FallsBackToHomeWhenXdgIsUnsetOrRelative)
         EXPECT_EQ(DefaultDataDirectory(), (m_folder / "home" / ".local" / "share" / "tessera").string());
     }
     EXPECT_TRUE(fs::is_directory(m_folder / "home" / ".local" / "share" / "tessera"));
+}
+
+TEST_F(SqliteStoreTest, OneGameAtATimeHoldsADataFolder)
+{
+    const std::string folder = (m_folder / "").string();
+    std::string problem;
+    {
+        auto first = DataFolderLock::Acquire(folder, problem);
+        ASSERT_NE(first, nullptr) << problem;
+        EXPECT_EQ(DataFolderLock::Acquire(folder, problem), nullptr);
+        EXPECT_NE(problem.find("already running"), std::string::npos) << problem;
+        // A game in another process is held off the same way.
+        EXPECT_EXIT(std::_Exit(DataFolderLock::Acquire(folder, problem) == nullptr ? 0 : 1),
+                    ::testing::ExitedWithCode(0), "");
+    }
+    EXPECT_NE(DataFolderLock::Acquire(folder, problem), nullptr);
+}
+
+TEST_F(DataDirectoryTest, WithoutHomeUsesTheAccountsHomeAndNeverASharedFolder)
+{
+    unsetenv("XDG_DATA_HOME");
+    for (const char* home : {static_cast<const char*>(nullptr), "", "relative"})
+    {
+        if (home != nullptr)
+        {
+            setenv("HOME", home, 1);
+        }
+        else
+        {
+            unsetenv("HOME");
+        }
+        const std::optional<std::string> folder = DefaultDataDirectory();
+        const passwd* account = getpwuid(getuid());
+        if (account == nullptr || account->pw_dir == nullptr || account->pw_dir[0] != '/')
+        {
+            EXPECT_EQ(folder, std::nullopt);
+            continue;
+        }
+        EXPECT_EQ(folder, (fs::path(account->pw_dir) / ".local" / "share" / "tessera").string());
+    }
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "Scripts/Tile.h"
 #include "Scripts/TilesHolder.h"
 #include "engine/ads/AdNetwork.h"
+#include "engine/store/DataFolderLock.h"
 #include "engine/store/MemoryStore.h"
 #include "engine/store/SqliteStore.h"
 #include "engine/ui/Ui.h"
@@ -12,6 +13,7 @@
 #include "tools/sim/GameHost.h"
 #include "tools/sim/Invariants.h"
 
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -42,7 +44,7 @@ struct Options
     bool progress = false;
 };
 
-// Prints each stored level and gold amount once the write has returned, that is once it is durable, so that a
+// Prints each stored level and gold amount once the write has returned and only if it is durable, so that a
 // test that kills the simulator knows what the store must still hold afterwards.
 class ReportingStore final : public KeyValueStore
 {
@@ -61,7 +63,7 @@ public:
     void SetInt(const std::string& key, int value) override
     {
         m_store->SetInt(key, value);
-        if (key == "Level" || key == "TotalGold")
+        if ((key == "Level" || key == "TotalGold") && !m_store->HasUnsavedWrites())
         {
             std::printf("stored %s %d\n", key.c_str(), value);
             std::fflush(stdout);
@@ -70,6 +72,8 @@ public:
     void SetString(const std::string& key, const std::string& value) override { m_store->SetString(key, value); }
     void DeleteKey(const std::string& key) override { m_store->DeleteKey(key); }
     void DeleteAll() override { m_store->DeleteAll(); }
+    bool HasUnsavedWrites() const override { return m_store->HasUnsavedWrites(); }
+    void RetryUnsaved() override { m_store->RetryUnsaved(); }
 
 private:
     std::unique_ptr<KeyValueStore> m_store;
@@ -84,7 +88,7 @@ void Usage()
               "  \"placements\":[[tray, cell], ...]} and prints the board after each placement has settled.\n"
               "  --data DIR reads the designer's data files from DIR. --data-dir DIR keeps the progress in the SQLite\n"
               "  store DIR/store.sqlite (else in memory). --report-writes prints \"stored Level N\" and\n"
-              "  \"stored TotalGold N\" as soon as each such write has returned. --ads on (default off) grants every\n"
+              "  \"stored TotalGold N\" as soon as each such write has been saved. --ads on (default off) grants every\n"
               "  rewarded advertisement at once and lets the bot use items and revives; the summary counts them.\n"
               "  --progress prints \"progress DONE/N\" on standard error as each level ends.");
 }
@@ -290,6 +294,8 @@ int RunBot(const Options& o, const GameData& data)
 
 int main(int argc, char** argv)
 {
+    // Past a file size limit (ulimit -f) a write then fails like a full disk instead of the signal ending the run.
+    std::signal(SIGXFSZ, SIG_IGN);
     Options options;
     if (!Parse(argc, argv, options))
     {
@@ -305,6 +311,19 @@ int main(int argc, char** argv)
     {
         std::fprintf(stderr, "%s\n", error.what());
         return 2;
+    }
+    std::unique_ptr<DataFolderLock> folderLock;
+    if (!options.storeFolder.empty())
+    {
+        std::error_code ignored;
+        std::filesystem::create_directories(options.storeFolder, ignored);
+        std::string problem;
+        folderLock = DataFolderLock::Acquire(options.storeFolder, problem);
+        if (!folderLock)
+        {
+            std::fprintf(stderr, "tessera-sim: %s\n", problem.c_str());
+            return 3;
+        }
     }
     return options.script.empty() ? RunBot(options, data) : RunScript(options, data);
 }
