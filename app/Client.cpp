@@ -82,6 +82,7 @@ Client::~Client()
     m_input.reset();
     m_bot.reset();
     m_host.reset();
+    m_savingNotice.reset();
     m_http.reset();
     m_target = {};
     m_interface.reset();
@@ -221,6 +222,7 @@ void Client::BuildGame(const GameData& data)
     }
     HttpClient* http = m_http.get();
     GetScene().AddFrameHook([http] { http->Poll(); });
+    m_savingNotice = std::make_unique<SavingNotice>(GetScene(), "Check the disk. The game keeps trying.");
     if (m_options.autoplay)
     {
         m_bot = std::make_unique<Bot>(*m_host);
@@ -337,6 +339,7 @@ void Client::StepScene(float seconds)
     {
         m_bot->AfterFrame();
     }
+    m_savingNotice->Update(seconds);
     m_host->Audio().Update();
 }
 

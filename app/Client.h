@@ -11,6 +11,7 @@
 #include "app/InputBridge.h"
 #include "app/InterfaceRenderer.h"
 #include "app/TrayPlacement.h"
+#include "app/SavingNotice.h"
 #include "app/gfx/RenderTarget.h"
 #include "engine/Object.h"
 
@@ -89,6 +90,7 @@ public:
 
     Scene& GetScene();
     GameHost& Host() { return *m_host; }
+    const SavingNotice& Notice() const { return *m_savingNotice; }
     GLFWwindow* Window() const { return m_window; }
     const ClientOptions& Options() const { return m_options; }
     bool AdsEnabled() const { return m_options.ads.value_or(m_options.mode == RunMode::Play); }
@@ -134,6 +136,7 @@ private:
     std::unique_ptr<TrayPlacement> m_tray;
     std::unique_ptr<CameraFraming> m_framing;
     GameFeel m_feel;
+    std::unique_ptr<SavingNotice> m_savingNotice;
     Ref<GameManager> m_game;
     FrameDrawStats m_drawStats;
     int m_samples = 1;

@@ -2,10 +2,11 @@
 
 #include "engine/store/LocalStorageStore.h"
 
-#include <emscripten.h>
-
 #include <cstdlib>
+#include <emscripten.h>
 #include <optional>
+#include <string>
+#include <variant>
 
 namespace tessera
 {
@@ -27,25 +28,59 @@ EM_JS(char*, StorageGet, (const char* key), {
     }
 });
 
-EM_JS(void, StorageSet, (const char* key, const char* value), {
-    try { window.localStorage.setItem(UTF8ToString(key), UTF8ToString(value)); } catch (e) {}
+// Each answers 1 when the page stored the change, 0 when it refused (a full quota, storage blocked).
+EM_JS(int, StorageSet, (const char* key, const char* value), {
+    try
+    {
+        window.localStorage.setItem(UTF8ToString(key), UTF8ToString(value));
+        return 1;
+    }
+    catch (e)
+    {
+        return 0;
+    }
 });
 
-EM_JS(void, StorageRemove, (const char* key), {
-    try { window.localStorage.removeItem(UTF8ToString(key)); } catch (e) {}
+EM_JS(int, StorageRemove, (const char* key), {
+    try
+    {
+        window.localStorage.removeItem(UTF8ToString(key));
+        return 1;
+    }
+    catch (e)
+    {
+        return 0;
+    }
 });
 
-EM_JS(void, StorageRemovePrefix, (const char* prefix), {
-    try {
+EM_JS(int, StorageRemovePrefix, (const char* prefix), {
+    try
+    {
         var p = UTF8ToString(prefix);
         var doomed = [];
-        for (var i = 0; i < window.localStorage.length; ++i) {
+        for (var i = 0; i < window.localStorage.length; ++i)
+        {
             var k = window.localStorage.key(i);
-            if (k.indexOf(p) === 0) doomed.push(k);
+            if (k.indexOf(p) === 0)
+                doomed.push(k);
         }
         doomed.forEach(function(k) { window.localStorage.removeItem(k); });
-    } catch (e) {}
+        return 1;
+    }
+    catch (e)
+    {
+        return 0;
+    }
 });
+
+std::string Encoded(const PendingWrites::Value& value)
+{
+    if (std::holds_alternative<int>(value))
+    {
+        return "i:" + std::to_string(std::get<int>(value));
+    }
+    return "s:" + std::get<std::string>(value);
+}
 
 std::optional<std::string> Read(const std::string& item)
 {
@@ -66,14 +101,23 @@ LocalStorageStore::LocalStorageStore(std::string prefix)
 {
 }
 
+std::optional<std::string> LocalStorageStore::ReadItem(const std::string& key) const
+{
+    if (const auto pending = m_pending.Lookup(key))
+    {
+        return *pending ? std::optional<std::string>(Encoded(**pending)) : std::nullopt;
+    }
+    return Read(m_prefix + key);
+}
+
 bool LocalStorageStore::HasKey(const std::string& key) const
 {
-    return Read(m_prefix + key).has_value();
+    return ReadItem(key).has_value();
 }
 
 int LocalStorageStore::GetInt(const std::string& key, int defaultValue) const
 {
-    auto value = Read(m_prefix + key);
+    auto value = ReadItem(key);
     if (!value || value->rfind("i:", 0) != 0)
     {
         return defaultValue;
@@ -85,28 +129,52 @@ int LocalStorageStore::GetInt(const std::string& key, int defaultValue) const
 
 std::string LocalStorageStore::GetString(const std::string& key, const std::string& defaultValue) const
 {
-    auto value = Read(m_prefix + key);
+    auto value = ReadItem(key);
     return value && value->rfind("s:", 0) == 0 ? value->substr(2) : defaultValue;
 }
 
 void LocalStorageStore::SetInt(const std::string& key, int value)
 {
-    StorageSet((m_prefix + key).c_str(), ("i:" + std::to_string(value)).c_str());
+    m_pending.Set(key, value);
+    RetryUnsaved();
 }
 
 void LocalStorageStore::SetString(const std::string& key, const std::string& value)
 {
-    StorageSet((m_prefix + key).c_str(), ("s:" + value).c_str());
+    m_pending.Set(key, value);
+    RetryUnsaved();
 }
 
 void LocalStorageStore::DeleteKey(const std::string& key)
 {
-    StorageRemove((m_prefix + key).c_str());
+    m_pending.Delete(key);
+    RetryUnsaved();
 }
 
 void LocalStorageStore::DeleteAll()
 {
-    StorageRemovePrefix(m_prefix.c_str());
+    m_pending.DeleteAll();
+    RetryUnsaved();
+}
+
+void LocalStorageStore::RetryUnsaved()
+{
+    if (m_pending.DeletesAll() && StorageRemovePrefix(m_prefix.c_str()) == 0)
+    {
+        return;
+    }
+    bool saved = true;
+    PendingWrites waiting;
+    for (const auto& [key, value] : m_pending.Changes())
+    {
+        const std::string item = m_prefix + key;
+        if ((value ? StorageSet(item.c_str(), Encoded(*value).c_str()) : StorageRemove(item.c_str())) == 0)
+        {
+            saved = false;
+            value ? waiting.Set(key, *value) : waiting.Delete(key);
+        }
+    }
+    m_pending = saved ? PendingWrites() : waiting;
 }
 
 } // namespace tessera

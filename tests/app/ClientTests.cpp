@@ -532,5 +532,68 @@ TEST_F(ClientTest, BrokenDesignerDataIsOneErrorNamingTheFile)
     EXPECT_EQ(error.message.find('\n'), std::string::npos) << "one line";
 }
 
+// Where a write of the saved game or of the events cannot be made, the player sees it: a notice at the top of
+// the window, closed by its own button (the press does not reach the board), gone once saving works again.
+struct UnsavedCase
+{
+    std::string name;
+    std::string blockedFile; // made a folder, so that it cannot be written
+    bool recovers;           // the folder is removed again: the retry saves everything
+};
+
+TEST_F(ClientTest, UnsavedProgressShowsANoticeThatTheCloseButtonOrASaveTakesAway)
+{
+    for (const UnsavedCase& unsaved :
+         {UnsavedCase{"store", "store.sqlite", false}, UnsavedCase{"events", "events.jsonl", true}})
+    {
+        SCOPED_TRACE(unsaved.name);
+        TempFolder data;
+        std::filesystem::create_directories(data.Path() / unsaved.blockedFile);
+        Open(TestOptions(data.Path()));
+        GameManager& game = Game(GetScene());
+        // The level's start is tracked as an event and the gold is written at start.
+        ASSERT_TRUE(RunUntil([&] { return m_client->Notice().IsShown(); }, 5));
+        RunSeconds(0.1f);
+        Node& card = *GetScene().Find("SavingNotice")->FindChild("Card");
+        UiElement::Rect rect = card.GetComponent<Image>()->ScreenRect();
+        Picture picture = Render();
+        EXPECT_LT(
+            Distance(picture.At(static_cast<int>(rect.x0 + 40), static_cast<int>(rect.y1 - 12)), ToRgb(palette::kRed)),
+            40);
+        EXPECT_GT(picture.Count(rect.x0, rect.y0, rect.x1, rect.y1, IsBright), 200) << "the notice's words";
+
+        if (unsaved.recovers)
+        {
+            std::filesystem::remove_all(data.Path() / unsaved.blockedFile);
+            EXPECT_TRUE(RunUntil([&] { return !m_client->Notice().IsShown(); }, SavingNotice::kRetrySeconds + 1));
+        }
+        else
+        {
+            WindowCallbacks mouse(m_client->Window());
+            Node& close = *card.FindChild("CloseNotice");
+            const int levelBefore = game.levelNo;
+            mouse.MoveTo(Centre(close.GetComponent<Image>()->ScreenRect()));
+            mouse.Press();
+            m_client->Advance(kStep);
+            mouse.Release();
+            RunSeconds(0.2f);
+            EXPECT_FALSE(m_client->Notice().IsShown());
+            EXPECT_EQ(game.levelNo, levelBefore);
+            RunSeconds(SavingNotice::kRetrySeconds + 1);
+            EXPECT_FALSE(m_client->Notice().IsShown()) << "closed, it stays closed for the same failure";
+        }
+        m_client.reset();
+    }
+}
+
+TEST_F(ClientTest, ASecondClientOnTheSameDataFolderIsRefusedWithAClearMessage)
+{
+    Open();
+    ClientError error;
+    EXPECT_EQ(Client::Create(TestOptions(m_data.Path()), error), nullptr);
+    EXPECT_EQ(error.exitCode, kExitDataFolder);
+    EXPECT_NE(error.message.find("already running"), std::string::npos) << error.message;
+}
+
 } // namespace
 } // namespace tessera::app::testing

@@ -86,23 +86,27 @@
   }
 
   window.tessera = {
-    ready: () => call('tessera_ready') === 1,
-    level: () => call('tessera_level'),
-    gold: () => call('tessera_gold'),
-    cellCount: () => call('tessera_cell_count'),
-    cellOccupied: (i) => call('tessera_cell_occupied', i) === 1,
-    // Where to release a stack dragged from the tray so that it lands on cell i.
-    screenOf: (i) => toPage(call('tessera_cell_x', i), call('tessera_cell_y', i)),
-    trayCount: () => call('tessera_tray_count'),
-    trayStack: (i) => toPage(call('tessera_tray_x', i), call('tessera_tray_y', i)),
-    // The first tray stack stands still and may be picked up.
-    trayReady: () => call('tessera_tray_ready') === 1,
-    guideCell: () => call('tessera_guide_cell'),
-    events: () => (window.Module && window.Module.UTF8ToString
-      ? JSON.parse(window.Module.UTF8ToString(call('tessera_events'))) : []),
-    // Test helpers: win the level being played, then take the reward as the panel's button does.
-    win: () => call('tessera_win'),
-    claim: () => call('tessera_claim'),
+      ready : () => call('tessera_ready') === 1,
+      level : () => call('tessera_level'),
+      gold : () => call('tessera_gold'),
+      cellCount : () => call('tessera_cell_count'),
+      cellOccupied : (i) => call('tessera_cell_occupied', i) === 1,
+      // Where to release a stack dragged from the tray so that it lands on cell i.
+      screenOf : (i) => toPage(call('tessera_cell_x', i), call('tessera_cell_y', i)),
+      trayCount : () => call('tessera_tray_count'),
+      trayStack : (i) => toPage(call('tessera_tray_x', i), call('tessera_tray_y', i)),
+      // The first tray stack stands still and may be picked up.
+      trayReady : () => call('tessera_tray_ready') === 1,
+      guideCell : () => call('tessera_guide_cell'),
+      events : () =>
+          (window.Module && window.Module.UTF8ToString ? JSON.parse(window.Module.UTF8ToString(call('tessera_events')))
+                                                       : []),
+      // The notice that progress is not being saved, and where its close button is.
+      savingNotice : () => call('tessera_saving_notice_shown') === 1,
+      savingNoticeClose : () => toPage(call('tessera_saving_notice_close_x'), call('tessera_saving_notice_close_y')),
+      // Test helpers: win the level being played, then take the reward as the panel's button does.
+      win : () => call('tessera_win'),
+      claim : () => call('tessera_claim'),
   };
 
   window.Module = {

@@ -8,12 +8,13 @@
 #include "Scripts/TilesHolderSpawner.h"
 #include "engine/Camera.h"
 #include "engine/Node.h"
+#include "engine/Scene.h"
+#include "engine/ui/Ui.h"
 #include "tools/sim/GameHost.h"
 #include "web/src/WebClient.h"
 
 #include <emscripten/emscripten.h>
 #include <nlohmann/json.hpp>
-
 #include <string>
 
 namespace tessera::web
@@ -105,6 +106,18 @@ int GuideCell()
     return -1;
 }
 
+const Image* NoticeClose()
+{
+    Node* close = Started() && g_client->Notice().IsShown() ? g_client->GetScene().Find("CloseNotice") : nullptr;
+    return close != nullptr ? close->GetComponent<Image>() : nullptr;
+}
+
+Vec2 Centre(const Image& image)
+{
+    const UiElement::Rect rect = image.ScreenRect();
+    return {(rect.x0 + rect.x1) / 2, (rect.y0 + rect.y1) / 2};
+}
+
 } // namespace
 
 void SetPageClient(WebClient* client)
@@ -191,6 +204,22 @@ EMSCRIPTEN_KEEPALIVE const char* tessera_events()
     static std::string text;
     text = nlohmann::json(Started() ? g_client->Events() : std::vector<std::string>{}).dump();
     return text.c_str();
+}
+
+EMSCRIPTEN_KEEPALIVE int tessera_saving_notice_shown()
+{
+    return Started() && g_client->Notice().IsShown() ? 1 : 0;
+}
+
+// The centre of the notice's close button, or -1 while it is not shown.
+EMSCRIPTEN_KEEPALIVE float tessera_saving_notice_close_x()
+{
+    return NoticeClose() ? Centre(*NoticeClose()).x : -1;
+}
+
+EMSCRIPTEN_KEEPALIVE float tessera_saving_notice_close_y()
+{
+    return NoticeClose() ? Centre(*NoticeClose()).y : -1;
 }
 
 EMSCRIPTEN_KEEPALIVE void tessera_win()

@@ -44,6 +44,7 @@ WebClient::~WebClient()
     // The scene goes before the services it uses, and every GL object before the context.
     m_input.reset();
     m_host.reset();
+    m_savingNotice.reset();
     m_http.reset();
     m_interface.reset();
     m_board.reset();
@@ -82,6 +83,8 @@ std::unique_ptr<WebClient> WebClient::Create(std::string& error)
                                                 data);
     HttpClient* http = client->m_http.get();
     client->GetScene().AddFrameHook([http] { http->Poll(); });
+    client->m_savingNotice = std::make_unique<app::SavingNotice>(
+        client->GetScene(), "The browser's storage is full or blocked. The game keeps trying.");
     client->m_input = std::make_unique<app::InputBridge>(client->m_window, client->GetScene());
     // A burst is felt as well as seen, when the player's "Vibrate" setting is on and the device can vibrate.
     WebClient* self = client.get();
@@ -202,6 +205,7 @@ void WebClient::Frame(double nowMilliseconds)
     float step = static_cast<float>(std::clamp(elapsed, 0.0, kMaxStepSeconds));
     GetScene().Step(step);
     m_feel.Observe(GetScene(), step);
+    m_savingNotice->Update(step);
     m_host->Audio().Update();
     Render();
 }

@@ -10,6 +10,7 @@
 #include "app/InputBridge.h"
 #include "app/InterfaceRenderer.h"
 #include "app/TrayPlacement.h"
+#include "app/SavingNotice.h"
 #include "engine/Analytics.h"
 #include "engine/Object.h"
 
@@ -60,6 +61,7 @@ public:
     GameManager* Game();
     const std::vector<std::string>& Events() const { return m_events->Events(); }
     int Frames() const { return m_frames; }
+    const app::SavingNotice& Notice() const { return *m_savingNotice; }
 
 private:
     WebClient() = default;
@@ -78,6 +80,7 @@ private:
     std::unique_ptr<app::TrayPlacement> m_tray;
     std::unique_ptr<app::CameraFraming> m_framing;
     app::GameFeel m_feel;
+    std::unique_ptr<app::SavingNotice> m_savingNotice;
     Ref<GameManager> m_game;
     double m_lastFrameMilliseconds = 0;
     int m_frames = 0;

@@ -350,3 +350,32 @@ test('in a wide window the tray stands beside the board and a finger drops a sta
   assert.deepEqual(errors, []);
   await page.close();
 });
+
+test('a browser storage that refuses writes brings a notice that its close button takes away', async () => {
+  const page = await context.newPage();
+  const errors = [];
+  page.on('pageerror', (error) => errors.push(String(error)));
+  // As a full quota does: every write of the game's keys throws.
+  await page.addInitScript(() => {
+    const setItem = Storage.prototype.setItem;
+    Storage.prototype.setItem = function (key, value) {
+      if (String(key).startsWith('tessera.')) throw new DOMException('full', 'QuotaExceededError');
+      return setItem.call(this, key, value);
+    };
+  });
+  await page.goto(url);
+  await waitForLevelStart(page);
+  await page.waitForFunction(() => window.tessera.savingNotice(), null, { timeout: kStepTimeout });
+  await page.screenshot({ path: path.join(outDir, 'web-saving-notice.png') });
+
+  const close = await page.evaluate(() => window.tessera.savingNoticeClose());
+  await page.mouse.move(close.x, close.y);
+  await nextFrame(page);
+  await page.mouse.down();
+  await nextFrame(page);
+  await page.mouse.up();
+  await page.waitForFunction(() => !window.tessera.savingNotice(), null, { timeout: kStepTimeout });
+  assert.equal(await page.evaluate(() => window.tessera.level()), 1);
+  assert.deepEqual(errors, []);
+  await page.close();
+});
