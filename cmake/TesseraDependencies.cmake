@@ -7,3 +7,7 @@ find_package(SQLite3 REQUIRED)
 find_package(CURL REQUIRED)
 find_package(OpenAL REQUIRED)
 find_package(nlohmann_json REQUIRED)
+# Downloaded pictures are decoded with the system's hardened decoders.
+find_package(PNG REQUIRED)
+find_package(JPEG REQUIRED)
+find_package(GIF REQUIRED)

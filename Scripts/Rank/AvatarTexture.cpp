@@ -1,27 +1,24 @@
 #include "Scripts/Rank/AvatarTexture.h"
 
-#include "engine/gfx/Image.h"
-
 namespace tessera
 {
 
-namespace
+DecodeLimits AvatarDecodeLimits()
 {
-// An avatar is shown at about a hundred pixels; anything far larger is refused before its pixels are allocated.
-constexpr int kMaxAvatarSide = 1024;
-} // namespace
+    DecodeLimits limits;
+    limits.maxSide = 1024;
+    limits.maxDecodedBytes = 4u << 20;
+    limits.maxWorkingBytes = 16u << 20;
+    limits.maxTime = std::chrono::milliseconds(500);
+    return limits;
+}
 
-std::shared_ptr<Texture> DecodeAvatarTexture(const std::vector<std::uint8_t>& bytes)
+std::shared_ptr<Texture> AvatarTextureOf(const Bitmap& picture)
 {
-    std::optional<Bitmap> picture = DecodeImage(bytes.data(), bytes.size(), kMaxAvatarSide);
-    if (!picture)
-    {
-        return nullptr;
-    }
     auto texture = std::make_shared<Texture>();
-    texture->width = picture->width;
-    texture->height = picture->height;
-    texture->rgba = std::move(picture->rgba);
+    texture->width = picture.width;
+    texture->height = picture.height;
+    texture->rgba = picture.rgba;
     return texture;
 }
 

@@ -1,15 +1,18 @@
 #pragma once
 
 #include "engine/Render.h"
+#include "engine/gfx/Image.h"
 
-#include <cstdint>
 #include <memory>
-#include <vector>
 
 namespace tessera
 {
 
-// Turns downloaded bytes into an avatar texture; null unless they are a PNG picture of a sensible size.
-std::shared_ptr<Texture> DecodeAvatarTexture(const std::vector<std::uint8_t>& bytes);
+// What decoding one downloaded avatar may cost: it is shown at about a hundred pixels, so anything far larger is
+// refused before its pixels are allocated.
+DecodeLimits AvatarDecodeLimits();
+
+// The texture that shows a decoded avatar picture.
+std::shared_ptr<Texture> AvatarTextureOf(const Bitmap& picture);
 
 } // namespace tessera

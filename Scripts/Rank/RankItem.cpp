@@ -1,6 +1,5 @@
 #include "Scripts/Rank/RankItem.h"
 
-#include "Scripts/Rank/AvatarTexture.h"
 #include "Scripts/Rank/RecyclableRankList.h"
 #include "engine/Node.h"
 #include "engine/Scene.h"
@@ -105,12 +104,9 @@ Routine RankItem::LoadAvatar(std::string url)
     // A named awaiter: GCC 12 destroys an awaited temporary twice, which would drop the captured request early.
     WaitUntil completed([request] { return request->IsDone(); });
     co_await completed;
-    if (request->Response().ok)
+    if (request->Response().ok && request->Response().picture)
     {
-        if (std::shared_ptr<Texture> texture = DecodeAvatarTexture(request->Response().body))
-        {
-            ShowAvatar(std::move(texture));
-        }
+        ShowAvatar(AvatarTextureOf(*request->Response().picture));
     }
 }
 

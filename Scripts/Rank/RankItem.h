@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Scripts/Rank/AvatarTexture.h"
 #include "engine/Component.h"
 #include "engine/Render.h"
 #include "engine/net/HttpClient.h"
@@ -14,7 +15,8 @@ class Image;
 class Text;
 struct RankData;
 
-// The limits of one avatar download: a small picture that must never hold up or flood the game.
+// The limits of one avatar download: a small picture that must never hold up or flood the game. It is decoded
+// with the download, off the main thread.
 inline HttpOptions AvatarDownloadOptions()
 {
     HttpOptions options;
@@ -22,6 +24,7 @@ inline HttpOptions AvatarDownloadOptions()
     options.connectTimeoutSeconds = 5;
     options.totalTimeoutSeconds = 10;
     options.maxRedirects = 3;
+    options.picture = AvatarDecodeLimits();
     return options;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -17,9 +18,20 @@ struct Bitmap
     std::vector<std::uint8_t> rgba;
 };
 
-// Decodes PNG bytes (for example a downloaded picture). Anything that is not a decodable image, or that
-// declares a side longer than maxDimension, gives nullopt before any large allocation happens.
-std::optional<Bitmap> DecodeImage(const std::uint8_t* data, std::size_t size, int maxDimension = 4096);
+// What decoding one untrusted picture may cost. A file over any limit gives no picture; the declared size is
+// checked before any pixel is allocated.
+struct DecodeLimits
+{
+    int maxSide = 4096;
+    std::size_t maxDecodedBytes = 64u << 20; // the RGBA result
+    std::size_t maxWorkingBytes = 64u << 20; // the decoder's own buffers (a progressive JPEG's coefficients)
+    std::chrono::milliseconds maxTime{2000};
+};
+
+// Decodes PNG, JPEG or GIF bytes (for example a downloaded picture; of an animation, the first frame) with
+// decoders hardened for untrusted input. Anything that is not a decodable picture within the limits gives
+// nullopt. Only what the picture needs is read: data after its last row is never inflated.
+std::optional<Bitmap> DecodeImage(const std::uint8_t* data, std::size_t size, const DecodeLimits& limits = {});
 
 // Writes the image as a PNG file, for screenshots. False if the image is malformed or the file cannot be written.
 bool EncodePng(const Bitmap& image, const std::string& path);

@@ -69,7 +69,8 @@ class Transfer
 {
 public:
     Transfer(CURLM* multi, std::shared_ptr<HttpRequest> request, const std::string& url, const HttpOptions& options)
-        : m_multi(multi), m_easy(curl_easy_init()), m_request(std::move(request)), m_maxBytes(options.maxBytes)
+        : m_multi(multi), m_easy(curl_easy_init()), m_request(std::move(request)), m_maxBytes(options.maxBytes),
+          m_picture(options.picture)
     {
         curl_easy_setopt(m_easy, CURLOPT_URL, url.c_str());
         curl_easy_setopt(m_easy, CURLOPT_USERAGENT, "Tessera");
@@ -116,10 +117,24 @@ public:
             // A cut-off body is never handed to the game.
             m_response.body.clear();
         }
+        DecodePicture();
         return {m_request, std::move(m_response)};
     }
 
 private:
+    // On this worker thread, so that a slow or hostile picture never holds up a frame.
+    void DecodePicture()
+    {
+        if (!m_picture || !m_response.ok)
+        {
+            return;
+        }
+        if (std::optional<Bitmap> picture = DecodeImage(m_response.body.data(), m_response.body.size(), *m_picture))
+        {
+            m_response.picture = std::make_shared<const Bitmap>(std::move(*picture));
+        }
+    }
+
     void Limit(const HttpOptions& options)
     {
         curl_easy_setopt(m_easy, CURLOPT_PROTOCOLS_STR, "http,https");
@@ -167,6 +182,7 @@ private:
     CURL* m_easy;
     std::shared_ptr<HttpRequest> m_request;
     std::size_t m_maxBytes;
+    std::optional<DecodeLimits> m_picture;
     bool m_overCap = false;
     HttpResponse m_response;
     char m_errorText[CURL_ERROR_SIZE] = {};

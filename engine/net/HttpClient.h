@@ -1,10 +1,13 @@
 #pragma once
 
+#include "engine/gfx/Image.h"
+
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -18,6 +21,8 @@ struct HttpOptions
     double connectTimeoutSeconds = 5;
     double totalTimeoutSeconds = 10;
     long maxRedirects = 3;
+    // Set: the body is a picture, decoded within these limits off the main thread (HttpResponse::picture).
+    std::optional<DecodeLimits> picture;
 };
 
 struct HttpResponse
@@ -26,6 +31,8 @@ struct HttpResponse
     long status = 0;
     std::vector<std::uint8_t> body;
     std::string error;
+    // The decoded picture when one was asked for and the body is one within the limits; null otherwise.
+    std::shared_ptr<const Bitmap> picture;
 };
 
 class HttpWorker;

@@ -61,7 +61,7 @@ EM_JS(int, StorageRemovePrefix, (const char* prefix), {
         for (var i = 0; i < window.localStorage.length; ++i)
         {
             var k = window.localStorage.key(i);
-            if (k.indexOf(p) === 0)
+            if (k.indexOf(p) == = 0)
                 doomed.push(k);
         }
         doomed.forEach(function(k) { window.localStorage.removeItem(k); });

@@ -1,27 +1,26 @@
-// Downloaded avatar bytes are untrusted: decoding any bytes gives a picture of the promised size or nothing.
+// Downloaded avatar bytes are untrusted: decoding any bytes, PNG, JPEG or GIF, gives a picture within the
+// avatar's limits or nothing.
 #include "Scripts/Rank/AvatarTexture.h"
 #include "engine/gfx/Image.h"
 #include "tests/fuzz/FuzzFolder.h"
 
 #include <cstdint>
-#include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     using namespace tessera;
-    if (auto image = DecodeImage(data, size))
+    const DecodeLimits limits = AvatarDecodeLimits();
+    if (auto image = DecodeImage(data, size, limits))
     {
-        if (image->width <= 0 || image->height <= 0 || image->width > 4096 || image->height > 4096 ||
+        if (image->width <= 0 || image->height <= 0 || image->width > limits.maxSide ||
+            image->height > limits.maxSide || image->rgba.size() > limits.maxDecodedBytes ||
             image->rgba.size() != static_cast<std::size_t>(image->width) * static_cast<std::size_t>(image->height) * 4)
         {
-            fuzz::Broken("a decoded picture does not have the size it claims");
+            fuzz::Broken("a decoded picture does not have the size it claims, or is over the limits");
         }
-    }
-    if (auto texture = DecodeAvatarTexture(std::vector<std::uint8_t>(data, data + size)))
-    {
-        if (texture->rgba.size() != static_cast<std::size_t>(texture->width) * static_cast<std::size_t>(texture->height) * 4)
+        if (AvatarTextureOf(*image)->rgba.size() != image->rgba.size())
         {
-            fuzz::Broken("an avatar texture does not have the size it claims");
+            fuzz::Broken("an avatar texture does not have the size of its picture");
         }
     }
     return 0;

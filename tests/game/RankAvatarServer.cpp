@@ -1,6 +1,7 @@
 #include "RankAvatarServer.h"
 
 #include "engine/gfx/Image.h"
+#include "support/PictureFiles.h"
 
 #include <chrono>
 #include <cstdint>
@@ -43,6 +44,33 @@ std::string SolidPng(int side, const std::string& hex)
     return PngBytes(side, rgba);
 }
 
+// The picture of one colour in the format the address asks for; like the real service, an address without an
+// extension gets a GIF.
+std::string SolidPicture(int side, const std::string& hex, const std::string& extension)
+{
+    const std::vector<std::uint8_t> rgb = Rgb(hex);
+    std::vector<std::uint8_t> bytes;
+    if (extension.empty() || extension == ".gif")
+    {
+        const IndexedPicture picture{side, side, std::vector<std::uint8_t>(static_cast<std::size_t>(side * side), 0)};
+        bytes = EncodeGif({picture}, {GifColorType{rgb[0], rgb[1], rgb[2]}, GifColorType{0, 0, 0}});
+    }
+    else if (extension == ".jpg")
+    {
+        Bitmap image{side, side, {}};
+        for (int i = 0; i < side * side; ++i)
+        {
+            image.rgba.insert(image.rgba.end(), {rgb[0], rgb[1], rgb[2], 255});
+        }
+        bytes = EncodeJpeg(image);
+    }
+    else
+    {
+        return SolidPng(side, hex);
+    }
+    return {bytes.begin(), bytes.end()};
+}
+
 std::string NoisePng(int side)
 {
     std::vector<std::uint8_t> rgba;
@@ -70,9 +98,15 @@ RankAvatarServer::RankAvatarServer() : m_server(std::make_unique<httplib::Server
                                                             : request.path + request.target.substr(query));
             return httplib::Server::HandlerResponse::Unhandled;
         });
-    m_server->Get(R"(/50/([0-9A-Fa-f]{6})/([0-9A-Fa-f]{6}))",
+    m_server->Get(R"(/50/([0-9A-Fa-f]{6})/([0-9A-Fa-f]{6})(\.png|\.jpg|\.gif)?)",
                   [](const httplib::Request& request, httplib::Response& response)
-                  { response.set_content(SolidPng(kAvatarSide, request.matches[1]), "image/png"); });
+                  {
+                      const std::string extension = request.matches[3];
+                      response.set_content(SolidPicture(kAvatarSide, request.matches[1], extension),
+                                           extension == ".png"   ? "image/png"
+                                           : extension == ".jpg" ? "image/jpeg"
+                                                                 : "image/gif");
+                  });
     m_server->Get("/missing",
                   [](const httplib::Request&, httplib::Response& response)
                   {

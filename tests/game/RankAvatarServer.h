@@ -17,7 +17,8 @@ namespace tessera::testing
 
 // A placeholder-image service on 127.0.0.1 for the leaderboard's avatars, with one route per way a download
 // can go wrong.
-//   /50/<background>/<text colour>  a 50 x 50 PNG in the background colour
+//   /50/<background>/<text colour>  a 50 x 50 GIF in the background colour, as the real service answers;
+//                                   with .png, .jpg or .gif after it, a picture in that format
 //   /missing                        status 404, with a good PNG as its body
 //   /text                           status 200, a body that is no picture
 //   /huge                           status 200, a good PNG larger than an avatar may be

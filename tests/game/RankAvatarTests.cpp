@@ -74,6 +74,27 @@ TEST(RankAvatarTest, EveryShownRowGetsItsOwnAvatarFromThePlaceholderService)
     }
 }
 
+// The placeholder service answers in whatever format the address names, GIF without one: each becomes the avatar.
+TEST(RankAvatarTest, EveryPictureFormatOfTheServiceBecomesTheAvatar)
+{
+    OpenRankFixture f;
+    RankItem& self = f.Self();
+    for (const char* extension : {"", ".gif", ".png", ".jpg"})
+    {
+        SCOPED_TRACE(extension);
+        self.Initialize(
+            RankData("Player_2", f.server.Url(std::string("/50/4ECDC4/FFFFFF") + extension + "?text=2"), 3200), 2);
+        ASSERT_TRUE(f.AvatarRoutineEnds(self));
+        ASSERT_NE(self.avatarImage->sprite->texture, nullptr);
+        EXPECT_EQ(self.avatarImage->sprite->texture->width, 50);
+        const std::vector<std::uint8_t>& rgba = self.avatarImage->sprite->texture->rgba;
+        EXPECT_NEAR(rgba[0], 0x4E, 4);
+        EXPECT_NEAR(rgba[1], 0xCD, 4);
+        EXPECT_NEAR(rgba[2], 0xC4, 4);
+        self.avatarImage->sprite = nullptr;
+    }
+}
+
 struct FailureCase
 {
     const char* name;

@@ -83,8 +83,8 @@ std::unique_ptr<WebClient> WebClient::Create(std::string& error)
                                                 data);
     HttpClient* http = client->m_http.get();
     client->GetScene().AddFrameHook([http] { http->Poll(); });
-    client->m_savingNotice = std::make_unique<app::SavingNotice>(
-        client->GetScene(), "The browser's storage is full or blocked. The game keeps trying.");
+    client->m_savingNotice =
+        std::make_unique<app::SavingNotice>(client->GetScene(), "Browser storage is full. The game keeps trying.");
     client->m_input = std::make_unique<app::InputBridge>(client->m_window, client->GetScene());
     // A burst is felt as well as seen, when the player's "Vibrate" setting is on and the device can vibrate.
     WebClient* self = client.get();

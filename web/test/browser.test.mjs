@@ -368,6 +368,7 @@ test('a browser storage that refuses writes brings a notice that its close butto
   await page.waitForFunction(() => window.tessera.savingNotice(), null, { timeout: kStepTimeout });
   await page.screenshot({ path: path.join(outDir, 'web-saving-notice.png') });
 
+  const level = await page.evaluate(() => window.tessera.level());
   const close = await page.evaluate(() => window.tessera.savingNoticeClose());
   await page.mouse.move(close.x, close.y);
   await nextFrame(page);
@@ -375,7 +376,7 @@ test('a browser storage that refuses writes brings a notice that its close butto
   await nextFrame(page);
   await page.mouse.up();
   await page.waitForFunction(() => !window.tessera.savingNotice(), null, { timeout: kStepTimeout });
-  assert.equal(await page.evaluate(() => window.tessera.level()), 1);
+  assert.equal(await page.evaluate(() => window.tessera.level()), level);
   assert.deepEqual(errors, []);
   await page.close();
 });
