@@ -1,8 +1,10 @@
 #include "scene/GameData.h"
 
-#include <nlohmann/json.hpp>
-
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 
 namespace tessera
@@ -12,6 +14,27 @@ namespace
 {
 
 using nlohmann::json;
+
+// The values a field may take, both ends included.
+struct Range
+{
+    double min;
+    double max;
+};
+
+// Larger than any data file a designer writes; a device or a runaway file is refused before it is read.
+constexpr std::uintmax_t kMaxFileBytes = 1u << 20;
+
+// Where anything can stand: the camera frames the board and the tray, so a far-off place would shrink the board
+// to nothing.
+constexpr Range kWorldCoordinate{-50, 50};
+constexpr Range kTraySlide{0, 50};
+// Seconds: each must pass (more than zero) and pass within a level.
+constexpr Range kSliderIncreaseTime{0.01, 10};
+constexpr Range kCountdownDuration{0.5, 600};
+constexpr Range kTipDisplayDuration{0.1, 60};
+constexpr Range kLevelNumber{1, 100000};
+constexpr Range kLockLevel{1, 100};
 
 class Reader
 {
@@ -23,6 +46,17 @@ public:
 
     json Load(const std::string& path) const
     {
+        // Only a regular file of a sensible size: a device would never end and a pipe could wait forever.
+        std::error_code error;
+        const std::filesystem::file_status status = std::filesystem::status(path, error);
+        if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status))
+        {
+            Fail("", "not a regular file");
+        }
+        if (std::filesystem::exists(status) && std::filesystem::file_size(path, error) > kMaxFileBytes)
+        {
+            Fail("", "larger than " + std::to_string(kMaxFileBytes / 1024) + " KB");
+        }
         std::ifstream in(path);
         if (!in)
         {
@@ -56,24 +90,36 @@ public:
         return object.at(name);
     }
 
-    float Number(const json& object, const std::string& name, const std::string& path = "") const
+    float Number(const json& object, const std::string& name, const std::string& path, Range range) const
     {
         const json& v = Field(object, name, path);
         if (!v.is_number())
         {
             Fail(path + name, "expected a number");
         }
+        CheckRange(v.get<double>(), path + name, range);
         return v.get<float>();
     }
 
-    int Integer(const json& object, const std::string& name, const std::string& path = "") const
+    int Integer(const json& object, const std::string& name, const std::string& path, Range range) const
     {
         const json& v = Field(object, name, path);
         if (!v.is_number_integer())
         {
             Fail(path + name, "expected a whole number");
         }
+        CheckRange(v.get<double>(), path + name, range);
         return v.get<int>();
+    }
+
+    void CheckRange(double value, const std::string& field, Range range) const
+    {
+        if (!(value >= range.min && value <= range.max))
+        {
+            std::ostringstream message;
+            message << "must be between " << range.min << " and " << range.max;
+            Fail(field, message.str());
+        }
     }
 
     std::string Text(const json& object, const std::string& name, const std::string& path = "") const
@@ -124,11 +170,15 @@ public:
         return out;
     }
 
-    Vec3 Point(const json& v, const std::string& field) const
+    Vec3 Point(const json& v, const std::string& field, Range range) const
     {
         if (!v.is_array() || v.size() != 3 || !v[0].is_number() || !v[1].is_number() || !v[2].is_number())
         {
             Fail(field, "expected [x, y, z]");
+        }
+        for (std::size_t axis = 0; axis < 3; ++axis)
+        {
+            CheckRange(v[axis].get<double>(), field + "[" + std::to_string(axis) + "]", range);
         }
         return {v[0].get<float>(), v[1].get<float>(), v[2].get<float>()};
     }
@@ -152,7 +202,9 @@ void LoadBoard(const std::string& folder, GameData& data)
     for (std::size_t i = 0; i < cells.size(); ++i)
     {
         std::string path = "cells[" + std::to_string(i) + "].";
-        data.cells.push_back({r.Number(cells[i], "x", path), r.Number(cells[i], "y", path), r.Number(cells[i], "z", path)});
+        data.cells.push_back({r.Number(cells[i], "x", path, kWorldCoordinate),
+                              r.Number(cells[i], "y", path, kWorldCoordinate),
+                              r.Number(cells[i], "z", path, kWorldCoordinate)});
     }
     const json& tray = r.Field(doc, "tray", "");
     const json& places = r.Array(tray, "places", "tray.");
@@ -162,9 +214,9 @@ void LoadBoard(const std::string& folder, GameData& data)
     }
     for (std::size_t i = 0; i < places.size(); ++i)
     {
-        data.trayPlaces.push_back(r.Point(places[i], "tray.places[" + std::to_string(i) + "]"));
+        data.trayPlaces.push_back(r.Point(places[i], "tray.places[" + std::to_string(i) + "]", kWorldCoordinate));
     }
-    data.traySlide = r.Number(tray, "slide", "tray.");
+    data.traySlide = r.Number(tray, "slide", "tray.", kTraySlide);
 }
 
 void LoadLocks(const std::string& folder, GameData& data)
@@ -172,19 +224,26 @@ void LoadLocks(const std::string& folder, GameData& data)
     Reader r("locks.json");
     json doc = r.Load(folder + "/locks.json");
     const json& rows = r.Array(doc, "rows");
+    // A level must keep room to play: its locks may take at most half the board.
+    const int lockableCells = static_cast<int>(data.cells.size() / 2);
+    const Range lockCount{0, static_cast<double>(lockableCells)};
     for (std::size_t i = 0; i < rows.size(); ++i)
     {
         std::string path = "rows[" + std::to_string(i) + "].";
-        LockRow row{r.Integer(rows[i], "level", path), {}};
+        LockRow row{r.Integer(rows[i], "level", path, kLevelNumber), {}};
         const json& orders = r.Array(rows[i], "levels", path);
+        int mostLocks = 0;
         for (std::size_t j = 0; j < orders.size(); ++j)
         {
             std::string orderPath = path + "levels[" + std::to_string(j) + "].";
-            LockOrder order{r.Integer(orders[j], "num", orderPath), r.Integer(orders[j], "maxNum", orderPath),
-                            r.Integer(orders[j], "level", orderPath)};
-            if (order.level < 1)
+            LockOrder order{r.Integer(orders[j], "num", orderPath, lockCount),
+                            r.Integer(orders[j], "maxNum", orderPath, lockCount),
+                            r.Integer(orders[j], "level", orderPath, kLockLevel)};
+            mostLocks += std::max(order.num, order.maxNum);
+            if (mostLocks > lockableCells)
             {
-                r.Fail(orderPath + "level", "must be 1 or more");
+                r.Fail(path + "levels",
+                       "locks more than half of the board's " + std::to_string(data.cells.size()) + " cells");
             }
             row.levels.push_back(order);
         }
@@ -196,9 +255,9 @@ void LoadTuning(const std::string& folder, GameData& data)
 {
     Reader r("tuning.json");
     json doc = r.Load(folder + "/tuning.json");
-    data.sliderIncreaseTime = r.Number(doc, "sliderIncreaseTime");
-    data.countdownDuration = r.Number(doc, "countdownDuration");
-    data.tipDisplayDuration = r.Number(doc, "tipDisplayDuration");
+    data.sliderIncreaseTime = r.Number(doc, "sliderIncreaseTime", "", kSliderIncreaseTime);
+    data.countdownDuration = r.Number(doc, "countdownDuration", "", kCountdownDuration);
+    data.tipDisplayDuration = r.Number(doc, "tipDisplayDuration", "", kTipDisplayDuration);
     data.bgColors = r.Colors(doc, "bgColors", 1);
     data.groundColor = r.ColorField(doc, "groundColor");
     data.selectedGroundColor = r.ColorField(doc, "selectedGroundColor");

@@ -3,12 +3,11 @@
 #include "reliability/ChildProcess.h"
 #include "scene/GameData.h"
 
+#include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
-
-#include <functional>
-#include <fstream>
-
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 namespace tessera::testing
@@ -88,6 +87,33 @@ const BrokenFile kBrokenFiles[] = {
     {"TuningShopItemWithoutName", "tuning.json", Edit([](json& d) { d["shopItems"][1].erase("name"); }),
      "field 'shopItems[1].name': missing"},
     {"TuningEmpty", "tuning.json", Replace(""), "not valid JSON"},
+    // Values that load as numbers but break the game: each field has its range.
+    {"BoardCellFarBelow", "board.json", Edit([](json& d) { d["cells"][5]["z"] = -1e30; }),
+     "field 'cells[5].z': must be between -50 and 50"},
+    {"BoardTrayPlaceFarAway", "board.json", Edit([](json& d) { d["tray"]["places"][1][0] = 1e30; }),
+     "field 'tray.places[1][0]': must be between -50 and 50"},
+    {"BoardTraySlideNegative", "board.json", Edit([](json& d) { d["tray"]["slide"] = -3; }),
+     "field 'tray.slide': must be between 0 and 50"},
+    {"TuningSliderNeverFills", "tuning.json", Edit([](json& d) { d["sliderIncreaseTime"] = 1e39; }),
+     "field 'sliderIncreaseTime': must be between 0.01 and 10"},
+    {"TuningCountdownZero", "tuning.json", Edit([](json& d) { d["countdownDuration"] = 0; }),
+     "field 'countdownDuration': must be between 0.5 and 600"},
+    {"TuningTipsForever", "tuning.json", Edit([](json& d) { d["tipDisplayDuration"] = 1e9; }),
+     "field 'tipDisplayDuration': must be between 0.1 and 60"},
+    {"LocksABillionCells", "locks.json", Edit([](json& d) { d["rows"][0]["levels"][0]["num"] = 1000000000; }),
+     "field 'rows[0].levels[0].num': must be between 0 and"},
+    {"LocksMaxNumOverflows", "locks.json", Edit([](json& d) { d["rows"][1]["levels"][0]["maxNum"] = 2147483647; }),
+     "field 'rows[1].levels[0].maxNum': must be between 0 and"},
+    {"LocksNegativeCount", "locks.json", Edit([](json& d) { d["rows"][1]["levels"][0]["num"] = -1; }),
+     "field 'rows[1].levels[0].num': must be between 0 and"},
+    {"LocksMostOfTheBoard", "locks.json",
+     Edit(
+         [](json& d) {
+             d["rows"][0]["levels"] = json::parse(R"([{"num":8,"maxNum":8,"level":1},{"num":8,"maxNum":8,"level":1}])");
+         }),
+     "field 'rows[0].levels': locks more than half"},
+    {"LocksLevelZero", "locks.json", Edit([](json& d) { d["rows"][0]["level"] = 0; }),
+     "field 'rows[0].level': must be between 1 and 100000"},
     {"TuningNotJson", "tuning.json", Replace("\x89PNG\r\n"), "not valid JSON"},
 };
 
@@ -153,6 +179,31 @@ TEST_P(BadDataFile, ExitsWithStatus2AndOneLineNamingFileAndField)
     const std::string& line = result.errors.front();
     EXPECT_EQ(line.rfind(row.file + ":", 0), 0u) << line;
     EXPECT_NE(line.find(row.expectedField), std::string::npos) << line;
+}
+
+// A file that is no regular file is refused before it is read: a device would never end, a pipe never answer.
+TEST(BadDataFiles, ADeviceOrAPipeInPlaceOfAFileIsRefused)
+{
+    for (const char* kind : {"device", "pipe"})
+    {
+        SCOPED_TRACE(kind);
+        DataCopy data;
+        const fs::path file = data.Folder() / "tuning.json";
+        fs::remove(file);
+        if (std::string(kind) == "device")
+        {
+            fs::create_symlink("/dev/zero", file);
+        }
+        else
+        {
+            ASSERT_EQ(mkfifo(file.c_str(), 0600), 0);
+        }
+        RunResult result = data.Simulate();
+        ASSERT_TRUE(WIFEXITED(result.status)) << "ended by signal " << WTERMSIG(result.status);
+        EXPECT_EQ(WEXITSTATUS(result.status), 2);
+        ASSERT_EQ(result.errors.size(), 1u) << ::testing::PrintToString(result.errors);
+        EXPECT_EQ(result.errors.front(), "tuning.json: not a regular file");
+    }
 }
 
 TEST(BadDataFiles, AMissingFileIsNamed)
