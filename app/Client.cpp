@@ -354,6 +354,7 @@ bool Client::EnsureTarget(int width, int height)
     if (!m_target.Valid())
     {
         Log::Write(error);
+        m_targetError = error;
     }
     return m_target.Valid();
 }
@@ -470,6 +471,13 @@ int Client::RunScreenshot()
     }
     FramePixels frame;
     Render(&frame);
+    if (frame.rgba.empty())
+    {
+        // The picture was never drawn: that is the graphics' fault, not the file's.
+        std::fprintf(stderr, "tessera: cannot draw a %dx%d picture%s\n", GetScene().ScreenWidth(),
+                     GetScene().ScreenHeight(), m_targetError.empty() ? "" : (": " + m_targetError).c_str());
+        return kExitPlatform;
+    }
     Bitmap image{frame.width, frame.height, std::move(frame.rgba)};
     std::filesystem::path folder = std::filesystem::path(m_options.screenshotPath).parent_path();
     std::error_code ignored;

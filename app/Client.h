@@ -137,6 +137,7 @@ private:
     std::unique_ptr<CameraFraming> m_framing;
     GameFeel m_feel;
     std::unique_ptr<SavingNotice> m_savingNotice;
+    std::string m_targetError; // why the offscreen picture could not be made, if it could not
     Ref<GameManager> m_game;
     FrameDrawStats m_drawStats;
     int m_samples = 1;

@@ -12,6 +12,8 @@ namespace
 {
 
 constexpr int kMaxWindowSide = 16384;
+// An hour of play is far more than any screenshot needs, and its frames stay countable.
+constexpr float kMaxScreenshotSeconds = 3600;
 
 template <typename T> bool ParseNumber(const std::string& text, T& out)
 {
@@ -30,7 +32,7 @@ bool ParseSize(const std::string& text, int& width, int& height)
 bool ParseSeconds(const std::string& text, float& seconds)
 {
     // std::from_chars for floats is in libstdc++ 11+, which the project already needs for C++20.
-    return ParseNumber(text, seconds) && std::isfinite(seconds) && seconds >= 0;
+    return ParseNumber(text, seconds) && std::isfinite(seconds) && seconds >= 0 && seconds <= kMaxScreenshotSeconds;
 }
 
 // Options that take a value: each returns the complaint about a bad value, or nothing.
@@ -74,8 +76,12 @@ const std::map<std::string, ValueOption>& ValueOptions()
              o.screenshotPath = v;
              return std::string(v.empty() ? "--screenshot needs a file name" : "");
          }},
-        {"--after", [](const std::string& v, ClientOptions& o)
-         { return std::string(ParseSeconds(v, o.screenshotAfter) ? "" : "--after needs seconds, e.g. 3 or 2.5"); }},
+        {"--after",
+         [](const std::string& v, ClientOptions& o)
+         {
+             return std::string(
+                 ParseSeconds(v, o.screenshotAfter) ? "" : "--after needs seconds from 0 to 3600, e.g. 3 or 2.5");
+         }},
         {"--open",
          [](const std::string& v, ClientOptions& o)
          {

@@ -70,6 +70,7 @@ TEST(ClientOptionsTest, RejectsWhatItCannotUseWithAReason)
         {{"--bench-frames", "0"}, "--bench-frames"},
         {{"--after", "3"}, "--screenshot"},
         {{"--screenshot", "a.png", "--after", "-1"}, "--after"},
+        {{"--screenshot", "a.png", "--after", "1e9"}, "--after"},
         {{"--screenshot", "a.png", "--bench-frames", "10"}, "cannot be combined"},
         {{"--data-dir"}, "needs a value"},
         {{"--frobnicate"}, "--frobnicate"},

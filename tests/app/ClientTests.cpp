@@ -498,6 +498,17 @@ TEST_F(ClientTest, AWonLevelIsSavedAndTrackedInTheDataFolder)
     EXPECT_NE(first.find("\"name\""), std::string::npos) << first;
 }
 
+TEST_F(ClientTest, TheBotClosesAdvertisementsAndPlaysOn)
+{
+    ClientOptions options = TestOptions(m_data.Path());
+    options.autoplay = true;
+    options.ads = true;
+    Open(options);
+    GameManager& game = Game(GetScene());
+    ASSERT_TRUE(RunUntil([&] { return GetScene().Find("AdPanel") != nullptr; }, 5)) << "the app-open advertisement";
+    EXPECT_TRUE(RunUntil([&] { return game.levelNo == 2; }, 120)) << "the bot closes it and wins the first level";
+}
+
 TEST_F(ClientTest, AdsOnBringsTheHouseNetworksAdvertisementsIntoTheWindow)
 {
     for (bool ads : {true, false})

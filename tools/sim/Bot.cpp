@@ -9,6 +9,7 @@
 #include "Scripts/TilesHolderSpawner.h"
 #include "engine/Camera.h"
 #include "engine/Node.h"
+#include "engine/ads/AdOverlay.h"
 #include "engine/ui/Ui.h"
 #include "tools/sim/GameHost.h"
 
@@ -115,6 +116,13 @@ void Bot::AfterFrame()
 
 bool Bot::HandlePanels()
 {
+    // An advertisement covers everything: the bot waits out its countdown and closes it, as a player does.
+    const auto* overlay = m_host.GetScene().FindObjectOfType<ads::AdOverlay>();
+    if (overlay != nullptr && overlay->IsOpen())
+    {
+        ClickButton("AdCloseButton");
+        return true;
+    }
     GameManager& game = m_host.Game();
     if (game.m_rewardPanel->ActiveSelf())
     {
