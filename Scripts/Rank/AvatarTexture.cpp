@@ -9,7 +9,7 @@ DecodeLimits AvatarDecodeLimits()
     limits.maxSide = 1024;
     limits.maxDecodedBytes = 4u << 20;
     limits.maxWorkingBytes = 16u << 20;
-    limits.maxTime = std::chrono::milliseconds(500);
+    limits.maxTime = std::chrono::milliseconds(2000);
     return limits;
 }
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tessera
@@ -32,6 +33,13 @@ struct DecodeLimits
 // decoders hardened for untrusted input. Anything that is not a decodable picture within the limits gives
 // nullopt. Only what the picture needs is read: data after its last row is never inflated.
 std::optional<Bitmap> DecodeImage(const std::uint8_t* data, std::size_t size, const DecodeLimits& limits = {});
+
+// The width and height a PNG, JPEG or GIF file's header declares (a GIF's screen), read without decoding
+// anything; nullopt when the bytes are none of these or the header is cut short. For decoders that cannot be
+// told a limit before they allocate (the browser's).
+std::optional<std::pair<int, int>> DeclaredPictureSize(const std::uint8_t* data, std::size_t size);
+// Whether a declared size is within the limits.
+bool FitsDecodeLimits(int width, int height, const DecodeLimits& limits);
 
 // Writes the image as a PNG file, for screenshots. False if the image is malformed or the file cannot be written.
 bool EncodePng(const Bitmap& image, const std::string& path);

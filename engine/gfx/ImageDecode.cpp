@@ -34,11 +34,12 @@ private:
     std::chrono::steady_clock::time_point m_end;
 };
 
+// Sides too large for an int are over any limit.
 bool FitsLimits(std::uint64_t width, std::uint64_t height, const DecodeLimits& limits)
 {
-    const auto maxSide = static_cast<std::uint64_t>(limits.maxSide);
-    return width > 0 && height > 0 && width <= maxSide && height <= maxSide &&
-           width * height * kChannels <= limits.maxDecodedBytes;
+    return width <= static_cast<std::uint64_t>(limits.maxSide) &&
+           height <= static_cast<std::uint64_t>(limits.maxSide) &&
+           FitsDecodeLimits(static_cast<int>(width), static_cast<int>(height), limits);
 }
 
 Bitmap Blank(int width, int height)

@@ -1,16 +1,21 @@
 #ifdef __EMSCRIPTEN__
 
 // The browser's HttpClient: the page's own fetch runs the transfers and calls back between frames, so nothing
-// blocks the frame and no thread is needed. Results still reach the game only through Poll.
+// blocks the frame and no thread is needed. Results still reach the game only through Poll. Pictures are decoded
+// by the browser's own decoders (which run outside the page's thread and its memory), within the same limits as
+// on the desktop: the declared size is checked before decoding, the decoded size after, and a decoding that
+// takes too long is given up.
 
 #include "engine/net/HttpClient.h"
-
-#include <emscripten/fetch.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <emscripten.h>
+#include <emscripten/fetch.h>
+#include <map>
 #include <utility>
 
 namespace tessera
@@ -73,7 +78,82 @@ struct Transfer
     std::weak_ptr<HttpWorker> worker;
     std::shared_ptr<HttpRequest> request;
     std::size_t maxBytes = 0;
+    std::optional<DecodeLimits> picture;
 };
+
+// A downloaded picture the browser is decoding, by the number the page's callback brings back.
+struct Decoding
+{
+    std::weak_ptr<HttpWorker> worker;
+    Finished finished;
+};
+
+std::map<int, Decoding>& Decodings()
+{
+    static std::map<int, Decoding> decodings;
+    return decodings;
+}
+
+// Decodes the bytes with the browser's decoder (of an animation, the first frame), then calls
+// tessera_picture_decoded with the RGBA pixels in memory the game frees, or with none: not a picture, over the
+// limits, or not done in time.
+// clang-format off
+EM_JS(void, DecodeInPage, (int id, const std::uint8_t* data, int size, int maxSide, double maxBytes, int maxMs), {
+    var bytes = HEAPU8.slice(data, data + size);
+    var done = false;
+    function finish(pixels, width, height) {
+        if (done) return;
+        done = true;
+        var at = 0;
+        if (pixels) {
+            at = _malloc(pixels.length);
+            HEAPU8.set(pixels, at);
+        }
+        _tessera_picture_decoded(id, at, width, height);
+    }
+    setTimeout(function() { finish(null, 0, 0); }, maxMs);
+    try {
+        createImageBitmap(new Blob([bytes]), {premultiplyAlpha: 'none', colorSpaceConversion: 'none'})
+            .then(function(bitmap) {
+                var width = bitmap.width;
+                var height = bitmap.height;
+                if (width < 1 || height < 1 || width > maxSide || height > maxSide || width * height * 4 > maxBytes) {
+                    bitmap.close();
+                    finish(null, 0, 0);
+                    return;
+                }
+                var canvas = new OffscreenCanvas(width, height);
+                var context = canvas.getContext('2d');
+                context.drawImage(bitmap, 0, 0);
+                bitmap.close();
+                finish(context.getImageData(0, 0, width, height).data, width, height);
+            }, function() { finish(null, 0, 0); });
+    } catch (e) {
+        finish(null, 0, 0);
+    }
+});
+// clang-format on
+
+void Deliver(const std::weak_ptr<HttpWorker>& worker, Finished finished);
+
+// Hands a downloaded picture to the browser when its header promises one within the limits.
+bool StartDecoding(const Transfer& transfer, Finished& finished)
+{
+    static int nextId = 0;
+    const HttpResponse& response = finished.response;
+    const std::optional<std::pair<int, int>> size = DeclaredPictureSize(response.body.data(), response.body.size());
+    if (!size || !FitsDecodeLimits(size->first, size->second, *transfer.picture))
+    {
+        return false;
+    }
+    const int id = ++nextId;
+    const DecodeLimits& limits = *transfer.picture;
+    Decodings()[id] = {transfer.worker, std::move(finished)};
+    const HttpResponse& kept = Decodings()[id].finished.response;
+    DecodeInPage(id, kept.body.data(), static_cast<int>(kept.body.size()), limits.maxSide,
+                 static_cast<double>(limits.maxDecodedBytes), static_cast<int>(limits.maxTime.count()));
+    return true;
+}
 
 HttpResponse ResponseOf(const emscripten_fetch_t& fetch, std::size_t maxBytes, bool succeeded)
 {
@@ -101,12 +181,21 @@ HttpResponse ResponseOf(const emscripten_fetch_t& fetch, std::size_t maxBytes, b
     return response;
 }
 
+void Deliver(const std::weak_ptr<HttpWorker>& worker, Finished finished)
+{
+    if (const std::shared_ptr<HttpWorker> alive = worker.lock())
+    {
+        alive->Finish(std::move(finished));
+    }
+}
+
 void Complete(emscripten_fetch_t* fetch, bool succeeded)
 {
     auto* transfer = static_cast<Transfer*>(fetch->userData);
-    if (const std::shared_ptr<HttpWorker> worker = transfer->worker.lock())
+    Finished finished{transfer->request, ResponseOf(*fetch, transfer->maxBytes, succeeded)};
+    if (!(transfer->picture && finished.response.ok && StartDecoding(*transfer, finished)))
     {
-        worker->Finish({transfer->request, ResponseOf(*fetch, transfer->maxBytes, succeeded)});
+        Deliver(transfer->worker, std::move(finished));
     }
     delete transfer;
     emscripten_fetch_close(fetch);
@@ -163,7 +252,7 @@ std::shared_ptr<HttpRequest> HttpClient::Get(const std::string& url, HttpOptions
         static_cast<unsigned>(std::max(1L, std::lround(options.totalTimeoutSeconds * 1000.0)));
     attributes.onsuccess = &OnSuccess;
     attributes.onerror = &OnError;
-    attributes.userData = new Transfer{m_worker, request, options.maxBytes};
+    attributes.userData = new Transfer{m_worker, request, options.maxBytes, options.picture};
     emscripten_fetch(&attributes, url.c_str());
     return request;
 }
@@ -189,5 +278,25 @@ void HttpClient::Poll()
 }
 
 } // namespace tessera
+
+// The page's answer to DecodeInPage.
+extern "C" EMSCRIPTEN_KEEPALIVE void tessera_picture_decoded(int id, std::uint8_t* rgba, int width, int height)
+{
+    using namespace tessera;
+    const auto found = Decodings().find(id);
+    if (found != Decodings().end())
+    {
+        Decoding decoding = std::move(found->second);
+        Decodings().erase(found);
+        if (rgba != nullptr)
+        {
+            Bitmap picture{width, height, {}};
+            picture.rgba.assign(rgba, rgba + static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
+            decoding.finished.response.picture = std::make_shared<const Bitmap>(std::move(picture));
+        }
+        Deliver(decoding.worker, std::move(decoding.finished));
+    }
+    std::free(rgba);
+}
 
 #endif

@@ -29,49 +29,31 @@ EM_JS(char*, StorageGet, (const char* key), {
 });
 
 // Each answers 1 when the page stored the change, 0 when it refused (a full quota, storage blocked).
+// The page's JavaScript, which the formatter would read as C++, stays as written.
+// clang-format off
 EM_JS(int, StorageSet, (const char* key, const char* value), {
-    try
-    {
-        window.localStorage.setItem(UTF8ToString(key), UTF8ToString(value));
-        return 1;
-    }
-    catch (e)
-    {
-        return 0;
-    }
+    try { window.localStorage.setItem(UTF8ToString(key), UTF8ToString(value)); return 1; } catch (e) { return 0; }
 });
 
 EM_JS(int, StorageRemove, (const char* key), {
-    try
-    {
-        window.localStorage.removeItem(UTF8ToString(key));
-        return 1;
-    }
-    catch (e)
-    {
-        return 0;
-    }
+    try { window.localStorage.removeItem(UTF8ToString(key)); return 1; } catch (e) { return 0; }
 });
 
 EM_JS(int, StorageRemovePrefix, (const char* prefix), {
-    try
-    {
+    try {
         var p = UTF8ToString(prefix);
         var doomed = [];
-        for (var i = 0; i < window.localStorage.length; ++i)
-        {
+        for (var i = 0; i < window.localStorage.length; ++i) {
             var k = window.localStorage.key(i);
-            if (k.indexOf(p) == = 0)
-                doomed.push(k);
+            if (k.indexOf(p) === 0) doomed.push(k);
         }
         doomed.forEach(function(k) { window.localStorage.removeItem(k); });
         return 1;
-    }
-    catch (e)
-    {
+    } catch (e) {
         return 0;
     }
 });
+// clang-format on
 
 std::string Encoded(const PendingWrites::Value& value)
 {

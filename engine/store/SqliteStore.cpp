@@ -632,8 +632,8 @@ void SqliteStore::Save()
     }
     if (!WritePending())
     {
-        Execute(m_db, "ROLLBACK");
         ReportFailure("writing");
+        Execute(m_db, "ROLLBACK");
         return;
     }
     m_pending.Clear();

@@ -202,6 +202,35 @@ TEST(ImageTest, RefusesWhatIsNotADecodableImageWithinTheLimits)
     EXPECT_FALSE(DecodeImage(nullptr, 100).has_value());
 }
 
+// The browser's decoders cannot be told a limit, so the header's promise is read first.
+TEST(ImageTest, TheDeclaredSizeIsReadFromTheHeaderAlone)
+{
+    const std::vector<std::uint8_t> png = EncodePngToMemory(Noise(7, 3));
+    const std::vector<std::uint8_t> gif = EncodeGif({Stripes(13, 11)}, kPalette);
+    const std::vector<std::uint8_t> jpeg = EncodeJpeg(Blocks(64, 48));
+    const std::vector<std::uint8_t> progressive = EncodeJpeg(Blocks(40, 24), true);
+    const std::string html = "<html></html>";
+    const struct
+    {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+        std::optional<std::pair<int, int>> size;
+    } cases[] = {
+        {"png", png, std::pair(7, 3)},
+        {"gif", gif, std::pair(13, 11)},
+        {"jpeg", jpeg, std::pair(64, 48)},
+        {"progressive jpeg", progressive, std::pair(40, 24)},
+        {"png cut in its header", {png.begin(), png.begin() + 20}, std::nullopt},
+        {"gif cut in its header", {gif.begin(), gif.begin() + 8}, std::nullopt},
+        {"jpeg cut before its frame", {jpeg.begin(), jpeg.begin() + 30}, std::nullopt},
+        {"html", {html.begin(), html.end()}, std::nullopt},
+    };
+    for (const auto& testCase : cases)
+    {
+        EXPECT_EQ(DeclaredPictureSize(testCase.bytes.data(), testCase.bytes.size()), testCase.size) << testCase.name;
+    }
+}
+
 void AppendChunk(std::vector<std::uint8_t>& png, const char* type, const std::vector<std::uint8_t>& data)
 {
     const auto length = static_cast<std::uint32_t>(data.size());

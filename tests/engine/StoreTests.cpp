@@ -278,12 +278,13 @@ TEST_F(SqliteStoreTest, AnUnusableLocationFallsBackToMemory)
     EXPECT_EQ(log.Lines().size(), 1u);
 }
 
-// Names that are not plain store files: each is refused (the progress is kept in memory, and says so) and left
-// untouched, never followed, opened as an address or renamed aside.
+// Names that are not plain store files, or side files the store cannot use: each is refused (the progress is
+// kept in memory, and says so) and left untouched, never followed, opened as an address or renamed aside.
 struct RefusedPathCase
 {
     std::string name;
     std::function<fs::path(const fs::path& folder)> make;
+    std::string logged = "in memory only";
 };
 
 void PrintTo(const RefusedPathCase& refused, std::ostream* out)
@@ -304,7 +305,7 @@ TEST_P(RefusedPathTest, IsNeitherFollowedNorSetAside)
     EXPECT_EQ(store->GetInt("level"), 5);
     EXPECT_TRUE(store->HasUnsavedWrites());
     ASSERT_EQ(log.Lines().size(), 1u);
-    EXPECT_NE(log.Lines().front().find("in memory only"), std::string::npos) << log.Lines().front();
+    EXPECT_NE(log.Lines().front().find(GetParam().logged), std::string::npos) << log.Lines().front();
     EXPECT_FALSE(fs::exists(path.string() + ".damaged-1"));
 }
 
@@ -323,6 +324,14 @@ INSTANTIATE_TEST_SUITE_P(
                                           mkfifo((folder / "player.db").c_str(), 0600);
                                           return folder / "player.db";
                                       }},
+                      RefusedPathCase{"UnusableSharedMemoryFile",
+                                      [](const fs::path& folder)
+                                      {
+                                          SqliteStore::Open((folder / "player.db").string())->SetInt("level", 1);
+                                          fs::create_directory(folder / "player.db-shm");
+                                          return folder / "player.db";
+                                      },
+                                      "writing failed"},
                       RefusedPathCase{"SymlinkToADevice",
                                       [](const fs::path& folder)
                                       {

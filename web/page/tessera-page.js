@@ -104,6 +104,9 @@
       // The notice that progress is not being saved, and where its close button is.
       savingNotice : () => call('tessera_saving_notice_shown') === 1,
       savingNoticeClose : () => toPage(call('tessera_saving_notice_close_x'), call('tessera_saving_notice_close_y')),
+      // Where the leaderboard's button is, and how many of its rows show a downloaded avatar.
+      rankButton : () => toPage(call('tessera_rank_button_x'), call('tessera_rank_button_y')),
+      avatarsShown : () => call('tessera_avatars_shown'),
       // Test helpers: win the level being played, then take the reward as the panel's button does.
       win : () => call('tessera_win'),
       claim : () => call('tessera_claim'),

@@ -3,6 +3,7 @@
 #include "Scripts/GameManager.h"
 #include "Scripts/PlaneBase.h"
 #include "Scripts/PlaneManager.h"
+#include "Scripts/Rank/RankItem.h"
 #include "Scripts/TileController.h"
 #include "Scripts/TilesHolderChecker.h"
 #include "Scripts/TilesHolderSpawner.h"
@@ -106,10 +107,28 @@ int GuideCell()
     return -1;
 }
 
+// The face of an active button by its node's name, or null.
+const Image* ButtonFace(const char* name)
+{
+    Node* node = Started() ? g_client->GetScene().Find(name) : nullptr;
+    return node != nullptr && node->ActiveInHierarchy() ? node->GetComponent<Image>() : nullptr;
+}
+
+bool IsPlain(const Texture& picture)
+{
+    for (std::size_t i = 4; i < picture.rgba.size(); ++i)
+    {
+        if (picture.rgba[i] != picture.rgba[i % 4])
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
 const Image* NoticeClose()
 {
-    Node* close = Started() && g_client->Notice().IsShown() ? g_client->GetScene().Find("CloseNotice") : nullptr;
-    return close != nullptr ? close->GetComponent<Image>() : nullptr;
+    return Started() && g_client->Notice().IsShown() ? ButtonFace("CloseNotice") : nullptr;
 }
 
 Vec2 Centre(const Image& image)
@@ -220,6 +239,30 @@ EMSCRIPTEN_KEEPALIVE float tessera_saving_notice_close_x()
 EMSCRIPTEN_KEEPALIVE float tessera_saving_notice_close_y()
 {
     return NoticeClose() ? Centre(*NoticeClose()).y : -1;
+}
+
+EMSCRIPTEN_KEEPALIVE float tessera_rank_button_x()
+{
+    return ButtonFace("RankButton") != nullptr ? Centre(*ButtonFace("RankButton")).x : -1;
+}
+
+EMSCRIPTEN_KEEPALIVE float tessera_rank_button_y()
+{
+    return ButtonFace("RankButton") != nullptr ? Centre(*ButtonFace("RankButton")).y : -1;
+}
+
+// Leaderboard rows on screen whose avatar shows a picture of more than one colour: a downloaded one, since the
+// placeholder is plain.
+EMSCRIPTEN_KEEPALIVE int tessera_avatars_shown()
+{
+    int shown = 0;
+    for (RankItem* row : Started() ? g_client->GetScene().FindObjectsOfType<RankItem>() : std::vector<RankItem*>{})
+    {
+        const Texture* picture =
+            row->avatarImage && row->avatarImage->sprite ? row->avatarImage->sprite->texture.get() : nullptr;
+        shown += row->GetNode().ActiveInHierarchy() && picture != nullptr && !IsPlain(*picture) ? 1 : 0;
+    }
+    return shown;
 }
 
 EMSCRIPTEN_KEEPALIVE void tessera_win()

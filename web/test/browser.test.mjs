@@ -380,3 +380,25 @@ test('a browser storage that refuses writes brings a notice that its close butto
   assert.deepEqual(errors, []);
   await page.close();
 });
+
+// A two-frame animated GIF (red, green, blue and grey stripes), as the default avatar service answers.
+const kAvatarGif = Buffer.from('R0lGODlhDAAJAPEAAP8AAAD/AAAA/wkJCSH5BAEAAAEALAAAAAAMAAkAQAIPRGR4yesKW3yy0juz1bgAACH5BAEA' +
+  'AAEALAAAAAAMAAkAQAIPjGB4yesKW3yy0juz1bgAADs=', 'base64');
+
+test('the leaderboard shows the avatars the service answers with GIF pictures', async () => {
+  const { page, errors } = await openGame();
+  // The avatar service is answered here, as it would answer: a GIF for every address.
+  await page.route('https://dummyimage.com/**', (route) => route.fulfill({
+    status: 200, contentType: 'image/gif', body: kAvatarGif, headers: { 'Access-Control-Allow-Origin': '*' },
+  }));
+  const button = await page.evaluate(() => window.tessera.rankButton());
+  await page.mouse.move(button.x, button.y);
+  await nextFrame(page);
+  await page.mouse.down();
+  await nextFrame(page);
+  await page.mouse.up();
+  await page.waitForFunction(() => window.tessera.avatarsShown() >= 5, null, { timeout: kStepTimeout });
+  await page.screenshot({ path: path.join(outDir, 'web-avatars.png') });
+  assert.deepEqual(errors, []);
+  await page.close();
+});
