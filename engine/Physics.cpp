@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace tessera
 {
@@ -63,15 +64,23 @@ Vec3 Collider::WorldCenter() const
 
 float CylinderCollider::WorldRadius() const
 {
-    Vec3 s = GetNode().LossyScale();
-    return radius * std::max(std::fabs(s.x), std::fabs(s.z));
+    return RadiusAt(GetNode().LossyScale());
+}
+
+float CylinderCollider::RadiusAt(Vec3 scale) const
+{
+    return radius * std::max(std::fabs(scale.x), std::fabs(scale.z));
 }
 
 Collider::Bounds CylinderCollider::WorldBounds() const
 {
-    Vec3 c = WorldCenter();
-    float r = WorldRadius();
-    float h = height * std::fabs(GetNode().LossyScale().y) * 0.5f;
+    return BoundsAt(WorldCenter(), GetNode().LossyScale());
+}
+
+Collider::Bounds CylinderCollider::BoundsAt(Vec3 c, Vec3 scale) const
+{
+    float r = RadiusAt(scale);
+    float h = height * std::fabs(scale.y) * 0.5f;
     return {{c.x - r, c.y - h, c.z - r}, {c.x + r, c.y + h, c.z + r}};
 }
 
@@ -128,8 +137,11 @@ std::optional<float> CylinderCollider::Raycast(const Ray& ray) const
 
 Collider::Bounds BoxCollider::WorldBounds() const
 {
-    Vec3 c = WorldCenter();
-    Vec3 s = GetNode().LossyScale();
+    return BoundsAt(WorldCenter(), GetNode().LossyScale());
+}
+
+Collider::Bounds BoxCollider::BoundsAt(Vec3 c, Vec3 s) const
+{
     Vec3 half{std::fabs(size.x * s.x) / 2, std::fabs(size.y * s.y) / 2, std::fabs(size.z * s.z) / 2};
     return {c - half, c + half};
 }
@@ -146,6 +158,8 @@ namespace
 struct Shape
 {
     Collider* collider;
+    const Node* node;
+    bool trigger;
     Collider::Bounds bounds;
     const CylinderCollider* cylinder;
     Vec3 centre;
@@ -180,92 +194,245 @@ bool ShapesOverlap(const Shape& a, const Shape& b)
 
 } // namespace
 
-void Physics::StepTriggers()
+namespace
+{
+
+using ColliderPair = std::pair<Ref<Collider>, Ref<Collider>>;
+// Ordered as the ids themselves (index, then generation), but compared as plain integers.
+using IdPair = std::pair<std::uint64_t, std::uint64_t>;
+
+std::uint64_t Key(ObjectId id)
+{
+    return (static_cast<std::uint64_t>(id.index) << 32) | id.generation;
+}
+
+IdPair Key(const ColliderPair& pair)
+{
+    return {Key(pair.first.Id()), Key(pair.second.Id())};
+}
+
+std::vector<Shape> LiveShapes(const std::vector<Collider*>& colliders)
 {
     std::vector<Shape> shapes;
-    for (Collider* c : m_scene.Colliders())
+    shapes.reserve(colliders.size());
+    for (Collider* c : colliders)
     {
         if (IsLive(*c))
         {
+            // The node's transform is walked once for the centre and once for the scale, not per figure.
             auto* cylinder = dynamic_cast<const CylinderCollider*>(c);
-            shapes.push_back({c, c->WorldBounds(), cylinder, c->WorldCenter(), cylinder ? cylinder->WorldRadius() : 0});
+            const Vec3 centre = c->WorldCenter();
+            const Vec3 scale = c->GetNode().LossyScale();
+            shapes.push_back({c, &c->GetNode(), c->isTrigger, c->BoundsAt(centre, scale), cylinder, centre,
+                              cylinder ? cylinder->RadiusAt(scale) : 0});
+        }
+    }
+    return shapes;
+}
+
+// The triggers bucketed in squares of the ground plane (x and z) as wide as the widest trigger, so that each
+// collider is tested only against the triggers near it. Any order-keeping map from position to square finds every
+// overlap (two overlapping boxes share a point, and so a square); the squares only decide how few are tested.
+class TriggerGrid
+{
+public:
+    TriggerGrid(const std::vector<Shape>& shapes, const std::vector<std::size_t>& triggers)
+    {
+        Collider::Bounds area = shapes[triggers.front()].bounds;
+        float size = 0;
+        for (std::size_t t : triggers)
+        {
+            const Collider::Bounds& b = shapes[t].bounds;
+            area.min = {std::min(area.min.x, b.min.x), 0, std::min(area.min.z, b.min.z)};
+            area.max = {std::max(area.max.x, b.max.x), 0, std::max(area.max.z, b.max.z)};
+            size = std::max({size, b.max.x - b.min.x, b.max.z - b.min.z});
+        }
+        m_origin = area.min;
+        m_size = size;
+        m_columns = Squares(area.max.x - area.min.x);
+        m_rows = Squares(area.max.z - area.min.z);
+        m_buckets.resize(static_cast<std::size_t>(m_columns * m_rows));
+        for (std::size_t t = 0; t < triggers.size(); ++t)
+        {
+            ForEachSquare(shapes[triggers[t]].bounds, [&](std::vector<std::size_t>& bucket) { bucket.push_back(t); });
         }
     }
 
-    // Only pairs with a trigger in them report, so each trigger is tested against every other collider once.
-    std::vector<std::pair<Ref<Collider>, Ref<Collider>>> now;
+    // Calls `near(t)` for every trigger t (its place in the list given to the constructor) that shares a square
+    // with `bounds`; a trigger may come more than once.
+    template <typename Near> void ForEachNear(const Collider::Bounds& bounds, Near near)
+    {
+        if (bounds.max.x < m_origin.x || bounds.max.z < m_origin.z)
+        {
+            return;
+        }
+        ForEachSquare(bounds,
+                      [&](const std::vector<std::size_t>& bucket)
+                      {
+                          for (std::size_t t : bucket)
+                          {
+                              near(t);
+                          }
+                      });
+    }
+
+private:
+    static constexpr int kMaxSquares = 64;
+
+    int Squares(float span) const
+    {
+        float n = std::ceil(span / m_size);
+        return n >= 1 && n <= kMaxSquares ? static_cast<int>(n) : (n > kMaxSquares ? kMaxSquares : 1);
+    }
+
+    static int Square(float at, int count)
+    {
+        if (!(at >= 0))
+        {
+            return 0;
+        }
+        return at >= static_cast<float>(count - 1) ? count - 1 : static_cast<int>(at);
+    }
+
+    template <typename Visit> void ForEachSquare(const Collider::Bounds& b, Visit visit)
+    {
+        int x0 = Square((b.min.x - m_origin.x) / m_size, m_columns);
+        int x1 = Square((b.max.x - m_origin.x) / m_size, m_columns);
+        int z0 = Square((b.min.z - m_origin.z) / m_size, m_rows);
+        int z1 = Square((b.max.z - m_origin.z) / m_size, m_rows);
+        for (int z = z0; z <= z1; ++z)
+        {
+            for (int x = x0; x <= x1; ++x)
+            {
+                visit(m_buckets[static_cast<std::size_t>(z * m_columns + x)]);
+            }
+        }
+    }
+
+    Vec3 m_origin;
+    float m_size = 1;
+    int m_columns = 1;
+    int m_rows = 1;
+    std::vector<std::vector<std::size_t>> m_buckets;
+};
+
+// Only pairs with a trigger in them report, so each trigger is tested against every other collider once. Pairs
+// come trigger by trigger, each trigger's in the colliders' order.
+std::vector<ColliderPair> OverlappingPairs(const std::vector<Shape>& shapes)
+{
+    std::vector<std::size_t> triggers;
     for (std::size_t i = 0; i < shapes.size(); ++i)
     {
-        const Shape& a = shapes[i];
-        if (!a.collider->isTrigger)
+        if (shapes[i].trigger)
         {
-            continue;
-        }
-        for (std::size_t j = 0; j < shapes.size(); ++j)
-        {
-            const Shape& b = shapes[j];
-            bool counted = !b.collider->isTrigger || j > i;
-            if (counted && &a.collider->GetNode() != &b.collider->GetNode() && ShapesOverlap(a, b))
-            {
-                now.emplace_back(a.collider, b.collider);
-            }
+            triggers.push_back(i);
         }
     }
-
-    // Tiles stacked in one place overlap pairwise, so the lists run to thousands of pairs: look them up sorted.
-    auto sortedIds = [](const std::vector<std::pair<Ref<Collider>, Ref<Collider>>>& list) {
-        std::vector<std::pair<ObjectId, ObjectId>> ids;
-        ids.reserve(list.size());
-        for (const auto& [a, b] : list)
-        {
-            ids.emplace_back(a.Id(), b.Id());
-        }
-        std::sort(ids.begin(), ids.end());
-        return ids;
-    };
-    auto contains = [](const std::vector<std::pair<ObjectId, ObjectId>>& ids, const auto& pair) {
-        return std::binary_search(ids.begin(), ids.end(), std::pair(pair.first.Id(), pair.second.Id()));
-    };
-    auto notify = [](Collider* self, Collider* other, bool enter) {
-        for (TriggerHandler* handler : self->GetNode().GetComponents<TriggerHandler>())
-        {
-            if (enter)
-            {
-                handler->OnTriggerEnter(*other);
-            }
-            else
-            {
-                handler->OnTriggerExit(*other);
-            }
-        }
-    };
-
-    auto previous = std::move(m_overlaps);
-    m_overlaps = now;
-    const auto nowIds = sortedIds(now);
-    const auto previousIds = sortedIds(previous);
-    for (auto& pair : previous)
+    if (triggers.empty())
     {
-        if (pair.first && pair.second && !contains(nowIds, pair))
+        return {};
+    }
+    TriggerGrid grid(shapes, triggers);
+    std::vector<std::vector<std::size_t>> touching(triggers.size());
+    constexpr std::size_t kNone = std::numeric_limits<std::size_t>::max();
+    std::vector<std::size_t> lastTested(triggers.size(), kNone);
+    for (std::size_t j = 0; j < shapes.size(); ++j)
+    {
+        const Shape& b = shapes[j];
+        grid.ForEachNear(b.bounds,
+                         [&](std::size_t t)
+                         {
+                             if (lastTested[t] == j)
+                             {
+                                 return;
+                             }
+                             lastTested[t] = j;
+                             const std::size_t i = triggers[t];
+                             const Shape& a = shapes[i];
+                             bool counted = !b.trigger || j > i;
+                             if (counted && a.node != b.node && ShapesOverlap(a, b))
+                             {
+                                 touching[t].push_back(j);
+                             }
+                         });
+    }
+    std::vector<ColliderPair> pairs;
+    pairs.reserve(shapes.size());
+    for (std::size_t t = 0; t < triggers.size(); ++t)
+    {
+        for (std::size_t j : touching[t])
         {
-            notify(pair.first.Get(), pair.second.Get(), false);
+            pairs.emplace_back(shapes[triggers[t]].collider, shapes[j].collider);
+        }
+    }
+    return pairs;
+}
+
+std::vector<IdPair> PairIds(const std::vector<ColliderPair>& pairs)
+{
+    std::vector<IdPair> ids;
+    ids.reserve(pairs.size());
+    for (const ColliderPair& pair : pairs)
+    {
+        ids.push_back(Key(pair));
+    }
+    return ids;
+}
+
+bool SamePairs(const std::vector<ColliderPair>& a, const std::vector<ColliderPair>& b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](const ColliderPair& x, const ColliderPair& y) { return Key(x) == Key(y); });
+}
+
+void Notify(Collider* self, Collider* other, bool enter)
+{
+    for (TriggerHandler* handler : self->GetNode().GetComponents<TriggerHandler>())
+    {
+        if (enter)
+        {
+            handler->OnTriggerEnter(*other);
+        }
+        else
+        {
+            handler->OnTriggerExit(*other);
+        }
+    }
+}
+
+// Each pair of `pairs` that `others` (sorted) lacks reports to both of its colliders, while they live.
+void NotifyMissing(const std::vector<ColliderPair>& pairs, const std::vector<IdPair>& others, bool enter)
+{
+    for (const auto& pair : pairs)
+    {
+        if (pair.first && pair.second && !std::binary_search(others.begin(), others.end(), Key(pair)))
+        {
+            Notify(pair.first.Get(), pair.second.Get(), enter);
             if (pair.first && pair.second)
             {
-                notify(pair.second.Get(), pair.first.Get(), false);
+                Notify(pair.second.Get(), pair.first.Get(), enter);
             }
         }
     }
-    for (auto& pair : now)
+}
+
+} // namespace
+
+void Physics::StepTriggers()
+{
+    std::vector<ColliderPair> now = OverlappingPairs(LiveShapes(m_scene.Colliders()));
+    // Most frames nothing starts or stops touching: the same pairs in the same order report nothing.
+    if (SamePairs(now, m_overlaps))
     {
-        if (pair.first && pair.second && !contains(previousIds, pair))
-        {
-            notify(pair.first.Get(), pair.second.Get(), true);
-            if (pair.first && pair.second)
-            {
-                notify(pair.second.Get(), pair.first.Get(), true);
-            }
-        }
+        return;
     }
+    // Tiles stacked on a cell all overlap its trigger, so the lists run to hundreds of pairs: look them up sorted.
+    std::vector<IdPair> nowIds = PairIds(now);
+    std::sort(nowIds.begin(), nowIds.end());
+    const std::vector<ColliderPair> previous = std::exchange(m_overlaps, std::move(now));
+    const std::vector<IdPair> previousIds = std::exchange(m_overlapIds, std::move(nowIds));
+    NotifyMissing(previous, m_overlapIds, false);
+    NotifyMissing(m_overlaps, previousIds, true);
 }
 
 std::vector<RaycastHit> Physics::RaycastAll(const Ray& ray) const

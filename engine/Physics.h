@@ -4,6 +4,7 @@
 #include "engine/Component.h"
 #include "engine/Math.h"
 
+#include <cstdint>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -26,6 +27,8 @@ public:
         Vec3 max;
     };
     virtual Bounds WorldBounds() const = 0;
+    // The same for a world centre and scale already known (WorldCenter() and the node's LossyScale()).
+    virtual Bounds BoundsAt(Vec3 worldCentre, Vec3 lossyScale) const = 0;
     // Distance along the ray to the first hit, if any.
     virtual std::optional<float> Raycast(const Ray& ray) const = 0;
     Vec3 WorldCenter() const;
@@ -39,8 +42,10 @@ public:
     float height = 1;
 
     Bounds WorldBounds() const override;
+    Bounds BoundsAt(Vec3 worldCentre, Vec3 lossyScale) const override;
     std::optional<float> Raycast(const Ray& ray) const override;
     float WorldRadius() const;
+    float RadiusAt(Vec3 lossyScale) const;
 };
 
 class BoxCollider final : public Collider
@@ -49,6 +54,7 @@ public:
     Vec3 size{1, 1, 1};
 
     Bounds WorldBounds() const override;
+    Bounds BoundsAt(Vec3 worldCentre, Vec3 lossyScale) const override;
     std::optional<float> Raycast(const Ray& ray) const override;
 };
 
@@ -77,6 +83,7 @@ public:
 private:
     Scene& m_scene;
     std::vector<std::pair<Ref<Collider>, Ref<Collider>>> m_overlaps;
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> m_overlapIds; // m_overlaps' ids, sorted
 };
 
 } // namespace tessera

@@ -91,6 +91,44 @@ TEST(Physics, TriggerEnterAndExitWhileAColliderIsMovedEachFrame)
     EXPECT_EQ(log.events.back(), "exit B");
 }
 
+// Triggers of very different sizes and far apart: only nearby triggers are tested against a collider, yet every
+// overlap reports, in the triggers' order, wherever the collider jumps to.
+TEST(Physics, TriggersFarApartOrSpanningTheWorldReportEveryOverlapInOrder)
+{
+    World w;
+    for (float x : {0.0f, 2.0f, 4.0f})
+    {
+        w.Cell("cell" + std::to_string(static_cast<int>(x)), {x, 0, 0});
+    }
+    w.Cell("far", {40, 0, -30});
+    Node& wide = w.scene.CreateNode("wide");
+    wide.SetLocalPosition({20, 0, -15});
+    auto& box = wide.AddComponent<BoxCollider>();
+    box.isTrigger = true;
+    box.size = {42, 8, 42};
+    Node& mover = w.scene.CreateNode("mover");
+    mover.AddComponent<CylinderCollider>().radius = 0.3f;
+    auto& log = mover.AddComponent<TriggerLog>();
+    const struct
+    {
+        Vec3 at;
+        std::vector<std::string> events;
+    } steps[] = {
+        {{1, 3, 0}, {"enter cell0", "enter cell2", "enter wide"}},
+        {{40, 3, -30}, {"exit cell0", "exit cell2", "enter far"}},
+        {{100, 3, 100}, {"exit far", "exit wide"}},
+        {{4, 3, 0}, {"enter cell4", "enter wide"}},
+        {{4, 3, 0}, {}},
+    };
+    for (const auto& step : steps)
+    {
+        log.events.clear();
+        mover.SetWorldPosition(step.at);
+        w.driver.StepFrames(1);
+        EXPECT_EQ(log.events, step.events) << "at x " << step.at.x << ", z " << step.at.z;
+    }
+}
+
 TEST(Physics, RayCastReturnsEveryHitIncludingTriggersAndChildren)
 {
     World w;
