@@ -31,6 +31,8 @@ out vec2 v_texCoord;
 flat out vec2 v_half;
 flat out vec4 v_color0;
 flat out vec4 v_color1;
+flat out vec3 v_linear0; // the colours in linear light, for gradients
+flat out vec3 v_linear1;
 flat out vec4 v_border;
 flat out vec4 v_params;
 flat out vec4 v_clip;
@@ -57,6 +59,8 @@ void main()
     v_half = i_rect.zw;
     v_color0 = i_color0;
     v_color1 = i_color1;
+    v_linear0 = ToLinear(i_color0.rgb);
+    v_linear1 = ToLinear(i_color1.rgb);
     v_border = i_border;
     v_params = i_params;
     v_clip = i_clip;
@@ -66,7 +70,8 @@ void main()
 }
 )";
 
-// Icons are laid out on a [-1, 1] square, y up. Each returns (silhouette, detail) distances.
+// Icons are laid out on a [-1, 1] square, y up. Each returns (silhouette, detail) distances. They are baked into
+// the icon atlas once; the canvas program reads them back.
 constexpr const char* kIcons = R"(
 vec2 IconLock(vec2 p)
 {
@@ -208,7 +213,12 @@ vec2 IconSdf(int icon, vec2 p)
     default: return IconPlay(p);
     }
 }
+
+vec2 AtlasShape(int icon, vec2 p) { return IconSdf(icon, p); }
 )";
+
+// The atlas cell spans the icon's square and the soft edge around it.
+constexpr DistanceAtlasLayout kIconLayout{kIconCount, 160, 2.5f, 0.35f, true};
 
 constexpr const char* kCanvasFragment = R"(
 in vec2 v_local;
@@ -216,20 +226,14 @@ in vec2 v_texCoord;
 flat in vec2 v_half;
 flat in vec4 v_color0;
 flat in vec4 v_color1;
+flat in vec3 v_linear0;
+flat in vec3 v_linear1;
 flat in vec4 v_border;
 flat in vec4 v_params;
 flat in vec4 v_clip;
 flat in int v_kind;
 flat in int v_slot;
 
-uniform sampler2D u_texture0;
-uniform sampler2D u_texture1;
-uniform sampler2D u_texture2;
-uniform sampler2D u_texture3;
-uniform sampler2D u_texture4;
-uniform sampler2D u_texture5;
-uniform sampler2D u_texture6;
-uniform sampler2D u_texture7;
 uniform float u_pixelRatio;
 
 out vec4 o_color;
@@ -241,26 +245,11 @@ vec4 Premultiply(vec4 c) { return vec4(c.rgb * c.a, c.a); }
 // Distance in window pixels to coverage of one framebuffer pixel.
 float Coverage(float d) { return clamp(0.5 - d * u_pixelRatio, 0.0, 1.0); }
 
-// Explicit gradients: the slot is chosen by branching, where implicit derivatives would be undefined.
-// Every fragment samples (untextured shapes read slot 0 and ignore it) so texel derivatives stay defined.
-vec4 SampleSlot(int slot, vec2 uv, vec2 dx, vec2 dy)
+// Boxes, shadows and images share the rounded rectangle's distance d.
+vec4 Box(float d)
 {
-    if (slot == 0) return textureGrad(u_texture0, uv, dx, dy);
-    if (slot == 1) return textureGrad(u_texture1, uv, dx, dy);
-    if (slot == 2) return textureGrad(u_texture2, uv, dx, dy);
-    if (slot == 3) return textureGrad(u_texture3, uv, dx, dy);
-    if (slot == 4) return textureGrad(u_texture4, uv, dx, dy);
-    if (slot == 5) return textureGrad(u_texture5, uv, dx, dy);
-    if (slot == 6) return textureGrad(u_texture6, uv, dx, dy);
-    return textureGrad(u_texture7, uv, dx, dy);
-}
-
-vec4 Box()
-{
-    float r = min(v_params.x, min(v_half.x, v_half.y));
-    float d = SdBox(v_local, v_half, r);
     float t = clamp(v_local.y / v_half.y * 0.5 + 0.5, 0.0, 1.0);
-    vec4 fill = vec4(ToSrgb(mix(ToLinear(v_color1.rgb), ToLinear(v_color0.rgb), t)), mix(v_color1.a, v_color0.a, t));
+    vec4 fill = vec4(ToSrgb(mix(v_linear1, v_linear0, t)), mix(v_color1.a, v_color0.a, t));
     vec4 color = Premultiply(fill);
     float borderWidth = v_params.y;
     if (borderWidth > 0.0)
@@ -270,11 +259,9 @@ vec4 Box()
     return color * Coverage(d);
 }
 
-vec4 Shadow()
+vec4 Shadow(float d)
 {
-    float r = min(v_params.x, min(v_half.x, v_half.y));
     float blur = max(v_params.y, 1e-3);
-    float d = SdBox(v_local, v_half, r);
     float alpha = 1.0 - smoothstep(-blur, blur, d);
     return Premultiply(v_color0) * alpha * alpha;
 }
@@ -307,10 +294,8 @@ vec4 Line()
     return Premultiply(v_color0) * Coverage(d);
 }
 
-vec4 Image(vec4 texel)
+vec4 Image(vec4 texel, float d)
 {
-    float r = min(v_params.x, min(v_half.x, v_half.y));
-    float d = SdBox(v_local, v_half, r);
     vec4 tint = Premultiply(v_color0);
     return vec4(texel.rgb * texel.a, texel.a) * tint * Coverage(d);
 }
@@ -332,10 +317,11 @@ vec4 Glyph(vec4 texel, float texelSlope)
     return color;
 }
 
-vec4 DrawnIcon()
+// The icon's baked distances (silhouette, detail); params.y is the atlas' range in icon units.
+vec4 DrawnIcon(vec4 texel)
 {
     float scale = v_half.x;
-    vec2 d = IconSdf(int(v_params.x + 0.5), v_local / scale) * scale;
+    vec2 d = (0.5 - texel.rg) * (2.0 * v_params.y) * scale;
     vec4 color = mix(Premultiply(v_color0), Premultiply(v_color1), Coverage(d.y));
     return color * Coverage(d.x);
 }
@@ -351,16 +337,17 @@ void main()
     {
         discard;
     }
+    float boxDistance = SdBox(v_local, v_half, min(v_params.x, min(v_half.x, v_half.y)));
     vec4 color;
     switch (v_kind)
     {
-    case 0: color = Box(); break;
-    case 1: color = Shadow(); break;
+    case 0: color = Box(boxDistance); break;
+    case 1: color = Shadow(boxDistance); break;
     case 2: color = Arc(); break;
     case 3: color = Line(); break;
-    case 4: color = Image(texel); break;
+    case 4: color = Image(texel, boxDistance); break;
     case 5: color = Glyph(texel, texelSlope); break;
-    default: color = DrawnIcon(); break;
+    default: color = DrawnIcon(texel); break;
     }
     if (color.a <= 0.0)
     {
@@ -370,9 +357,28 @@ void main()
 }
 )";
 
-std::string Source(const char* body, const char* extra = "")
+std::string Source(const std::string& body)
 {
-    return std::string(glsl::kHeader) + glsl::kColour + glsl::kShapes + extra + body;
+    return std::string(glsl::kHeader) + glsl::kColour + glsl::kShapes + body;
+}
+
+// One sampler per texture slot and SampleSlot(), which reads the slot a shape names. Explicit gradients: the slot
+// is chosen by branching, where implicit derivatives would be undefined. Every fragment samples (untextured
+// shapes read slot 0 and ignore it) so texel derivatives stay defined. A software renderer runs every branch for
+// every pixel, which is why the canvas has few slots.
+std::string SlotSampling()
+{
+    std::string samplers;
+    std::string sample = "vec4 SampleSlot(int slot, vec2 uv, vec2 dx, vec2 dy)\n{\n";
+    for (int slot = 0; slot < Canvas2D::kTextureSlots; ++slot)
+    {
+        const std::string name = "u_texture" + std::to_string(slot);
+        samplers += "uniform sampler2D " + name + ";\n";
+        const std::string read = "return textureGrad(" + name + ", uv, dx, dy);\n";
+        sample += slot + 1 < Canvas2D::kTextureSlots ? "    if (slot == " + std::to_string(slot) + ") " + read
+                                                     : "    " + read;
+    }
+    return samplers + sample + "}\n";
 }
 
 void Store(float* target, Color c)
@@ -391,8 +397,13 @@ Canvas2D::Canvas2D() = default;
 
 bool Canvas2D::Init(std::string& error)
 {
-    m_program = GlProgram::Build("canvas", Source(kCanvasVertex), Source(kCanvasFragment, kIcons), error);
+    m_program = GlProgram::Build("canvas", Source(kCanvasVertex), Source(SlotSampling() + kCanvasFragment), error);
     if (!m_program.Valid())
+    {
+        return false;
+    }
+    m_icons = DistanceAtlas::Bake("interface icons", kIconLayout, kIcons, error);
+    if (!m_icons.Valid())
     {
         return false;
     }
@@ -566,6 +577,15 @@ void Canvas2D::DrawIcon(Icon icon, Vec2 centre, float size, Color colour, Color 
     Store(shape.color0, colour);
     Store(shape.color1, detail);
     shape.params[0] = static_cast<float>(icon);
+    shape.params[1] = kIconLayout.range;
+    // The quad's [-1, 1] square maps onto the icon's cell; the atlas' t grows upwards, as the quad's y does.
+    const Vec2 at = m_icons.Centre(static_cast<int>(icon));
+    const Vec2 unit = m_icons.UvPerUnit();
+    shape.uv[0] = at.x - unit.x;
+    shape.uv[1] = at.y + unit.y;
+    shape.uv[2] = at.x + unit.x;
+    shape.uv[3] = at.y - unit.y;
+    shape.axis[3] = static_cast<float>(SlotFor(m_icons.Texture().Id()));
     Push(shape, 2);
 }
 

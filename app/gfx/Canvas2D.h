@@ -5,6 +5,7 @@
 // evaluates the shape's signed distance, so edges are anti-aliased at any size. Clipping is done per instance
 // in the shader, so scroll views do not break batches; only running out of texture slots does.
 
+#include "app/gfx/DistanceAtlas.h"
 #include "app/gfx/Gl.h"
 #include "engine/Math.h"
 
@@ -35,8 +36,9 @@ struct BoxStyle
     static BoxStyle Gradient(Color top, Color bottom, float radius = 0) { return {top, bottom, radius}; }
 };
 
-// Procedural interface icons. Each has a silhouette drawn in the icon colour and, where it helps, inner details
-// (keyhole, camera play mark, coin rim...) drawn in the detail colour; a transparent detail colour cuts them out.
+// Interface icons, drawn from distance fields baked at start-up. Each has a silhouette drawn in the icon colour and,
+// where it helps, inner details (keyhole, camera play mark, coin rim...) drawn in the detail colour; a transparent
+// detail colour cuts them out.
 enum class Icon
 {
     Lock,
@@ -76,7 +78,7 @@ struct CanvasStats
 class Canvas2D
 {
 public:
-    static constexpr int kTextureSlots = 8;
+    static constexpr int kTextureSlots = 3;
 
     // Needs a current GL ES 3.0 context for its whole life.
     Canvas2D();
@@ -145,6 +147,7 @@ private:
     void FlushBatch();
 
     GlProgram m_program;
+    DistanceAtlas m_icons;
     GlVertexArray m_vao;
     GlBuffer m_quad{GL_ARRAY_BUFFER};
     GlBuffer m_instances{GL_ARRAY_BUFFER};

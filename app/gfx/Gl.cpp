@@ -220,12 +220,38 @@ GlTexture& GlTexture::operator=(GlTexture&& other) noexcept
     return *this;
 }
 
+namespace
+{
+
+struct PixelLayout
+{
+    std::size_t channels;
+    GLenum internalFormat;
+    GLenum pixelFormat;
+};
+
+PixelLayout LayoutOf(TextureFormat format)
+{
+    switch (format)
+    {
+    case TextureFormat::Rgba8:
+        return {4, GL_RGBA8, GL_RGBA};
+    case TextureFormat::Rg8:
+        return {2, GL_RG8, GL_RG};
+    case TextureFormat::R8:
+        break;
+    }
+    return {1, GL_R8, GL_RED};
+}
+
+} // namespace
+
 GlTexture GlTexture::FromPixels(int width, int height, std::span<const std::uint8_t> pixels, TextureFormat format,
                                 bool mipmaps)
 {
-    std::size_t channels = format == TextureFormat::Rgba8 ? 4 : 1;
+    const PixelLayout layout = LayoutOf(format);
     if (width <= 0 || height <= 0 ||
-        pixels.size() < static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * channels)
+        pixels.size() < static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * layout.channels)
     {
         return {};
     }
@@ -235,9 +261,7 @@ GlTexture GlTexture::FromPixels(int width, int height, std::span<const std::uint
     glGenTextures(1, &texture.m_id);
     glBindTexture(GL_TEXTURE_2D, texture.m_id);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    GLenum internalFormat = format == TextureFormat::Rgba8 ? GL_RGBA8 : GL_R8;
-    GLenum pixelFormat = format == TextureFormat::Rgba8 ? GL_RGBA : GL_RED;
-    glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(internalFormat), width, height, 0, pixelFormat,
+    glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(layout.internalFormat), width, height, 0, layout.pixelFormat,
                  GL_UNSIGNED_BYTE, pixels.data());
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
@@ -252,6 +276,14 @@ GlTexture GlTexture::FromPixels(int width, int height, std::span<const std::uint
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     }
     return texture;
+}
+
+GlTexture GlTexture::Blank(int width, int height, TextureFormat format)
+{
+    const PixelLayout layout = LayoutOf(format);
+    std::vector<std::uint8_t> zeros(static_cast<std::size_t>(std::max(width, 0)) *
+                                    static_cast<std::size_t>(std::max(height, 0)) * layout.channels);
+    return FromPixels(width, height, zeros, format, false);
 }
 
 std::vector<std::uint8_t> ReadPixels(int width, int height)

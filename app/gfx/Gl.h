@@ -98,6 +98,7 @@ enum class TextureFormat
 {
     Rgba8, // colour images such as downloaded avatars
     R8,    // single channel, e.g. the font's distance field atlas
+    Rg8,   // two channels, e.g. an icon's silhouette and details
 };
 
 class GlTexture
@@ -118,6 +119,8 @@ public:
     {
         return FromPixels(width, height, pixels, TextureFormat::Rgba8, true);
     }
+    // Storage to draw into (contents undefined), linearly filtered without mipmaps.
+    static GlTexture Blank(int width, int height, TextureFormat format);
 
     bool Valid() const { return m_id != 0; }
     GLuint Id() const { return m_id; }

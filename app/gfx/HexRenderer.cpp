@@ -25,6 +25,7 @@ layout(location = 7) in vec4 i_color;
 layout(location = 8) in vec4 i_params;
 
 uniform mat4 u_viewProjection;
+uniform vec4 u_symbolCells; // columns, rows, texture coordinates per symbol unit along s and t
 
 out vec3 v_world;
 out vec3 v_normal;
@@ -32,7 +33,15 @@ out vec2 v_face;
 out float v_height;
 out float v_top;
 flat out vec4 v_color;
+flat out vec3 v_linear;
+flat out vec2 v_symbolCentre; // where the symbol's origin is in the symbol atlas
 flat out vec4 v_params;
+
+vec2 SymbolCentre(int symbol)
+{
+    vec2 cell = vec2(float(symbol % int(u_symbolCells.x)), float(symbol / int(u_symbolCells.x))) + 0.5;
+    return cell / u_symbolCells.xy;
+}
 
 void main()
 {
@@ -48,6 +57,8 @@ void main()
     v_height = a_unit.y;
     v_top = a_normal.y > 0.99 ? 1.0 : 0.0;
     v_color = i_color;
+    v_linear = ToLinear(i_color.rgb);
+    v_symbolCentre = SymbolCentre(max(int(floor(i_params.x + 0.5)), 0));
     v_params = i_params;
     gl_Position = u_viewProjection * vec4(world, 1.0);
 }
@@ -60,8 +71,13 @@ in vec2 v_face;
 in float v_height;
 in float v_top;
 flat in vec4 v_color;
+flat in vec3 v_linear;
+flat in vec2 v_symbolCentre;
 flat in vec4 v_params;
 
+uniform sampler2D u_symbols;
+uniform vec4 u_symbolCells;
+uniform vec2 u_symbolField; // the atlas' range and half its cell, in symbol units
 uniform vec3 u_lightDir;
 uniform vec4 u_eye;
 uniform vec3 u_light;
@@ -96,8 +112,12 @@ vec3 DecorateTop(vec3 base, vec2 p, float pixel, int symbol, float progress)
     }
     if (symbol >= 0)
     {
-        float d = SymbolSdf(symbol, p / kSymbolRadius) * kSymbolRadius;
-        float ink = clamp(0.5 - d / pixel, 0.0, 1.0);
+        // The baked distance, read within the symbol's own cell; beyond it the symbol is far away.
+        vec2 q = p / kSymbolRadius;
+        float inside = step(max(abs(q.x), abs(q.y)), u_symbolField.y);
+        float baked = textureLod(u_symbols, v_symbolCentre + q * u_symbolCells.zw, 0.0).r;
+        float d = (0.5 - baked) * 2.0 * u_symbolField.x * kSymbolRadius;
+        float ink = clamp(0.5 - d / pixel, 0.0, 1.0) * inside;
         base = mix(base, SymbolInk(base), ink * 0.92);
     }
     return base;
@@ -123,7 +143,7 @@ void main()
 {
     // Derivatives are taken before any branching, where they are well defined.
     float pixel = max(length(fwidth(v_face)), 1e-4);
-    vec3 base = ToLinear(v_color.rgb);
+    vec3 base = v_linear;
     int symbol = int(floor(v_params.x + 0.5));
     float glow = v_params.y;
     float progress = v_params.z;
@@ -187,31 +207,44 @@ void main()
 }
 )";
 
+// The backdrop is a strip of bands whose corners carry the gradient's colour, mixed in linear light and converted
+// there, so each pixel only interpolates: the bands are fine enough that the steps stay below one level.
+constexpr int kBackdropBands = 32;
+
 constexpr const char* kBackgroundVertex = R"(
-out float v_t;
+uniform vec3 u_top;
+uniform vec3 u_bottom;
+uniform float u_bands;
+
+out vec3 v_color;
 
 void main()
 {
-    vec2 corner = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
-    v_t = corner.y * 0.5 + 0.5;
+    float t = float(gl_VertexID >> 1) / u_bands;
+    vec2 corner = vec2(float(gl_VertexID & 1) * 2.0 - 1.0, t * 2.0 - 1.0);
+    v_color = ToSrgb(mix(ToLinear(u_bottom), ToLinear(u_top), t));
     gl_Position = vec4(corner, 0.0, 1.0);
 }
 )";
 
 constexpr const char* kBackgroundFragment = R"(
-in float v_t;
-
-uniform vec3 u_top;
-uniform vec3 u_bottom;
+in vec3 v_color;
 
 out vec4 o_color;
 
+// A little noise hides the banding a soft gradient shows on 8-bit screens; an integer hash of the pixel is cheap.
+float Noise(uvec2 pixel)
+{
+    uint h = pixel.x * 1664525u + pixel.y * 1013904223u;
+    h ^= h >> 16;
+    h *= 0x7feb352du;
+    h ^= h >> 15;
+    return float(h & 0xffffu) / 65535.0;
+}
+
 void main()
 {
-    vec3 color = ToSrgb(mix(ToLinear(u_bottom), ToLinear(u_top), clamp(v_t, 0.0, 1.0)));
-    // A little noise hides the banding a soft gradient shows on 8-bit screens.
-    float noise = fract(sin(dot(gl_FragCoord.xy, vec2(12.9898, 78.233))) * 43758.5453);
-    o_color = vec4(color + (noise - 0.5) / 255.0, 1.0);
+    o_color = vec4(v_color + (Noise(uvec2(gl_FragCoord.xy)) - 0.5) / 255.0, 1.0);
 }
 )";
 
@@ -242,11 +275,18 @@ void main()
 {
     float d = length(v_corner);
     float alpha = u_color.a * (1.0 - smoothstep(0.5, 1.0, d));
-    // Slightly lighter in the middle, like a soft spotlight on the board.
-    vec3 color = ToLinear(u_color.rgb) * mix(1.06, 0.9, d);
-    o_color = vec4(ToSrgb(color) * alpha, alpha);
+    // Slightly lighter in the middle, like a soft spotlight on the board: the light scales the colour in linear
+    // light, which is the sRGB colour times the light's own power, one pow for all three channels.
+    float light = pow(mix(1.06, 0.9, d), 1.0 / kGamma);
+    o_color = vec4(min(u_color.rgb * light, 1.0) * alpha, alpha);
 }
 )";
+
+// The tile symbols, baked once; the cell leaves room around the symbol for its soft edge.
+constexpr const char* kSymbolShapes = R"(
+vec2 AtlasShape(int symbol, vec2 p) { return vec2(SymbolSdf(symbol, p), 1.0); }
+)";
+constexpr DistanceAtlasLayout kSymbolLayout{kSymbolCount, 64, 2.5f, 0.5f, false};
 
 struct PrismVertex
 {
@@ -297,6 +337,12 @@ bool HexRenderer::Init(std::string& error)
     m_groundProgram = GlProgram::Build("ground", Source(kGroundVertex), Source(kGroundFragment), error);
     m_ready = m_prismProgram.Valid() && m_shadowProgram.Valid() && m_backgroundProgram.Valid() &&
               m_groundProgram.Valid();
+    if (!m_ready)
+    {
+        return false;
+    }
+    m_symbols = DistanceAtlas::Bake("tile symbols", kSymbolLayout, kSymbolShapes, error);
+    m_ready = m_symbols.Valid();
     if (!m_ready)
     {
         return false;
@@ -500,24 +546,23 @@ void HexRenderer::AddShadow(Vec3 position, float radius, float strength)
     m_shadows.push_back({{position.x, position.y, position.z, radius}, {Clamp01(strength), 0, 0, 0}});
 }
 
-void HexRenderer::SortTranslucentBackToFront()
+void HexRenderer::SortByDepth(std::vector<PrismGpu>& prisms, bool farthestFirst) const
 {
-    // Translucent prisms blend correctly only when the farther ones are drawn first.
     auto depth = [this](const PrismGpu& p) {
         Vec4 clip = m_viewProjection * Vec4{p.positionBevel[0], p.positionBevel[1] + 0.5f * p.rotation1[3],
                                             p.positionBevel[2], 1};
         return clip.w != 0 ? clip.z / clip.w : clip.z;
     };
     std::vector<std::pair<float, PrismGpu>> keyed;
-    keyed.reserve(m_translucent.size());
-    for (const PrismGpu& p : m_translucent)
+    keyed.reserve(prisms.size());
+    for (const PrismGpu& p : prisms)
     {
-        keyed.emplace_back(depth(p), p);
+        keyed.emplace_back(farthestFirst ? -depth(p) : depth(p), p);
     }
-    std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     for (std::size_t i = 0; i < keyed.size(); ++i)
     {
-        m_translucent[i] = keyed[i].second;
+        prisms[i] = keyed[i].second;
     }
 }
 
@@ -547,6 +592,8 @@ void HexRenderer::Flush()
     }
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
+    // Nearest first: the depth test then rejects hidden faces (the tiles under a stack's top) before shading.
+    SortByDepth(m_opaque, false);
     DrawPrisms(m_opaque, m_prismVao, m_opaqueInstances);
     if (!m_shadows.empty())
     {
@@ -554,7 +601,8 @@ void HexRenderer::Flush()
     }
     if (!m_translucent.empty())
     {
-        SortTranslucentBackToFront();
+        // Translucent prisms blend correctly only when the farther ones are drawn first.
+        SortByDepth(m_translucent, true);
         SetPremultipliedBlending();
         glDepthMask(GL_FALSE);
         DrawPrisms(m_translucent, m_translucentVao, m_translucentInstances);
@@ -577,8 +625,10 @@ void HexRenderer::DrawBackground()
     m_backgroundProgram.Use();
     SetColour(m_backgroundProgram.Uniform("u_top"), m_backgroundTop);
     SetColour(m_backgroundProgram.Uniform("u_bottom"), m_backgroundBottom);
-    m_quadVao.Bind();
-    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glUniform1f(m_backgroundProgram.Uniform("u_bands"), static_cast<float>(kBackdropBands));
+    // The strip reads no attributes: its corners come from the vertex number.
+    m_backdropVao.Bind();
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 2 * (kBackdropBands + 1));
     ++m_stats.drawCalls;
     glEnable(GL_DEPTH_TEST);
     glDepthMask(GL_TRUE);
@@ -615,6 +665,13 @@ void HexRenderer::DrawPrisms(const std::vector<PrismGpu>& prisms, const GlVertex
     SetColour(m_prismProgram.Uniform("u_groundAmbient"), m_lighting.groundAmbient);
     glUniform1f(m_prismProgram.Uniform("u_rim"), m_lighting.rim);
     glUniform1f(m_prismProgram.Uniform("u_specular"), m_lighting.specular);
+    const Vec2 perUnit = m_symbols.UvPerUnit();
+    glUniform4f(m_prismProgram.Uniform("u_symbolCells"), static_cast<float>(m_symbols.Columns()),
+                static_cast<float>(m_symbols.Rows()), perUnit.x, perUnit.y);
+    glUniform2f(m_prismProgram.Uniform("u_symbolField"), kSymbolLayout.range, 0.5f * kSymbolLayout.cellUnits);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, m_symbols.Texture().Id());
+    glUniform1i(m_prismProgram.Uniform("u_symbols"), 0);
 
     vao.Bind();
     buffer.Upload(std::span<const PrismGpu>(prisms));

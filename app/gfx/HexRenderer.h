@@ -4,6 +4,7 @@
 // a ground disc and a gradient backdrop. Every prism of a frame goes out in one instanced draw call
 // (translucent ones in a second), whatever their number.
 
+#include "app/gfx/DistanceAtlas.h"
 #include "app/gfx/Gl.h"
 #include "engine/Math.h"
 
@@ -113,13 +114,14 @@ private:
     void DrawGround();
     void DrawPrisms(const std::vector<PrismGpu>& prisms, const GlVertexArray& vao, GlBuffer& buffer);
     void DrawShadows();
-    void SortTranslucentBackToFront();
+    void SortByDepth(std::vector<PrismGpu>& prisms, bool farthestFirst) const;
     static PrismGpu Pack(const PrismInstance& prism);
 
     GlProgram m_prismProgram;
     GlProgram m_shadowProgram;
     GlProgram m_backgroundProgram;
     GlProgram m_groundProgram;
+    DistanceAtlas m_symbols;
 
     GlVertexArray m_prismVao;
     GlVertexArray m_translucentVao;
@@ -129,6 +131,7 @@ private:
     GlBuffer m_translucentInstances{GL_ARRAY_BUFFER};
     GLsizei m_prismIndexCount = 0;
 
+    GlVertexArray m_backdropVao;
     GlVertexArray m_shadowVao;
     GlVertexArray m_quadVao;
     GlBuffer m_quadVertices{GL_ARRAY_BUFFER};

@@ -15,8 +15,9 @@ precision highp int;
 // Colours arrive as sRGB (what designers pick). Lighting and gradients are computed in linear light and
 // converted back before writing, so shading falls off the way the eye expects.
 inline constexpr const char* kColour = R"(
-vec3 ToLinear(vec3 c) { return pow(max(c, vec3(0.0)), vec3(2.2)); }
-vec3 ToSrgb(vec3 c) { return pow(clamp(c, 0.0, 1.0), vec3(1.0 / 2.2)); }
+const float kGamma = 2.2;
+vec3 ToLinear(vec3 c) { return pow(max(c, vec3(0.0)), vec3(kGamma)); }
+vec3 ToSrgb(vec3 c) { return pow(clamp(c, 0.0, 1.0), vec3(1.0 / kGamma)); }
 float Luminance(vec3 c) { return dot(c, vec3(0.2126, 0.7152, 0.0722)); }
 )";
 
