@@ -33,19 +33,22 @@ struct Options
     std::string clearFrames;
     std::string client;  // empty or missing: the render figures are skipped
     std::string webDir;  // the built browser game; empty: its sizes are skipped
+    std::string browserFigures; // JSON of browser-first-frame.mjs; empty: the browser's start is skipped
     std::string out = "bench-results/results.json";
     int runs = 5;
     int levels = 200;
     int frameLevels = 30;
     int renderFrames = 600;
-    std::string size = "720x1280";
+    // A phone at device scale 2 and one at device scale 3; start-up and memory are measured at the first.
+    std::vector<std::string> sizes = {"720x1280", "1170x2532"};
+    bool sizesGiven = false;
 };
 
 void Usage()
 {
     std::puts("usage: tessera-bench --simulator PATH --frame-times PATH [--clear-frames PATH] [--client PATH]\n"
-              "                     [--web-dir DIR] [--runs N] [--levels N] [--frame-levels N] [--render-frames N]\n"
-              "                     [--size WxH] [--out FILE]");
+              "                     [--web-dir DIR] [--browser-figures FILE] [--runs N] [--levels N]\n"
+              "                     [--frame-levels N] [--render-frames N] [--size WxH]... [--out FILE]");
 }
 
 bool Parse(int argc, char** argv, Options& o)
@@ -68,6 +71,8 @@ bool Parse(int argc, char** argv, Options& o)
             o.client = v;
         else if (a == "--web-dir")
             o.webDir = v;
+        else if (a == "--browser-figures")
+            o.browserFigures = v;
         else if (a == "--out")
             o.out = v;
         else if (a == "--runs")
@@ -79,7 +84,14 @@ bool Parse(int argc, char** argv, Options& o)
         else if (a == "--render-frames")
             o.renderFrames = std::stoi(v);
         else if (a == "--size")
-            o.size = v;
+        {
+            if (!o.sizesGiven)
+            {
+                o.sizes.clear();
+                o.sizesGiven = true;
+            }
+            o.sizes.push_back(v);
+        }
         else
             return false;
     }
@@ -190,20 +202,15 @@ bool ReadClientBench(const ChildRun& run, double& medianMs, double& p99Ms, int& 
     return found;
 }
 
-json RenderFigures(const Options& o)
+json RenderFiguresAt(const Options& o, const std::string& size, const fs::path& dataDir)
 {
-    if (o.client.empty() || !fs::exists(o.client))
-    {
-        return {{"skipped", "the client (./play) is not built yet"}};
-    }
-    const fs::path dataDir = fs::temp_directory_path() / ("tessera-bench-" + std::to_string(getpid()));
-    std::vector<double> gameMedian, gameP99, gamePeakMb, clearMedian, clearP99, gameFirst, clearFirst;
+    std::vector<double> gameMedian, gameP99, gamePeakMb, clearMedian, clearP99, clearPeakMb, gameFirst, clearFirst;
     int samples = 4;
     std::string renderer;
     for (int run = 0; run < o.runs; ++run)
     {
-        Progress("client frames at " + o.size, run, o.runs);
-        ChildRun game = RunChild({o.client, "--bench-frames", std::to_string(o.renderFrames), "--size", o.size,
+        Progress("client frames at " + size, run, o.runs);
+        ChildRun game = RunChild({o.client, "--bench-frames", std::to_string(o.renderFrames), "--size", size,
                                   "--data-dir", dataDir.string()});
         double median = 0;
         double p99 = 0;
@@ -223,16 +230,15 @@ json RenderFigures(const Options& o)
         gameFirst.push_back(first->secondsAfterStart * 1000);
         if (!o.clearFrames.empty())
         {
-            ChildRun clear = RunChild({o.clearFrames, "--frames", std::to_string(o.renderFrames), "--size", o.size});
+            ChildRun clear = RunChild({o.clearFrames, "--frames", std::to_string(o.renderFrames), "--size", size});
             json figures = LastJsonLine(clear, "tessera-clear-frames");
             clearMedian.push_back(figures["medianMs"]);
             clearP99.push_back(figures["p99Ms"]);
+            clearPeakMb.push_back(static_cast<double>(clear.peakResidentKb) / 1024.0);
             clearFirst.push_back(clear.lines.front().secondsAfterStart * 1000);
         }
     }
-    std::error_code ignored;
-    fs::remove_all(dataDir, ignored);
-    json out{{"size", o.size},
+    json out{{"size", size},
              {"frames", o.renderFrames},
              {"samplesPerPixel", samples},
              {"renderer", renderer},
@@ -245,8 +251,43 @@ json RenderFigures(const Options& o)
         out["clearOnlyMedianMs"] = Spread(clearMedian);
         out["clearOnlyP99Ms"] = Spread(clearP99);
         out["bareWindowStartToFirstFrameMs"] = Spread(clearFirst);
+        out["bareWindowPeakResidentMb"] = Spread(clearPeakMb);
     }
     return out;
+}
+
+json RenderFigures(const Options& o)
+{
+    if (o.client.empty() || !fs::exists(o.client))
+    {
+        return {{"skipped", "the client (./play) is not built yet"}};
+    }
+    const fs::path dataDir = fs::temp_directory_path() / ("tessera-bench-" + std::to_string(getpid()));
+    json sizes = json::array();
+    for (const std::string& size : o.sizes)
+    {
+        sizes.push_back(RenderFiguresAt(o, size, dataDir));
+    }
+    std::error_code ignored;
+    fs::remove_all(dataDir, ignored);
+    return {{"sizes", sizes}};
+}
+
+// The browser's start, measured by browser-first-frame.mjs (./bench runs it).
+json BrowserFigures(const Options& o)
+{
+    if (o.browserFigures.empty())
+    {
+        return {{"skipped", "no browser to measure the start in"}};
+    }
+    std::ifstream in(o.browserFigures);
+    json runs = json::parse(in, nullptr, false);
+    if (runs.is_discarded() || !runs.contains("gameFirstFrameMs") || !runs.contains("blankFirstFrameMs"))
+    {
+        throw std::runtime_error("the browser's start figures in " + o.browserFigures + " are not readable");
+    }
+    return {{"gameFirstFrameMs", Spread(runs["gameFirstFrameMs"].get<std::vector<double>>())},
+            {"blankFirstFrameMs", Spread(runs["blankFirstFrameMs"].get<std::vector<double>>())}};
 }
 
 // What a server sending the file compressed at the strongest setting puts on the wire.
@@ -326,22 +367,65 @@ void Row(std::ostream& out, const std::string& figure, const json& spread, const
         << Number(spread["min"], decimals) << " – " << Number(spread["max"], decimals) << ' ' << unit << " |\n";
 }
 
-void RenderRows(std::ostream& out, const json& render)
+void Ratio(std::ostream& out, const std::string& figure, const json& numerator, const json& denominator)
+{
+    out << "| " << figure << " | " << Number(numerator["median"].get<double>() / denominator["median"].get<double>(), 2)
+        << " | |\n";
+}
+
+void Difference(std::ostream& out, const std::string& figure, const json& a, const json& b, const std::string& unit)
+{
+    out << "| " << figure << " | " << Number(a["median"].get<double>() - b["median"].get<double>(), 1) << ' ' << unit
+        << " | |\n";
+}
+
+void RenderRows(std::ostream& out, const json& render, bool startAndMemory)
 {
     const std::string size = render["size"].get<std::string>();
     Row(out, "render frame " + size + ", game, median", render["gameMedianMs"], "ms", 2);
     Row(out, "render frame " + size + ", game, 99th percentile", render["gameP99Ms"], "ms", 2);
-    if (render.contains("clearOnlyMedianMs"))
+    const bool floor = render.contains("clearOnlyMedianMs");
+    if (floor)
     {
         Row(out, "render frame " + size + ", clear only, median", render["clearOnlyMedianMs"], "ms", 2);
         Row(out, "render frame " + size + ", clear only, 99th percentile", render["clearOnlyP99Ms"], "ms", 2);
-        const double ratio = render["gameMedianMs"]["median"].get<double>() /
-                             render["clearOnlyMedianMs"]["median"].get<double>();
-        out << "| game frame / clear-only frame (medians) | " << Number(ratio, 2) << " | |\n";
+        Ratio(out, "game frame / clear-only frame " + size + " (medians)", render["gameMedianMs"],
+              render["clearOnlyMedianMs"]);
+    }
+    if (!startAndMemory)
+    {
+        return;
+    }
+    if (floor)
+    {
         Row(out, "start to first frame, bare window", render["bareWindowStartToFirstFrameMs"], "ms", 0);
     }
     Row(out, "start to first drawn frame of the game", render["gameStartToFirstFrameMs"], "ms", 0);
+    if (floor)
+    {
+        Ratio(out, "start to first drawn game frame / start to first bare-window frame (medians)",
+              render["gameStartToFirstFrameMs"], render["bareWindowStartToFirstFrameMs"]);
+    }
     Row(out, "peak resident memory of the client", render["gamePeakResidentMb"], "MB", 1);
+    if (floor)
+    {
+        Row(out, "peak resident memory of a bare window", render["bareWindowPeakResidentMb"], "MB", 1);
+        Difference(out, "client peak memory − bare window's peak memory (medians)", render["gamePeakResidentMb"],
+                   render["bareWindowPeakResidentMb"], "MB");
+    }
+}
+
+void BrowserRows(std::ostream& out, const json& browser)
+{
+    if (browser.contains("skipped"))
+    {
+        out << "| browser start | skipped: " << browser["skipped"].get<std::string>() << " | |\n";
+        return;
+    }
+    Row(out, "browser: navigation to first drawn frame, headless Chromium", browser["gameFirstFrameMs"], "ms", 0);
+    Row(out, "browser: navigation to first frame of a blank WebGL 2 page", browser["blankFirstFrameMs"], "ms", 0);
+    Ratio(out, "browser game's first frame / blank page's (medians)", browser["gameFirstFrameMs"],
+          browser["blankFirstFrameMs"]);
 }
 
 void WebRows(std::ostream& out, const json& web)
@@ -384,8 +468,14 @@ std::string Table(const json& r)
     }
     else
     {
-        RenderRows(out, render);
+        bool first = true;
+        for (const json& size : render["sizes"])
+        {
+            RenderRows(out, size, first);
+            first = false;
+        }
     }
+    BrowserRows(out, r["browser"]);
     WebRows(out, r["web"]);
     return out.str();
 }
@@ -407,6 +497,7 @@ int main(int argc, char** argv)
         results["simulator"] = SimulatorFigures(o);
         results["logicFrame"] = LogicFigures(o);
         results["render"] = RenderFigures(o);
+        results["browser"] = BrowserFigures(o);
         results["web"] = WebFigures(o);
         if (const fs::path folder = fs::path(o.out).parent_path(); !folder.empty())
         {

@@ -98,6 +98,8 @@
       // The first tray stack stands still and may be picked up.
       trayReady : () => call('tessera_tray_ready') === 1,
       guideCell : () => call('tessera_guide_cell'),
+      // Milliseconds from the start of the navigation to the game's first drawn frame (0 until it is drawn).
+      firstFrameMs : () => call('tessera_first_frame_ms'),
       events : () =>
           (window.Module && window.Module.UTF8ToString ? JSON.parse(window.Module.UTF8ToString(call('tessera_events')))
                                                        : []),

@@ -212,6 +212,11 @@ EMSCRIPTEN_KEEPALIVE int tessera_tray_ready()
     return Started() && TrayReady() ? 1 : 0;
 }
 
+EMSCRIPTEN_KEEPALIVE double tessera_first_frame_ms()
+{
+    return g_client != nullptr ? g_client->FirstFrameMilliseconds() : 0;
+}
+
 EMSCRIPTEN_KEEPALIVE int tessera_guide_cell()
 {
     return Started() ? GuideCell() : -1;

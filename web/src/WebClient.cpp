@@ -208,6 +208,10 @@ void WebClient::Frame(double nowMilliseconds)
     m_savingNotice->Update(step);
     m_host->Audio().Update();
     Render();
+    if (m_frames == 1)
+    {
+        m_firstFrameMilliseconds = emscripten_get_now();
+    }
 }
 
 void WebClient::Render()

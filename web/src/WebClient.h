@@ -62,6 +62,8 @@ public:
     const std::vector<std::string>& Events() const { return m_events->Events(); }
     int Frames() const { return m_frames; }
     const app::SavingNotice& Notice() const { return *m_savingNotice; }
+    // When the first frame was drawn, in milliseconds since the page's navigation began (0 until then).
+    double FirstFrameMilliseconds() const { return m_firstFrameMilliseconds; }
 
 private:
     WebClient() = default;
@@ -84,6 +86,7 @@ private:
     Ref<GameManager> m_game;
     double m_lastFrameMilliseconds = 0;
     int m_frames = 0;
+    double m_firstFrameMilliseconds = 0;
 };
 
 } // namespace tessera::web
