@@ -301,7 +301,7 @@ vec4 Image(vec4 texel, float d)
 }
 
 // Coverage comes from the distance's own screen-space slope: it stays one pixel soft whether the atlas is
-// magnified or minified (mipmapping flattens the field, and the slope follows).
+// magnified or minified.
 vec4 Glyph(vec4 texel, float texelSlope)
 {
     float distanceScale = v_params.x;

@@ -48,6 +48,7 @@ constexpr std::array<char32_t, 14> kExtraCodepoints = {0x2013, 0x2014, 0x2018, 0
 struct Glyph
 {
     bool present = false;
+    bool baked = false; // its distance field is in the atlas (baked the first time it is drawn)
     int glyphIndex = 0;
     int advance = 0; // font units
     int atlasX = 0;
@@ -58,11 +59,10 @@ struct Glyph
     int yOffset = 0; // baked pixels from the baseline to the bitmap's top edge, y down
 };
 
-struct GlyphBitmap
+struct PlacedGlyph
 {
     char32_t codepoint;
     Glyph glyph;
-    std::vector<std::uint8_t> pixels;
 };
 
 char32_t NextCodepoint(std::string_view text, std::size_t& i)
@@ -116,19 +116,22 @@ struct Font::Impl
     int descent = 0;
     int lineGap = 0;
     int capHeight = 0;
-    std::array<Glyph, 256> latin{};
-    std::vector<std::pair<char32_t, Glyph>> extras;
+    // Glyphs are placed in the atlas when the font loads, and their distance fields are computed the first
+    // time they are drawn: a frame needs a few dozen of the atlas' hundreds, and computing one takes a while.
+    mutable std::array<Glyph, 256> latin{};
+    mutable std::vector<std::pair<char32_t, Glyph>> extras;
     int atlasHeight = 0;
-    std::vector<std::uint8_t> atlasPixels;
+    mutable std::vector<std::uint8_t> atlasPixels;
+    // Without mipmaps: glyphs come in one by one, and the shader keeps shrunken text soft by the field's slope.
     mutable GlTexture atlas;
 
-    const Glyph& Find(char32_t codepoint) const
+    Glyph& Find(char32_t codepoint) const
     {
         if (codepoint < latin.size() && latin[codepoint].present)
         {
             return latin[codepoint];
         }
-        for (const auto& [extra, glyph] : extras)
+        for (auto& [extra, glyph] : extras)
         {
             if (extra == codepoint)
             {
@@ -166,20 +169,22 @@ struct Font::Impl
         return Layout(line, px, [](const Glyph&, float) {});
     }
 
-    bool Bake(std::string& error)
+    bool Place(std::string& error)
     {
-        std::vector<GlyphBitmap> bitmaps = RenderGlyphs();
-        if (bitmaps.empty() || bitmaps.front().codepoint != U' ')
+        std::vector<PlacedGlyph> glyphs = MeasureGlyphs();
+        if (glyphs.empty() || glyphs.front().codepoint != U' ')
         {
             error = "font has no basic Latin glyphs";
             return false;
         }
-        PackShelves(bitmaps);
-        CopyIntoAtlas(bitmaps);
+        PackShelves(glyphs);
+        Index(glyphs);
+        atlasPixels.assign(static_cast<std::size_t>(kAtlasWidth) * atlasHeight, 0);
         return true;
     }
 
-    std::vector<GlyphBitmap> RenderGlyphs() const
+    // Each glyph's size in the atlas, as its distance field will have it.
+    std::vector<PlacedGlyph> MeasureGlyphs() const
     {
         std::vector<char32_t> codepoints;
         for (char32_t c = 32; c < 127; ++c)
@@ -193,7 +198,7 @@ struct Font::Impl
         codepoints.insert(codepoints.end(), kExtraCodepoints.begin(), kExtraCodepoints.end());
 
         float bakeScale = unitsToPx * kBakeEm;
-        std::vector<GlyphBitmap> bitmaps;
+        std::vector<PlacedGlyph> glyphs;
         for (char32_t codepoint : codepoints)
         {
             int index = stbtt_FindGlyphIndex(&info, static_cast<int>(codepoint));
@@ -201,38 +206,38 @@ struct Font::Impl
             {
                 continue;
             }
-            GlyphBitmap bitmap{codepoint, {}, {}};
-            Glyph& glyph = bitmap.glyph;
+            PlacedGlyph placed{codepoint, {}};
+            Glyph& glyph = placed.glyph;
             glyph.present = true;
             glyph.glyphIndex = index;
             stbtt_GetGlyphHMetrics(&info, index, &glyph.advance, nullptr);
-            unsigned char* sdf = stbtt_GetGlyphSDF(&info, bakeScale, index, kPadding, kOnEdge, kValuePerPixel,
-                                                   &glyph.width, &glyph.height, &glyph.xOffset, &glyph.yOffset);
-            if (sdf == nullptr)
+            int x0 = 0;
+            int y0 = 0;
+            int x1 = 0;
+            int y1 = 0;
+            stbtt_GetGlyphBitmapBoxSubpixel(&info, index, bakeScale, bakeScale, 0, 0, &x0, &y0, &x1, &y1);
+            // Blank glyphs such as the space only advance the pen; the others get the field's padding around them.
+            if (x0 != x1 && y0 != y1)
             {
-                // Blank glyphs such as the space only advance the pen.
-                glyph.width = 0;
-                glyph.height = 0;
+                glyph.width = x1 - x0 + 2 * kPadding;
+                glyph.height = y1 - y0 + 2 * kPadding;
+                glyph.xOffset = x0 - kPadding;
+                glyph.yOffset = y0 - kPadding;
             }
-            else
-            {
-                bitmap.pixels.assign(sdf, sdf + static_cast<std::size_t>(glyph.width) * glyph.height);
-                stbtt_FreeSDF(sdf, nullptr);
-            }
-            bitmaps.push_back(std::move(bitmap));
+            glyphs.push_back(placed);
         }
-        return bitmaps;
+        return glyphs;
     }
 
     // Shelf packing: rows of glyphs left to right, each row as tall as its tallest glyph.
-    void PackShelves(std::vector<GlyphBitmap>& bitmaps)
+    void PackShelves(std::vector<PlacedGlyph>& glyphs)
     {
         int x = kAtlasGap;
         int y = kAtlasGap;
         int rowHeight = 0;
-        for (GlyphBitmap& bitmap : bitmaps)
+        for (PlacedGlyph& placed : glyphs)
         {
-            Glyph& glyph = bitmap.glyph;
+            Glyph& glyph = placed.glyph;
             if (x + glyph.width + kAtlasGap > kAtlasWidth)
             {
                 x = kAtlasGap;
@@ -247,27 +252,61 @@ struct Font::Impl
         atlasHeight = y + rowHeight + kAtlasGap;
     }
 
-    void CopyIntoAtlas(const std::vector<GlyphBitmap>& bitmaps)
+    void Index(const std::vector<PlacedGlyph>& glyphs)
     {
-        atlasPixels.assign(static_cast<std::size_t>(kAtlasWidth) * atlasHeight, 0);
-        for (const GlyphBitmap& bitmap : bitmaps)
+        for (const PlacedGlyph& placed : glyphs)
         {
-            const Glyph& glyph = bitmap.glyph;
-            for (int row = 0; row < glyph.height; ++row)
+            if (placed.codepoint < latin.size())
             {
-                std::copy_n(bitmap.pixels.begin() + static_cast<std::ptrdiff_t>(row) * glyph.width, glyph.width,
-                            atlasPixels.begin() +
-                                static_cast<std::ptrdiff_t>(glyph.atlasY + row) * kAtlasWidth + glyph.atlasX);
-            }
-            if (bitmap.codepoint < latin.size())
-            {
-                latin[bitmap.codepoint] = glyph;
+                latin[placed.codepoint] = placed.glyph;
             }
             else
             {
-                extras.emplace_back(bitmap.codepoint, glyph);
+                extras.emplace_back(placed.codepoint, placed.glyph);
             }
         }
+    }
+
+    // Computes the distance fields of the text's glyphs that were never drawn and copies each into the texture in
+    // place, so that glyphs already queued in this frame keep theirs.
+    void BakeGlyphsOf(std::string_view text) const
+    {
+        if (!atlas.Valid())
+        {
+            atlas = GlTexture::FromPixels(kAtlasWidth, atlasHeight, atlasPixels, TextureFormat::R8, false);
+        }
+        for (std::size_t i = 0; i < text.size();)
+        {
+            char32_t codepoint = NextCodepoint(text, i);
+            Glyph& glyph = Find(codepoint == U'\t' ? U' ' : codepoint);
+            if (!glyph.baked && glyph.width > 0 && BakeGlyph(glyph))
+            {
+                atlas.Update(atlasPixels, glyph.atlasX, glyph.atlasY, glyph.width, glyph.height);
+            }
+            glyph.baked = true;
+        }
+    }
+
+    bool BakeGlyph(const Glyph& glyph) const
+    {
+        int width = 0;
+        int height = 0;
+        unsigned char* sdf = stbtt_GetGlyphSDF(&info, unitsToPx * kBakeEm, glyph.glyphIndex, kPadding, kOnEdge,
+                                               kValuePerPixel, &width, &height, nullptr, nullptr);
+        if (sdf == nullptr)
+        {
+            return false;
+        }
+        const int rows = std::min(height, glyph.height);
+        const int columns = std::min(width, glyph.width);
+        for (int row = 0; row < rows; ++row)
+        {
+            std::copy_n(sdf + static_cast<std::ptrdiff_t>(row) * width, columns,
+                        atlasPixels.begin() + static_cast<std::ptrdiff_t>(glyph.atlasY + row) * kAtlasWidth +
+                            glyph.atlasX);
+        }
+        stbtt_FreeSDF(sdf, nullptr);
+        return true;
     }
 
     void DrawLine(Canvas2D& canvas, std::string_view line, Vec2 origin, const TextStyle& style) const
@@ -325,7 +364,7 @@ std::optional<Font> Font::Load(const std::string& path, std::string& error)
     int x1 = 0;
     int y1 = 0;
     impl->capHeight = stbtt_GetCodepointBox(&impl->info, 'H', &x0, &y0, &x1, &y1) != 0 ? y1 : impl->ascent;
-    if (!impl->Bake(error))
+    if (!impl->Place(error))
     {
         error += ": " + path;
         return std::nullopt;
@@ -378,10 +417,7 @@ void Font::Draw(Canvas2D& canvas, std::string_view text, Vec2 pos, float px, Col
 
 void Font::Draw(Canvas2D& canvas, std::string_view text, Vec2 pos, const TextStyle& style) const
 {
-    if (!m_impl->atlas.Valid())
-    {
-        m_impl->atlas = GlTexture::FromPixels(kAtlasWidth, m_impl->atlasHeight, m_impl->atlasPixels, TextureFormat::R8);
-    }
+    m_impl->BakeGlyphsOf(text);
     std::vector<std::string_view> lines = SplitLines(text);
     float lineHeight = LineHeight(style.px);
     float extraLines = static_cast<float>(lines.size() - 1) * lineHeight;

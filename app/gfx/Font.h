@@ -1,7 +1,8 @@
 #pragma once
 
-// TrueType text for the interface. A font is baked once into a signed-distance-field atlas (ASCII, Latin-1 and
-// a few typographic marks), which stays sharp from small labels up to large titles and allows outlines.
+// TrueType text for the interface. A font is baked into a signed-distance-field atlas (ASCII, Latin-1 and a few
+// typographic marks), glyph by glyph as texts first show them, which stays sharp from small labels up to large
+// titles and allows outlines.
 
 #include "engine/Math.h"
 
@@ -47,8 +48,9 @@ public:
     Font& operator=(Font&&) noexcept;
     ~Font();
 
-    // Reads and bakes a TTF file. Pure CPU work, so it may run on a loading thread; the atlas texture is
-    // created by the first Draw on the GL thread. Returns nothing and fills `error` for a missing or invalid file.
+    // Reads a TTF file and lays its atlas out; each glyph's distance field is computed, and the atlas texture
+    // made or updated, by the first Draw that shows it (on the GL thread). Returns nothing and fills `error` for a
+    // missing or invalid file.
     static std::optional<Font> Load(const std::string& path, std::string& error);
 
     // Size of the text block in pixels: the widest line, and ascender to descender across all lines.

@@ -208,7 +208,7 @@ GlTexture::~GlTexture()
 
 GlTexture::GlTexture(GlTexture&& other) noexcept
     : m_id(std::exchange(other.m_id, 0)), m_width(std::exchange(other.m_width, 0)),
-      m_height(std::exchange(other.m_height, 0))
+      m_height(std::exchange(other.m_height, 0)), m_format(other.m_format), m_mipmaps(other.m_mipmaps)
 {
 }
 
@@ -217,6 +217,8 @@ GlTexture& GlTexture::operator=(GlTexture&& other) noexcept
     std::swap(m_id, other.m_id);
     std::swap(m_width, other.m_width);
     std::swap(m_height, other.m_height);
+    std::swap(m_format, other.m_format);
+    std::swap(m_mipmaps, other.m_mipmaps);
     return *this;
 }
 
@@ -258,6 +260,8 @@ GlTexture GlTexture::FromPixels(int width, int height, std::span<const std::uint
     GlTexture texture;
     texture.m_width = width;
     texture.m_height = height;
+    texture.m_format = format;
+    texture.m_mipmaps = mipmaps;
     glGenTextures(1, &texture.m_id);
     glBindTexture(GL_TEXTURE_2D, texture.m_id);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -276,6 +280,29 @@ GlTexture GlTexture::FromPixels(int width, int height, std::span<const std::uint
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     }
     return texture;
+}
+
+void GlTexture::Update(std::span<const std::uint8_t> pixels, int x, int y, int width, int height)
+{
+    const PixelLayout layout = LayoutOf(m_format);
+    const bool inside = x >= 0 && y >= 0 && width > 0 && height > 0 && x + width <= m_width && y + height <= m_height;
+    if (m_id == 0 || !inside ||
+        pixels.size() < static_cast<std::size_t>(m_width) * static_cast<std::size_t>(m_height) * layout.channels)
+    {
+        return;
+    }
+    glBindTexture(GL_TEXTURE_2D, m_id);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, m_width);
+    const std::size_t start =
+        (static_cast<std::size_t>(y) * static_cast<std::size_t>(m_width) + static_cast<std::size_t>(x)) *
+        layout.channels;
+    glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, width, height, layout.pixelFormat, GL_UNSIGNED_BYTE, pixels.data() + start);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    if (m_mipmaps)
+    {
+        glGenerateMipmap(GL_TEXTURE_2D);
+    }
 }
 
 GlTexture GlTexture::Blank(int width, int height, TextureFormat format)

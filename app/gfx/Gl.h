@@ -122,6 +122,10 @@ public:
     // Storage to draw into (contents undefined), linearly filtered without mipmaps.
     static GlTexture Blank(int width, int height, TextureFormat format);
 
+    // Copies a rectangle (x, y from the top-left, as the pixels are laid out) of a picture of the texture's size
+    // and format into the texture, and renews its mipmaps if it has them.
+    void Update(std::span<const std::uint8_t> pixels, int x, int y, int width, int height);
+
     bool Valid() const { return m_id != 0; }
     GLuint Id() const { return m_id; }
     int Width() const { return m_width; }
@@ -131,6 +135,8 @@ private:
     GLuint m_id = 0;
     int m_width = 0;
     int m_height = 0;
+    TextureFormat m_format = TextureFormat::Rgba8;
+    bool m_mipmaps = false;
 };
 
 // Reads the bottom-left width x height pixels of the bound read framebuffer and returns them as RGBA bytes,

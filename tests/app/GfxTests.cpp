@@ -608,6 +608,36 @@ TEST_F(GfxTest, TextLandsInsideItsMeasuredBoxForEachAlignment)
     }
 }
 
+// Glyphs get their distance fields the first time a text shows them: a later text in the same frame bringing new
+// glyphs must leave the glyphs already queued as they were.
+TEST_F(GfxTest, GlyphsFirstShownLaterInAFrameLeaveQueuedTextAsItWas)
+{
+    std::string error;
+    std::optional<Font> font = Font::Load(kRegularFont, error);
+    ASSERT_TRUE(font.has_value()) << error;
+    Canvas2D canvas;
+    ASSERT_TRUE(canvas.Init(error)) << error;
+    auto draw = [&](bool withLater)
+    {
+        Clear(m_clear);
+        canvas.Begin(kSize, kSize);
+        font->Draw(canvas, "AV 17", {20, 190}, 40, {1, 1, 1, 1});
+        if (withLater)
+        {
+            font->Draw(canvas, "xyz&Q", {20, 60}, 40, {1, 1, 1, 1});
+        }
+        canvas.End();
+        return Frame().Mask(m_clearBytes, 60);
+    };
+    const std::vector<bool> both = draw(true);
+    const std::vector<bool> alone = draw(false);
+    const auto upperHalf = [](const std::vector<bool>& mask)
+    { return std::vector<bool>(mask.begin() + static_cast<std::ptrdiff_t>(mask.size() / 2), mask.end()); };
+    EXPECT_GT(CountSet(alone), 300) << "the first text is drawn";
+    EXPECT_GT(CountSet(both) - CountSet(alone), 300) << "the later text is drawn";
+    EXPECT_EQ(upperHalf(both), upperHalf(alone)) << "the first text is the same with or without the later one";
+}
+
 TEST(FontTest, MissingOrInvalidFileIsAnErrorNotACrash)
 {
     std::string error;
