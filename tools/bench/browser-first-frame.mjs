@@ -1,6 +1,6 @@
 // The browser game's start in headless Chromium: milliseconds from the start of a navigation to the game's first
 // drawn frame, and the same for a blank page that clears a WebGL 2 canvas in its first animation frame. Every run
-// opens a fresh page with the cache off. Prints one JSON object.
+// opens a fresh page as a first visit would. Prints one JSON object.
 //   node browser-first-frame.mjs URL RUNS BLANK_PAGE     TESSERA_CHROMIUM names the browser (default: chromium)
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
@@ -21,7 +21,9 @@ function findChromium() {
 async function firstFrame(context, address, read) {
   const page = await context.newPage();
   const cdp = await context.newCDPSession(page);
+  // Every run is a first visit: no cached files, and no service worker from an earlier run answering.
   await cdp.send('Network.setCacheDisabled', { cacheDisabled: true });
+  await cdp.send('Network.setBypassServiceWorker', { bypass: true });
   await page.goto(address);
   const handle = await page.waitForFunction(read, null, { timeout: kStartTimeout, polling: 50 });
   const ms = await handle.jsonValue();
