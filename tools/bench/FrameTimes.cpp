@@ -1,5 +1,5 @@
 // tessera-frame-times: the bot plays the real scene headless, as tessera-sim does, and the logic time of every
-// frame (one Scene::Step) is measured: in play (game not paused) and during the heaviest merge resolution seen
+// frame (one Scene::Step, in processor time of the thread) is measured: in play (game not paused) and during the heaviest merge resolution seen
 // (the one that cost the most logic time). Prints one JSON object.
 #include "Scripts/GameManager.h"
 #include "Scripts/TilesHolderChecker.h"
@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <iostream>
 #include <string>
 
@@ -22,6 +23,15 @@ namespace
 {
 
 using SteadyClock = std::chrono::steady_clock;
+
+// The processor time this thread has spent: a frame's logic time, which other processes on a shared machine do not
+// stretch by taking the processor away in the middle of it.
+double ThreadCpuMicroseconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e6 + static_cast<double>(now.tv_nsec) / 1e3;
+}
 
 struct Resolution
 {
@@ -70,9 +80,9 @@ int main(int argc, char** argv)
     {
         bot.BeforeFrame();
         const bool checkingBefore = host.Checker().m_isCheckingTilesHolders;
-        const SteadyClock::time_point start = SteadyClock::now();
+        const double start = ThreadCpuMicroseconds();
         driver.StepFrames(1);
-        const double us = std::chrono::duration<double, std::micro>(SteadyClock::now() - start).count();
+        const double us = ThreadCpuMicroseconds() - start;
         bot.AfterFrame();
         if (!host.Game().m_isGamePaused)
         {
