@@ -198,17 +198,15 @@ namespace
 {
 
 using ColliderPair = std::pair<Ref<Collider>, Ref<Collider>>;
-// Ordered as the ids themselves (index, then generation), but compared as plain integers.
-using IdPair = std::pair<std::uint64_t, std::uint64_t>;
-
+// An id as one integer, compared at once.
 std::uint64_t Key(ObjectId id)
 {
     return (static_cast<std::uint64_t>(id.index) << 32) | id.generation;
 }
 
-IdPair Key(const ColliderPair& pair)
+bool SameIds(const ColliderPair& a, const ColliderPair& b)
 {
-    return {Key(pair.first.Id()), Key(pair.second.Id())};
+    return Key(a.first.Id()) == Key(b.first.Id()) && Key(a.second.Id()) == Key(b.second.Id());
 }
 
 std::vector<Shape> LiveShapes(const std::vector<Collider*>& colliders)
@@ -368,21 +366,52 @@ std::vector<ColliderPair> OverlappingPairs(const std::vector<Shape>& shapes)
     return pairs;
 }
 
-std::vector<IdPair> PairIds(const std::vector<ColliderPair>& pairs)
+// The pairs come trigger by trigger: each trigger's run of pairs, found by the trigger.
+struct TriggerRun
 {
-    std::vector<IdPair> ids;
-    ids.reserve(pairs.size());
-    for (const ColliderPair& pair : pairs)
+    std::uint64_t trigger;
+    std::size_t begin;
+    std::size_t end;
+};
+
+std::vector<TriggerRun> RunsByTrigger(const std::vector<ColliderPair>& pairs)
+{
+    std::vector<TriggerRun> runs;
+    for (std::size_t i = 0; i < pairs.size(); ++i)
     {
-        ids.push_back(Key(pair));
+        const std::uint64_t trigger = Key(pairs[i].first.Id());
+        if (runs.empty() || runs.back().trigger != trigger)
+        {
+            runs.push_back({trigger, i, i + 1});
+        }
+        else
+        {
+            runs.back().end = i + 1;
+        }
     }
-    return ids;
+    std::sort(runs.begin(), runs.end(), [](const TriggerRun& a, const TriggerRun& b) { return a.trigger < b.trigger; });
+    return runs;
+}
+
+// Whether `others` (with its runs) holds the pair; a trigger touches few colliders, so its run is searched in full.
+bool Holds(const std::vector<ColliderPair>& others, const std::vector<TriggerRun>& runs, const ColliderPair& pair)
+{
+    const std::uint64_t trigger = Key(pair.first.Id());
+    const auto run = std::lower_bound(runs.begin(), runs.end(), trigger,
+                                      [](const TriggerRun& r, std::uint64_t key) { return r.trigger < key; });
+    if (run == runs.end() || run->trigger != trigger)
+    {
+        return false;
+    }
+    const std::uint64_t other = Key(pair.second.Id());
+    return std::any_of(others.begin() + static_cast<std::ptrdiff_t>(run->begin),
+                       others.begin() + static_cast<std::ptrdiff_t>(run->end),
+                       [other](const ColliderPair& p) { return Key(p.second.Id()) == other; });
 }
 
 bool SamePairs(const std::vector<ColliderPair>& a, const std::vector<ColliderPair>& b)
 {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
-                      [](const ColliderPair& x, const ColliderPair& y) { return Key(x) == Key(y); });
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), SameIds);
 }
 
 void Notify(Collider* self, Collider* other, bool enter)
@@ -400,12 +429,13 @@ void Notify(Collider* self, Collider* other, bool enter)
     }
 }
 
-// Each pair of `pairs` that `others` (sorted) lacks reports to both of its colliders, while they live.
-void NotifyMissing(const std::vector<ColliderPair>& pairs, const std::vector<IdPair>& others, bool enter)
+// Each pair of `pairs` that `others` lacks reports to both of its colliders, while they live.
+void NotifyMissing(const std::vector<ColliderPair>& pairs, const std::vector<ColliderPair>& others, bool enter)
 {
+    const std::vector<TriggerRun> runs = RunsByTrigger(others);
     for (const auto& pair : pairs)
     {
-        if (pair.first && pair.second && !std::binary_search(others.begin(), others.end(), Key(pair)))
+        if (pair.first && pair.second && !Holds(others, runs, pair))
         {
             Notify(pair.first.Get(), pair.second.Get(), enter);
             if (pair.first && pair.second)
@@ -426,13 +456,9 @@ void Physics::StepTriggers()
     {
         return;
     }
-    // Tiles stacked on a cell all overlap its trigger, so the lists run to hundreds of pairs: look them up sorted.
-    std::vector<IdPair> nowIds = PairIds(now);
-    std::sort(nowIds.begin(), nowIds.end());
     const std::vector<ColliderPair> previous = std::exchange(m_overlaps, std::move(now));
-    const std::vector<IdPair> previousIds = std::exchange(m_overlapIds, std::move(nowIds));
-    NotifyMissing(previous, m_overlapIds, false);
-    NotifyMissing(m_overlaps, previousIds, true);
+    NotifyMissing(previous, m_overlaps, false);
+    NotifyMissing(m_overlaps, previous, true);
 }
 
 std::vector<RaycastHit> Physics::RaycastAll(const Ray& ray) const

@@ -4,7 +4,6 @@
 #include "engine/Component.h"
 #include "engine/Math.h"
 
-#include <cstdint>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -83,7 +82,6 @@ public:
 private:
     Scene& m_scene;
     std::vector<std::pair<Ref<Collider>, Ref<Collider>>> m_overlaps;
-    std::vector<std::pair<std::uint64_t, std::uint64_t>> m_overlapIds; // m_overlaps' ids, sorted
 };
 
 } // namespace tessera
