@@ -282,11 +282,11 @@ void main()
 }
 )";
 
-// The tile symbols, baked once; the cell leaves room around the symbol for its soft edge.
+// The tile symbols and the padlock, baked once; a cell holds the padlock, which is larger, and its soft edge.
 constexpr const char* kSymbolShapes = R"(
 vec2 AtlasShape(int symbol, vec2 p) { return vec2(SymbolSdf(symbol, p), 1.0); }
 )";
-constexpr DistanceAtlasLayout kSymbolLayout{kSymbolCount, 64, 2.5f, 0.5f, false};
+constexpr DistanceAtlasLayout kSymbolLayout{kLockSymbol + 1, 80, 3.0f, 0.5f, false};
 
 struct PrismVertex
 {
