@@ -8,6 +8,7 @@
 #include "Scripts/Tile.h"
 #include "Scripts/TileController.h"
 #include "Scripts/TilesHolder.h"
+#include "Scripts/TilesHolderChecker.h"
 #include "Scripts/TilesHolderSpawner.h"
 #include "engine/Render.h"
 #include "engine/store/SqliteStore.h"
@@ -266,6 +267,130 @@ TEST_F(ClientTest, MouseDragThroughTheWindowDropsATrayStackOnACell)
         m_client.reset();
     }
 }
+
+// The window shapes the game is played in: phones in portrait at three densities and a landscape desktop.
+struct WindowShape
+{
+    int width;
+    int height;
+};
+
+std::ostream& operator<<(std::ostream& out, WindowShape shape)
+{
+    return out << shape.width << "x" << shape.height;
+}
+
+class PointingTest : public ClientTest, public ::testing::WithParamInterface<WindowShape>
+{
+protected:
+    void OpenShaped()
+    {
+        ClientOptions options = TestOptions(m_data.Path());
+        options.width = GetParam().width;
+        options.height = GetParam().height;
+        Open(options);
+        m_mouse = std::make_unique<WindowCallbacks>(m_client->Window());
+    }
+    // The board is still and the first tray stack may be picked up.
+    bool ReadyForADrop()
+    {
+        Scene& scene = GetScene();
+        return TrayReady(scene) && !Game(scene).m_isGamePaused &&
+               !scene.FindObjectOfType<TilesHolderChecker>()->m_isCheckingTilesHolders;
+    }
+    void Click(Vec2 at)
+    {
+        m_mouse->MoveTo(at);
+        m_mouse->Press();
+        m_client->Advance(kStep);
+        m_mouse->Release();
+        m_client->Advance(kStep);
+    }
+    // Plays the level again when it has ended, and clears a stack off the cell with the remove item.
+    void EmptyForADrop(PlaneBase& cell)
+    {
+        GameManager& game = Game(GetScene());
+        ASSERT_TRUE(RunUntil([&] { return ReadyForADrop() || game.m_isGamePaused; }, 10));
+        if (game.m_isGamePaused)
+        {
+            game.Reload();
+            ASSERT_TRUE(RunUntil([&] { return ReadyForADrop(); }, 10));
+        }
+        if (cell.m_state == PlaneState::Occupied)
+        {
+            game.SetItemRemoveNum(1);
+            Click(Centre(game.m_removeButton->ScreenRect()));
+            Click(ScreenOf(cell.GetNode().WorldPosition() + Vec3{0, 1.1f, 0}));
+            ASSERT_TRUE(RunUntil([&] { return cell.m_state == PlaneState::Empty && ReadyForADrop(); }, 10));
+        }
+    }
+    // Presses the first tray stack and drags it in a straight line on screen to `to`, holding it there.
+    TilesHolder& PressAndDragTo(Vec2 to)
+    {
+        TilesHolder& stack = *Tray(GetScene()).front();
+        Vec2 from = ScreenOf(stack.GetNode().WorldPosition());
+        m_mouse->MoveTo(from);
+        m_mouse->Press();
+        m_client->Advance(kStep);
+        for (int i = 1; i <= kDragSteps; ++i)
+        {
+            float t = static_cast<float>(i) / kDragSteps;
+            m_mouse->MoveTo({from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t});
+            m_client->Advance(kStep);
+        }
+        m_client->Advance(kStep);
+        return stack;
+    }
+    void ReleaseAndSettle()
+    {
+        m_mouse->Release();
+        m_client->Advance(kStep);
+    }
+
+    static constexpr int kDragSteps = 16;
+    std::unique_ptr<WindowCallbacks> m_mouse;
+};
+
+TEST_P(PointingTest, EveryCellIsItsOwnTargetUnderThePointer)
+{
+    OpenShaped();
+    Scene& scene = GetScene();
+    GameManager& game = Game(scene);
+    const auto& planes = scene.FindObjectOfType<PlaneManager>()->m_planes;
+    ASSERT_EQ(planes.size(), 24u);
+    std::vector<int> notTargeted;
+    std::vector<int> notPlaced;
+    for (int i = 0; i < static_cast<int>(planes.size()); ++i)
+    {
+        PlaneBase& cell = *planes[static_cast<std::size_t>(i)];
+        EmptyForADrop(cell);
+        ASSERT_EQ(cell.m_state, PlaneState::Empty) << "cell " << i;
+        Vec2 centre = ScreenOf(cell.GetNode().WorldPosition());
+        TilesHolder& stack = PressAndDragTo(centre);
+        auto* controller = stack.GetNode().GetComponent<TileController>();
+        ASSERT_NE(controller, nullptr);
+        if (controller->targetPos.Get() != &cell.GetNode() ||
+            cell.GetNode().GetComponent<MeshRenderer>()->material != game.selectedGroundMat)
+        {
+            notTargeted.push_back(i);
+        }
+        // The lifted stack floats above the finger on screen, clear of the cell it is aimed at.
+        EXPECT_GT(ScreenOf(stack.GetNode().WorldPosition()).y, centre.y) << "cell " << i;
+        ReleaseAndSettle();
+        if (cell.m_tilesHolder.Get() != &stack)
+        {
+            notPlaced.push_back(i);
+        }
+    }
+    EXPECT_EQ(notTargeted, std::vector<int>{});
+    EXPECT_EQ(notPlaced, std::vector<int>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowShapes, PointingTest,
+                         ::testing::Values(WindowShape{720, 1280}, WindowShape{1080, 1920}, WindowShape{1280, 720},
+                                           WindowShape{360, 640}),
+                         [](const auto& info)
+                         { return std::to_string(info.param.width) + "x" + std::to_string(info.param.height); });
 
 TEST_F(ClientTest, EscapeOpensAndClosesTheSettingsOnlyWhileTheGameRuns)
 {
