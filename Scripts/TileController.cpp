@@ -3,6 +3,7 @@
 #include "Scripts/AudioManager.h"
 #include "Scripts/GameManager.h"
 #include "Scripts/PlaneBase.h"
+#include "Scripts/PlaneManager.h"
 #include "Scripts/TilesHolder.h"
 #include "Scripts/TilesHolderChecker.h"
 #include "Scripts/TilesHolderSpawner.h"
@@ -21,12 +22,24 @@ void TileController::Start()
     selectedGroundMat = m_gameManager->selectedGroundMat;
     groundMat = m_gameManager->groundMat;
     initialPos = GetNode().WorldPosition();
+    m_boardHeight = m_gameManager->m_planeManager->m_planes.front()->GetNode().WorldPosition().y;
 }
 
-Vec3 TileController::GetMouseAsWorldPoint() const
+// The point of the board under the pointer. The stack follows it in x and z, so it hangs over the cell under
+// the pointer, and at the drag height it shows on screen above the pointer, beside the finger, not under it.
+std::optional<Vec3> TileController::GetMouseAsWorldPoint() const
 {
-    Vec2 pointer = GetScene().GetInput().MousePosition();
-    return GetScene().MainCamera()->ScreenToWorldPoint({pointer.x, pointer.y, mZCoord});
+    return GetScene().MainCamera()->ScreenPointOnPlane(GetScene().GetInput().MousePosition(), m_boardHeight);
+}
+
+// Where the press ray meets the stack's own collider. Gripped there, the stack's centre stays within the
+// collider's radius of the point under the pointer, wherever on the stack the player pressed.
+Vec3 TileController::GripPoint(Vec2 pointer) const
+{
+    Ray ray = GetScene().MainCamera()->ScreenPointToRay(pointer);
+    const auto* collider = GetNode().GetComponent<Collider>();
+    std::optional<float> distance = collider ? collider->Raycast(ray) : std::nullopt;
+    return distance ? ray.origin + ray.direction * *distance : GetNode().WorldPosition();
 }
 
 void TileController::OnPointerDown()
@@ -37,19 +50,18 @@ void TileController::OnPointerDown()
         return;
     }
     isMouseDown = true;
-    mZCoord = GetScene().MainCamera()->WorldToScreenPoint(GetNode().WorldPosition()).z;
-    mOffset = GetNode().WorldPosition() - GetMouseAsWorldPoint();
+    mOffset = GetNode().WorldPosition() - GripPoint(GetScene().GetInput().MousePosition());
     m_gameManager->StopTipsTimer();
 }
 
 void TileController::OnPointerDrag()
 {
-    if (!isMouseDown)
+    std::optional<Vec3> p = GetMouseAsWorldPoint();
+    if (!isMouseDown || !p)
     {
         return;
     }
-    Vec3 p = GetMouseAsWorldPoint();
-    GetNode().SetWorldPosition({p.x + mOffset.x, kDragHeight, p.z + mOffset.z});
+    GetNode().SetWorldPosition({p->x + mOffset.x, kDragHeight, p->z + mOffset.z});
 }
 
 void TileController::SetCellMaterial(Node& cell, const MaterialRef& material)

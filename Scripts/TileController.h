@@ -4,6 +4,8 @@
 #include "engine/Math.h"
 #include "engine/Render.h"
 
+#include <optional>
+
 namespace tessera
 {
 
@@ -16,7 +18,6 @@ public:
     static constexpr float kDragHeight = 3.0f;
 
     Vec3 mOffset;
-    float mZCoord = 0;
     Ref<Node> targetPos;
     Vec3 initialPos;
     bool isMouseDown = false;
@@ -24,6 +25,7 @@ public:
     MaterialRef groundMat;
     Ref<GameManager> m_gameManager;
     Ref<Node> m_pool;
+    float m_boardHeight = 0;
 
     void Start() override;
     void OnPointerDown() override;
@@ -33,7 +35,8 @@ public:
     void OnTriggerExit(Collider& other) override;
 
 private:
-    Vec3 GetMouseAsWorldPoint() const;
+    std::optional<Vec3> GetMouseAsWorldPoint() const;
+    Vec3 GripPoint(Vec2 pointer) const;
     void InvokeCallTilesHolder();
     void SetCellMaterial(Node& cell, const MaterialRef& material);
 };

@@ -52,22 +52,19 @@ Ray Camera::ScreenPointToRay(Vec2 screen) const
     return {origin, Normalize(through - origin)};
 }
 
-} // namespace tessera
-
-namespace tessera
+std::optional<Vec3> Camera::ScreenPointOnPlane(Vec2 screen, float height) const
 {
-
-Vec2 Camera::ScreenPointForWorldXZ(float x, float z, float depth) const
-{
-    Vec3 eye = GetNode().WorldPosition();
-    Vec3 forward = Normalize(ViewMatrix().Inverse().TransformVector({0, 0, -1}));
-    float y = eye.y;
-    if (std::fabs(forward.y) > 1e-6f)
+    Ray ray = ScreenPointToRay(screen);
+    if (std::fabs(ray.direction.y) < 1e-6f)
     {
-        y = eye.y + (depth - forward.x * (x - eye.x) - forward.z * (z - eye.z)) / forward.y;
+        return std::nullopt;
     }
-    Vec3 screen = WorldToScreenPoint({x, y, z});
-    return {screen.x, screen.y};
+    float distance = (height - ray.origin.y) / ray.direction.y;
+    if (distance < 0)
+    {
+        return std::nullopt;
+    }
+    return ray.origin + ray.direction * distance;
 }
 
 } // namespace tessera

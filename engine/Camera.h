@@ -3,6 +3,8 @@
 #include "engine/Component.h"
 #include "engine/Math.h"
 
+#include <optional>
+
 namespace tessera
 {
 
@@ -27,9 +29,9 @@ public:
     Vec3 WorldToScreenPoint(Vec3 world) const;
     Vec3 ScreenToWorldPoint(Vec3 screen) const;
     Ray ScreenPointToRay(Vec2 screen) const;
-    // The screen point whose world point at the given view depth has this x and z (where a dragged object
-    // that follows the pointer at that depth ends up over a spot of the ground).
-    Vec2 ScreenPointForWorldXZ(float x, float z, float depth) const;
+    // Where the ray through a screen point meets the horizontal plane at `height`; nothing when the ray runs
+    // parallel to the plane or away from it.
+    std::optional<Vec3> ScreenPointOnPlane(Vec2 screen, float height) const;
     float Aspect() const;
 };
 

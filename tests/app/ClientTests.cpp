@@ -241,10 +241,8 @@ TEST_F(ClientTest, MouseDragThroughTheWindowDropsATrayStackOnACell)
         std::size_t traySize = Tray(scene).size();
         PlaneBase& cell = Cell(scene, 12);
         ASSERT_EQ(cell.m_state, PlaneState::Empty);
-        Camera& camera = *scene.MainCamera();
         Vec3 start = stack.GetNode().WorldPosition();
         Vec3 goal = cell.GetNode().WorldPosition();
-        float depth = camera.WorldToScreenPoint(start).z;
 
         mouse.MoveTo(ScreenOf(start));
         mouse.Press();
@@ -252,7 +250,7 @@ TEST_F(ClientTest, MouseDragThroughTheWindowDropsATrayStackOnACell)
         for (int i = 1; i <= 12; ++i)
         {
             Vec3 p = Lerp(start, goal, static_cast<float>(i) / 12);
-            mouse.MoveTo(camera.ScreenPointForWorldXZ(p.x, p.z, depth));
+            mouse.MoveTo(ScreenOf(p));
             m_client->Advance(kStep);
         }
         mouse.Release();
@@ -306,23 +304,29 @@ protected:
         m_mouse->Release();
         m_client->Advance(kStep);
     }
-    // Plays the level again when it has ended, and clears a stack off the cell with the remove item.
-    void EmptyForADrop(PlaneBase& cell)
+    // The cell, empty and ready for a drop. A level that has ended (the drops in board order burst stacks and
+    // win it) is started afresh as a player would: the game is opened again on the unchanged store. A stack on
+    // the cell is cleared with the remove item.
+    PlaneBase& EmptyForADrop(int index)
     {
-        GameManager& game = Game(GetScene());
-        ASSERT_TRUE(RunUntil([&] { return ReadyForADrop() || game.m_isGamePaused; }, 10));
-        if (game.m_isGamePaused)
+        GameManager* game = &Game(GetScene());
+        EXPECT_TRUE(RunUntil([&] { return ReadyForADrop() || game->m_isGamePaused; }, 10));
+        if (game->m_isGamePaused)
         {
-            game.Reload();
-            ASSERT_TRUE(RunUntil([&] { return ReadyForADrop(); }, 10));
+            m_client.reset();
+            OpenShaped();
+            game = &Game(GetScene());
+            EXPECT_TRUE(RunUntil([&] { return ReadyForADrop(); }, 10));
         }
+        PlaneBase& cell = Cell(GetScene(), index);
         if (cell.m_state == PlaneState::Occupied)
         {
-            game.SetItemRemoveNum(1);
-            Click(Centre(game.m_removeButton->ScreenRect()));
+            game->SetItemRemoveNum(1);
+            Click(Centre(game->m_removeButton->ScreenRect()));
             Click(ScreenOf(cell.GetNode().WorldPosition() + Vec3{0, 1.1f, 0}));
-            ASSERT_TRUE(RunUntil([&] { return cell.m_state == PlaneState::Empty && ReadyForADrop(); }, 10));
+            EXPECT_TRUE(RunUntil([&] { return cell.m_state == PlaneState::Empty && ReadyForADrop(); }, 10));
         }
+        return cell;
     }
     // Presses the first tray stack and drags it in a straight line on screen to `to`, holding it there.
     TilesHolder& PressAndDragTo(Vec2 to)
@@ -354,23 +358,19 @@ protected:
 TEST_P(PointingTest, EveryCellIsItsOwnTargetUnderThePointer)
 {
     OpenShaped();
-    Scene& scene = GetScene();
-    GameManager& game = Game(scene);
-    const auto& planes = scene.FindObjectOfType<PlaneManager>()->m_planes;
-    ASSERT_EQ(planes.size(), 24u);
+    ASSERT_EQ(GetScene().FindObjectOfType<PlaneManager>()->m_planes.size(), 24u);
     std::vector<int> notTargeted;
     std::vector<int> notPlaced;
-    for (int i = 0; i < static_cast<int>(planes.size()); ++i)
+    for (int i = 0; i < 24; ++i)
     {
-        PlaneBase& cell = *planes[static_cast<std::size_t>(i)];
-        EmptyForADrop(cell);
+        PlaneBase& cell = EmptyForADrop(i);
         ASSERT_EQ(cell.m_state, PlaneState::Empty) << "cell " << i;
         Vec2 centre = ScreenOf(cell.GetNode().WorldPosition());
         TilesHolder& stack = PressAndDragTo(centre);
         auto* controller = stack.GetNode().GetComponent<TileController>();
         ASSERT_NE(controller, nullptr);
         if (controller->targetPos.Get() != &cell.GetNode() ||
-            cell.GetNode().GetComponent<MeshRenderer>()->material != game.selectedGroundMat)
+            cell.GetNode().GetComponent<MeshRenderer>()->material != Game(GetScene()).selectedGroundMat)
         {
             notTargeted.push_back(i);
         }

@@ -160,6 +160,21 @@ TEST(Physics, ScreenAndWorldConvertBothWays)
     EXPECT_NEAR(screen.z, 20, 1e-3f);
 }
 
+TEST(Physics, AScreenPointMeetsAHorizontalPlaneOnlyInFrontOfTheCamera)
+{
+    World w;
+    Camera* camera = w.scene.MainCamera();
+    for (float height : {0.0f, 3.0f})
+    {
+        std::optional<Vec3> back = camera->ScreenPointOnPlane(w.ScreenOf({1.5f, height, -2}), height);
+        ASSERT_TRUE(back.has_value());
+        EXPECT_NEAR(back->x, 1.5f, 1e-3f);
+        EXPECT_NEAR(back->y, height, 1e-3f);
+        EXPECT_NEAR(back->z, -2, 1e-3f);
+    }
+    EXPECT_FALSE(camera->ScreenPointOnPlane(w.ScreenOf({0, 0, 0}), 25).has_value()) << "the plane is behind it";
+}
+
 TEST(Pointer, PressDragReleaseReachTheNearestSolidColliderOrItsAncestorsHandler)
 {
     World w;

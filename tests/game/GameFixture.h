@@ -60,16 +60,14 @@ struct GameFixture
     void Drag(TilesHolder& stack, PlaneBase& cell, int steps = 12)
     {
         Input& input = scene.GetInput();
-        Camera& camera = *scene.MainCamera();
         Vec3 start = stack.GetNode().WorldPosition();
-        float depth = camera.WorldToScreenPoint(start).z;
         input.PointerDown(ScreenOf(start));
         driver.StepFrames(1);
         Vec3 goal = cell.GetNode().WorldPosition();
         for (int i = 1; i <= steps; ++i)
         {
             Vec3 p = Lerp(start, goal, static_cast<float>(i) / static_cast<float>(steps));
-            input.PointerMove(camera.ScreenPointForWorldXZ(p.x, p.z, depth));
+            input.PointerMove(ScreenOf(p));
             driver.StepFrames(1);
         }
         input.PointerUp(input.MousePosition());

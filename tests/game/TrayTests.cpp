@@ -126,26 +126,23 @@ TEST(Tray, TheHighlightFollowsTheMostRecentlyEnteredEmptyCell)
     WaitForTray(f);
     TilesHolder& stack = *f.Tray().tilesHolders[1];
     PlaneBase& a = f.Cell(0);
-    PlaneBase& b = f.Cell(2);  // two cells apart: the stack leaves A before it reaches B
-    Camera& camera = *f.scene.MainCamera();
+    PlaneBase& b = f.Cell(2); // two cells apart: the stack leaves A before it reaches B
     Input& input = f.scene.GetInput();
-    float depth = camera.WorldToScreenPoint(stack.GetNode().WorldPosition()).z;
-    auto moveOver = [&](Vec3 p) {
-        input.PointerMove(camera.ScreenPointForWorldXZ(p.x, p.z, depth));
+    auto moveOver = [&](Vec3 p)
+    {
+        input.PointerMove(f.ScreenOf(p));
         f.driver.StepFrames(1);
     };
     auto material = [](PlaneBase& cell) { return cell.GetNode().GetComponent<MeshRenderer>()->material; };
     input.PointerDown(f.ScreenOf(stack.GetNode().WorldPosition()));
     f.driver.StepFrames(1);
-    Vec3 offset = stack.GetNode().WorldPosition() - camera.ScreenToWorldPoint({input.MousePosition().x, input.MousePosition().y, depth});
-    auto over = [&](PlaneBase& cell) { return cell.GetNode().WorldPosition() - Vec3{offset.x, 0, offset.z}; };
-    moveOver(over(a));
+    moveOver(a.GetNode().WorldPosition());
     EXPECT_EQ(material(a), f.Game().selectedGroundMat);
-    moveOver(over(b));
+    moveOver(b.GetNode().WorldPosition());
     EXPECT_EQ(material(a), f.Game().groundMat);
     EXPECT_EQ(material(b), f.Game().selectedGroundMat);
     // Off the board: no target, and a release sends the stack home.
-    moveOver({0, 0, 30});
+    moveOver({12, 0, 0});
     EXPECT_EQ(material(b), f.Game().groundMat);
     input.PointerUp(input.MousePosition());
     f.driver.StepFrames(1);

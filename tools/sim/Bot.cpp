@@ -408,17 +408,16 @@ bool Bot::PlanDrag(int trayIndex, int cellIndex)
         return false;
     }
     Scene& scene = m_host.GetScene();
-    Camera& camera = *scene.MainCamera();
     Vec3 start = tray[static_cast<std::size_t>(trayIndex)]->GetNode().WorldPosition();
     Vec3 goal = planes[static_cast<std::size_t>(cellIndex)]->GetNode().WorldPosition();
-    float depth = camera.WorldToScreenPoint(start).z;
+    // A dragged stack hangs over the point of the board under the pointer: the bot points along the board.
     m_gesture.push_back({PointerStep::Kind::Down, ScreenOf(scene, start)});
     for (int i = 1; i <= kDragSteps; ++i)
     {
         Vec3 p = Lerp(start, goal, static_cast<float>(i) / kDragSteps);
-        m_gesture.push_back({PointerStep::Kind::Move, camera.ScreenPointForWorldXZ(p.x, p.z, depth)});
+        m_gesture.push_back({PointerStep::Kind::Move, ScreenOf(scene, p)});
     }
-    m_gesture.push_back({PointerStep::Kind::Up, camera.ScreenPointForWorldXZ(goal.x, goal.z, depth)});
+    m_gesture.push_back({PointerStep::Kind::Up, ScreenOf(scene, goal)});
     m_gesture.push_back({PointerStep::Kind::Wait, {}});
     ++m_current.placements;
     ++m_current.stacksByColourCount[ColourCount(*tray[static_cast<std::size_t>(trayIndex)])];

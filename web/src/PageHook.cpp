@@ -50,21 +50,6 @@ Vec2 ScreenOf(Vec3 world)
     return {screen.x, screen.y};
 }
 
-// Where the pointer must be for a stack dragged from the tray to hang over the cell: a dragged stack follows
-// the pointer at the depth it was picked up at.
-Vec2 DropPointOf(const PlaneBase& cell)
-{
-    Camera& camera = *g_client->GetScene().MainCamera();
-    Vec3 at = cell.GetNode().WorldPosition();
-    TilesHolder* stack = TrayStack(0);
-    if (stack == nullptr)
-    {
-        return ScreenOf(at);
-    }
-    float depth = camera.WorldToScreenPoint(stack->GetNode().WorldPosition()).z;
-    return camera.ScreenPointForWorldXZ(at.x, at.z, depth);
-}
-
 // The first stack can be picked up: it has slid into the tray (which gives it its controller), the controller
 // has started, and the board is not busy.
 bool TrayReady()
@@ -181,13 +166,13 @@ EMSCRIPTEN_KEEPALIVE int tessera_cell_occupied(int index)
 EMSCRIPTEN_KEEPALIVE float tessera_cell_x(int index)
 {
     PlaneBase* cell = Started() ? Cell(index) : nullptr;
-    return cell != nullptr ? DropPointOf(*cell).x : -1;
+    return cell != nullptr ? ScreenOf(cell->GetNode().WorldPosition()).x : -1;
 }
 
 EMSCRIPTEN_KEEPALIVE float tessera_cell_y(int index)
 {
     PlaneBase* cell = Started() ? Cell(index) : nullptr;
-    return cell != nullptr ? DropPointOf(*cell).y : -1;
+    return cell != nullptr ? ScreenOf(cell->GetNode().WorldPosition()).y : -1;
 }
 
 EMSCRIPTEN_KEEPALIVE int tessera_tray_count()
