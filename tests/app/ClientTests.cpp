@@ -328,27 +328,64 @@ protected:
         }
         return cell;
     }
-    // Presses the first tray stack and drags it in a straight line on screen to `to`, holding it there.
-    TilesHolder& PressAndDragTo(Vec2 to)
+    // Presses the first tray stack and drags it in straight lines on screen through the points, holding it at
+    // the last.
+    TilesHolder& PressAndDragThrough(const std::vector<Vec2>& points)
     {
         TilesHolder& stack = *Tray(GetScene()).front();
         Vec2 from = ScreenOf(stack.GetNode().WorldPosition());
         m_mouse->MoveTo(from);
         m_mouse->Press();
         m_client->Advance(kStep);
-        for (int i = 1; i <= kDragSteps; ++i)
+        for (Vec2 to : points)
         {
-            float t = static_cast<float>(i) / kDragSteps;
-            m_mouse->MoveTo({from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t});
-            m_client->Advance(kStep);
+            for (int i = 1; i <= kDragSteps; ++i)
+            {
+                float t = static_cast<float>(i) / kDragSteps;
+                m_mouse->MoveTo({from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t});
+                m_client->Advance(kStep);
+            }
+            from = to;
         }
         m_client->Advance(kStep);
         return stack;
     }
+    TilesHolder& PressAndDragTo(Vec2 to) { return PressAndDragThrough({to}); }
     void ReleaseAndSettle()
     {
         m_mouse->Release();
         m_client->Advance(kStep);
+    }
+
+    // The guide hand's places, frame by frame, over one whole slide from the tray stack to the cell (the hand
+    // jumps back to the stack between two slides).
+    std::vector<Vec2> OneGuideSlide(const Image& hand)
+    {
+        auto at = [&] { return Vec2{hand.GetNode().WorldPosition().x, hand.GetNode().WorldPosition().y}; };
+        auto jumpedBack = [](Vec2 from, Vec2 to) { return std::hypot(to.x - from.x, to.y - from.y) > 40; };
+        std::vector<Vec2> slide;
+        Vec2 last = at();
+        bool started = false;
+        for (int frame = 0; frame < 180; ++frame)
+        {
+            m_client->Advance(kStep);
+            Vec2 now = at();
+            if (jumpedBack(last, now))
+            {
+                if (started)
+                {
+                    return slide;
+                }
+                started = true;
+            }
+            if (started)
+            {
+                slide.push_back(now);
+            }
+            last = now;
+        }
+        ADD_FAILURE() << "the guide hand does not slide again and again";
+        return slide;
     }
 
     static constexpr int kDragSteps = 16;
@@ -384,6 +421,114 @@ TEST_P(PointingTest, EveryCellIsItsOwnTargetUnderThePointer)
     }
     EXPECT_EQ(notTargeted, std::vector<int>{});
     EXPECT_EQ(notPlaced, std::vector<int>{});
+}
+
+TEST_P(PointingTest, FollowingTheGuideHandLandsEachGuidedDropOnTheHandsCell)
+{
+    OpenShaped();
+    Scene& scene = GetScene();
+    Image& hand = *Game(scene).guideImage;
+    const auto& planes = scene.FindObjectOfType<PlaneManager>()->m_planes;
+    for (int drop = 0; drop < 3; ++drop)
+    {
+        ASSERT_TRUE(RunUntil([&] { return ReadyForADrop() && hand.GetNode().ActiveSelf(); }, 10)) << "drop " << drop;
+        std::vector<Vec2> slide = OneGuideSlide(hand);
+        ASSERT_GT(slide.size(), 30u);
+        // The hand's cell: the one whose screen centre the slide ends on.
+        Vec2 end = slide.back();
+        PlaneBase* handsCell = nullptr;
+        float nearest = 1e9f;
+        for (const auto& plane : planes)
+        {
+            Vec2 centre = ScreenOf(plane->GetNode().WorldPosition());
+            float distance = std::hypot(centre.x - end.x, centre.y - end.y);
+            if (distance < nearest)
+            {
+                nearest = distance;
+                handsCell = plane.Get();
+            }
+        }
+        ASSERT_LT(nearest, 2.0f) << "drop " << drop << ": the slide ends on a cell's screen centre";
+        ASSERT_EQ(handsCell->m_state, PlaneState::Empty);
+
+        TilesHolder& stack = *Tray(scene).front();
+        m_mouse->MoveTo(slide.front());
+        m_mouse->Press();
+        m_client->Advance(kStep);
+        for (Vec2 p : slide)
+        {
+            m_mouse->MoveTo(p);
+            m_client->Advance(kStep);
+        }
+        ReleaseAndSettle();
+        EXPECT_EQ(handsCell->m_tilesHolder.Get(), &stack) << "drop " << drop;
+    }
+}
+
+// A release without a target: the stack is back in its tray place in the same frame and no cell stays lit.
+TEST_P(PointingTest, ReleasesWithoutATargetPutTheStackBackInTheTrayAtOnce)
+{
+    // The second level has a locked cell and stacks already standing.
+    SqliteStore::Open((m_data.Path() / "store.sqlite").string())->SetInt("Level", 2);
+    OpenShaped();
+    ASSERT_TRUE(RunUntil([&] { return ReadyForADrop(); }, 10));
+    Scene& scene = GetScene();
+    GameManager& game = Game(scene);
+    const auto& planes = scene.FindObjectOfType<PlaneManager>()->m_planes;
+    auto first = [&](auto test) -> PlaneBase&
+    {
+        auto found = std::find_if(planes.begin(), planes.end(), [&](const Ref<PlaneBase>& p) { return test(*p); });
+        EXPECT_NE(found, planes.end());
+        return **found;
+    };
+    auto centreOf = [&](const PlaneBase& cell) { return ScreenOf(cell.GetNode().WorldPosition()); };
+    auto empty = [](const PlaneBase& cell) { return cell.m_state == PlaneState::Empty; };
+    PlaneBase& locked = first([](const PlaneBase& cell) { return cell.m_state == PlaneState::Locked; });
+    PlaneBase& occupied = first([](const PlaneBase& cell) { return cell.m_state == PlaneState::Occupied; });
+    PlaneBase& a = first(
+        [&](const PlaneBase& cell)
+        {
+            return empty(cell) && std::any_of(cell.m_neibors.begin(), cell.m_neibors.end(),
+                                              [&](const Ref<PlaneBase>& n) { return empty(*n); });
+        });
+    PlaneBase& b =
+        **std::find_if(a.m_neibors.begin(), a.m_neibors.end(), [&](const Ref<PlaneBase>& n) { return empty(*n); });
+    Vec2 betweenAAndB{(centreOf(a).x + centreOf(b).x) / 2, (centreOf(a).y + centreOf(b).y) / 2};
+
+    struct Case
+    {
+        const char* name;
+        std::vector<Vec2> path;
+    };
+    const Case cases[] = {
+        {"off the board", {{10.0f, static_cast<float>(scene.ScreenHeight()) - 10}}},
+        {"over a stack", {centreOf(occupied)}},
+        {"over a locked cell", {centreOf(locked)}},
+        // Between A and B the stack enters B last; back over A it has left its target, B.
+        {"back between the cells after leaving the target", {centreOf(a), betweenAAndB, centreOf(a)}},
+    };
+    std::vector<PlaneState> states;
+    for (const auto& plane : planes)
+    {
+        states.push_back(plane->m_state);
+    }
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        TilesHolder& stack = PressAndDragThrough(c.path);
+        auto* controller = stack.GetNode().GetComponent<TileController>();
+        ASSERT_NE(controller, nullptr);
+        EXPECT_NEAR(stack.GetNode().WorldPosition().y, TileController::kDragHeight, 1e-4f) << "lifted";
+        EXPECT_FALSE(controller->targetPos);
+        ReleaseAndSettle();
+        EXPECT_EQ(stack.GetNode().WorldPosition(), controller->initialPos);
+        EXPECT_EQ(Tray(scene).size(), 3u);
+        for (std::size_t i = 0; i < planes.size(); ++i)
+        {
+            EXPECT_EQ(planes[i]->m_state, states[i]) << "cell " << i;
+            EXPECT_EQ(planes[i]->GetNode().GetComponent<MeshRenderer>()->material, game.groundMat) << "cell " << i;
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowShapes, PointingTest,
