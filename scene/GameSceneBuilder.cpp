@@ -341,6 +341,8 @@ void BuildGameScene(Scene& scene, const GameData& data)
     guidePanel.GetNode().SetActive(false);
     game.guidePanel = guidePanel.GetNode();
     Image& hand = ui.IconImage(&tokenLayer, "GuideHand", {0, 0}, 110, icons::kGuideHand);
+    // The tip of the drawn hand's finger stands on the guide's path: the player presses and lets go where it points.
+    hand.pivot = icons::kGuideHandFingertip;
     hand.GetNode().SetActive(false);
     game.guideImage = Bind(hand);
 

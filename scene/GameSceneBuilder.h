@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/Math.h"
 #include "scene/GameData.h"
 
 namespace tessera
@@ -26,6 +27,8 @@ inline constexpr const char* kStar = "Star";
 inline constexpr const char* kTrophy = "Trophy";
 inline constexpr const char* kPlay = "Play";
 inline constexpr const char* kClose = "Close";
+// Where the client draws the tip of the guide hand's finger in its image: (0, 0) bottom-left, (1, 1) top-right.
+inline constexpr Vec2 kGuideHandFingertip{0.49f, 0.945f};
 } // namespace icons
 
 } // namespace tessera

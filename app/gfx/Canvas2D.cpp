@@ -107,6 +107,7 @@ vec2 IconCoin(vec2 p)
     return vec2(SdCircle(p, 0.92), min(groove, mark));
 }
 
+// The tip of the index finger is at (-0.02, 0.89): the scene stands the hand on it (kGuideHandFingertip).
 vec2 IconGuideHand(vec2 p)
 {
     p = Rotate(p, 0.2);

@@ -127,11 +127,13 @@ void Canvas::Layout(int screenWidth, int screenHeight)
 
 UiElement::Rect UiElement::ScreenRect() const
 {
-    Vec3 c = GetNode().WorldPosition();
+    Vec3 at = GetNode().WorldPosition();
     Vec3 s = GetNode().LossyScale();
-    float hw = size.x * s.x / 2;
-    float hh = size.y * s.y / 2;
-    return {c.x - hw, c.y - hh, c.x + hw, c.y + hh};
+    float w = size.x * s.x;
+    float h = size.y * s.y;
+    float x0 = at.x - w * pivot.x;
+    float y0 = at.y - h * pivot.y;
+    return {x0, y0, x0 + w, y0 + h};
 }
 
 void Button::OnClick()

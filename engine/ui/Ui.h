@@ -30,11 +30,12 @@ public:
     float ScaleFactor() const;
 };
 
-// Anything with a rectangle on a canvas. The node's position is the rectangle's centre.
+// Anything with a rectangle on a canvas. The node's position is the rectangle's pivot: its centre unless told.
 class UiElement : public Component
 {
 public:
     Vec2 size{100, 100};
+    Vec2 pivot{0.5f, 0.5f}; // from the bottom-left corner (0, 0) to the top-right (1, 1)
     bool raycastTarget = false;
 
     struct Rect

@@ -434,6 +434,26 @@ TEST_P(PointingTest, FollowingTheGuideHandLandsEachGuidedDropOnTheHandsCell)
         ASSERT_TRUE(RunUntil([&] { return ReadyForADrop() && hand.GetNode().ActiveSelf(); }, 10)) << "drop " << drop;
         std::vector<Vec2> slide = OneGuideSlide(hand);
         ASSERT_GT(slide.size(), 30u);
+        if (drop == 0)
+        {
+            // At the end of a slide, over the cell, the tip of the hand's finger is drawn on the point it stands on.
+            auto atTheEnd = [&]
+            {
+                Vec3 p = hand.GetNode().WorldPosition();
+                return std::hypot(p.x - slide.back().x, p.y - slide.back().y) < 0.5f;
+            };
+            ASSERT_TRUE(RunUntil(atTheEnd, 2));
+            Vec3 at = hand.GetNode().WorldPosition();
+            float unit = (hand.ScreenRect().y1 - hand.ScreenRect().y0) / 2;
+            Picture picture = Render();
+            auto white = [](Rgb c) { return std::min({c.r, c.g, c.b}) >= 250; }; // the hand, not the cells
+            float tip = hand.ScreenRect().y1;
+            while (tip > at.y - unit && !white(picture.At(Vec2{at.x, tip})))
+            {
+                tip -= 1;
+            }
+            EXPECT_NEAR(tip, at.y, 0.12f * unit) << "the top of the hand's finger";
+        }
         // The hand's cell: the one whose screen centre the slide ends on.
         Vec2 end = slide.back();
         PlaneBase* handsCell = nullptr;

@@ -91,8 +91,12 @@
       gold : () => call('tessera_gold'),
       cellCount : () => call('tessera_cell_count'),
       cellOccupied : (i) => call('tessera_cell_occupied', i) === 1,
-      // Where to release a stack dragged from the tray so that it lands on cell i.
+      // The centre of cell i on screen: a stack dragged from the tray and released there lands on the cell.
       screenOf : (i) => toPage(call('tessera_cell_x', i), call('tessera_cell_y', i)),
+      // The cell lit as the target of the stack being dragged, or -1.
+      targetCell : () => call('tessera_target_cell'),
+      // A panel (the reward, the retry, the settings) holds the game.
+      paused : () => call('tessera_paused') === 1,
       trayCount : () => call('tessera_tray_count'),
       trayStack : (i) => toPage(call('tessera_tray_x', i), call('tessera_tray_y', i)),
       // The first tray stack stands still and may be picked up.

@@ -122,6 +122,28 @@ Vec2 Centre(const Image& image)
     return {(rect.x0 + rect.x1) / 2, (rect.y0 + rect.y1) / 2};
 }
 
+// The cell lit as the drop target of the stack being dragged, or -1.
+int TargetCell()
+{
+    const auto& planes = g_client->Host().Board().m_planes;
+    for (const auto& stack : g_client->Host().Tray().tilesHolders)
+    {
+        auto* controller = stack ? stack->GetNode().GetComponent<TileController>() : nullptr;
+        if (controller == nullptr || !controller->isMouseDown || !controller->targetPos)
+        {
+            continue;
+        }
+        for (std::size_t i = 0; i < planes.size(); ++i)
+        {
+            if (&planes[i]->GetNode() == controller->targetPos.Get())
+            {
+                return static_cast<int>(i);
+            }
+        }
+    }
+    return -1;
+}
+
 } // namespace
 
 void SetPageClient(WebClient* client)
@@ -200,6 +222,16 @@ EMSCRIPTEN_KEEPALIVE int tessera_tray_ready()
 EMSCRIPTEN_KEEPALIVE double tessera_first_frame_ms()
 {
     return g_client != nullptr ? g_client->FirstFrameMilliseconds() : 0;
+}
+
+EMSCRIPTEN_KEEPALIVE int tessera_target_cell()
+{
+    return Started() ? TargetCell() : -1;
+}
+
+EMSCRIPTEN_KEEPALIVE int tessera_paused()
+{
+    return Started() && g_client->Game()->m_isGamePaused ? 1 : 0;
 }
 
 EMSCRIPTEN_KEEPALIVE int tessera_guide_cell()

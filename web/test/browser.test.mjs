@@ -1,7 +1,8 @@
 // Plays the web build in headless Chromium: the first level starts, the guided first stack is dragged onto the
-// guide's cell with the mouse, and the saved level and gold come back after a reload; the page is an installable
-// app, and with the network off it loads from its cache and plays and saves as before; a burst vibrates the
-// phone when the "Vibrate" setting is on, and a wide window, played by touch, has its tray beside the board.
+// guide's cell with the mouse, a phone drops stacks on every cell with the mouse and with one finger, and the
+// saved level and gold come back after a reload; the page is an installable app, and with the network off it
+// loads from its cache and plays and saves as before; a burst vibrates the phone when the "Vibrate" setting is
+// on, and a wide window, played by touch, has its tray beside the board.
 //   node browser.test.mjs   with TESSERA_URL (the served game), TESSERA_OUT (screenshots), TESSERA_SITE and
 //                           TESSERA_WEB (the built site and the source's web/ folder, for a second site that gets
 //                           a new build) and optionally TESSERA_CHROMIUM (the browser; default: chromium on PATH)
@@ -31,18 +32,22 @@ function findChromium() {
   throw new Error('no chromium on PATH (install Debian\'s chromium, or set TESSERA_CHROMIUM)');
 }
 
+function launchArgs() {
+  const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+    '--disable-component-update', '--disable-sync'];
+  if (process.getuid?.() === 0) args.push('--no-sandbox');
+  return args;
+}
+
 let context;
 let userDataDir;
 
 before(async () => {
   userDataDir = fs.mkdtempSync(path.join(os.tmpdir(), 'tessera-chromium-'));
-  const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-    '--disable-component-update', '--disable-sync'];
-  if (process.getuid?.() === 0) args.push('--no-sandbox');
   context = await chromium.launchPersistentContext(userDataDir, {
     executablePath: findChromium(),
     headless: true,
-    args,
+    args: launchArgs(),
     viewport: { width: 540, height: 960 },
   });
 });
@@ -124,6 +129,97 @@ test('the guided first stack lands on the cell the guide points at', async () =>
   assert.deepEqual(errors, []);
   await page.close();
 });
+
+// One finger or the mouse, in CSS pixels of the page.
+const pointers = {
+  mouse: {
+    down: async (page, cdp, p) => { await page.mouse.move(p.x, p.y); await page.mouse.down(); },
+    move: (page, cdp, p) => page.mouse.move(p.x, p.y),
+    up: (page) => page.mouse.up(),
+  },
+  touch: {
+    down: (page, cdp, p) => cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [p] }),
+    move: (page, cdp, p) => cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: [p] }),
+    up: (page, cdp) => cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] }),
+  },
+};
+
+// Presses the first tray stack and drags it a frame at a time in a straight line to the centre of the cell,
+// holding it there.
+async function pressAndDragTo(page, cdp, pointer, cellIndex) {
+  const from = await page.evaluate(() => window.tessera.trayStack(0));
+  const to = await page.evaluate((i) => window.tessera.screenOf(i), cellIndex);
+  await pointer.down(page, cdp, { x: from.x, y: from.y });
+  await nextFrame(page);
+  const steps = 8;
+  for (let i = 1; i <= steps; ++i) {
+    await pointer.move(page, cdp, { x: from.x + (to.x - from.x) * i / steps, y: from.y + (to.y - from.y) * i / steps });
+    await nextFrame(page);
+  }
+  await nextFrame(page);
+}
+
+// Drops a tray stack on the centre of every cell in turn, the guide's cell first (its merge clears the stack
+// standing on cell 11). A level the drops have won is opened again by reloading the page: the win is never
+// claimed, so the first level comes back. Returns the cells that were not lit as the target under the pointer
+// and those the released stack did not land on.
+async function dropOnEveryCell(page, cdp, pointer, onFirstDrag) {
+  const count = await page.evaluate(() => window.tessera.cellCount());
+  const guide = await page.evaluate(() => window.tessera.guideCell());
+  const pending = [guide, ...Array.from({ length: count }, (_, i) => i).filter((i) => i !== guide)];
+  const notTargeted = [];
+  const notPlaced = [];
+  while (pending.length > 0) {
+    await page.waitForFunction(() => window.tessera.trayReady() || window.tessera.paused(), null,
+      { timeout: kStepTimeout });
+    if (await page.evaluate(() => window.tessera.paused())) {
+      await page.reload();
+      await waitForLevelStart(page);
+      continue;
+    }
+    const empty = await page.evaluate((cells) => cells.filter((i) => !window.tessera.cellOccupied(i)), pending);
+    // Only a stack still standing on cell 11 can keep a pending cell full: the guided drop merges it away.
+    const cell = empty.length > 0 ? empty[0] : await page.evaluate(() => window.tessera.guideCell());
+    await pressAndDragTo(page, cdp, pointer, cell);
+    const target = await page.evaluate(() => window.tessera.targetCell());
+    if (onFirstDrag) {
+      await onFirstDrag();
+      onFirstDrag = null;
+    }
+    await pointer.up(page, cdp);
+    await nextFrame(page);
+    const placed = await page.evaluate((i) => window.tessera.cellOccupied(i), cell);
+    if (empty.length === 0) continue;
+    pending.splice(pending.indexOf(cell), 1);
+    if (target !== cell) notTargeted.push(cell);
+    if (!placed) notPlaced.push(cell);
+  }
+  return { notTargeted, notPlaced };
+}
+
+for (const [name, pointer] of Object.entries(pointers)) {
+  test(`on a phone, with the ${name}, every cell is its own target under the pointer`, async () => {
+    const browser = await chromium.launch({ executablePath: findChromium(), headless: true, args: launchArgs() });
+    try {
+      const phone = await browser.newContext({
+        viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true,
+      });
+      const page = await phone.newPage();
+      const errors = [];
+      page.on('pageerror', (error) => errors.push(String(error)));
+      const cdp = await phone.newCDPSession(page);
+      await page.goto(url);
+      await waitForLevelStart(page);
+      assert.equal(await page.evaluate(() => window.tessera.level()), 1);
+      const shot = () => page.screenshot({ path: path.join(outDir, `web-drag-${name}.png`) });
+      const missed = await dropOnEveryCell(page, cdp, pointer, shot);
+      assert.deepEqual(missed, { notTargeted: [], notPlaced: [] });
+      assert.deepEqual(errors, []);
+    } finally {
+      await browser.close();
+    }
+  });
+}
 
 test('the level and gold won are there again after a reload, and stored ones are read', async () => {
   const { page, errors } = await openGame();
