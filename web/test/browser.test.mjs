@@ -151,7 +151,7 @@ async function pressAndDragTo(page, cdp, pointer, cellIndex) {
   const to = await page.evaluate((i) => window.tessera.screenOf(i), cellIndex);
   await pointer.down(page, cdp, { x: from.x, y: from.y });
   await nextFrame(page);
-  const steps = 8;
+  const steps = 6;
   for (let i = 1; i <= steps; ++i) {
     await pointer.move(page, cdp, { x: from.x + (to.x - from.x) * i / steps, y: from.y + (to.y - from.y) * i / steps });
     await nextFrame(page);
@@ -189,7 +189,8 @@ async function dropOnEveryCell(page, cdp, pointer, onFirstDrag) {
     await pointer.up(page, cdp);
     await nextFrame(page);
     const placed = await page.evaluate((i) => window.tessera.cellOccupied(i), cell);
-    if (empty.length === 0) continue;
+    // A level won while the stack was in the air tells nothing about this cell: it is tried again.
+    if (empty.length === 0 || await page.evaluate(() => window.tessera.paused())) continue;
     pending.splice(pending.indexOf(cell), 1);
     if (target !== cell) notTargeted.push(cell);
     if (!placed) notPlaced.push(cell);
