@@ -144,19 +144,26 @@ const pointers = {
   },
 };
 
+// One frame of the game (a drawn frame of a phone-sized canvas is slow in software WebGL: the drops wait for
+// as few as they can).
+async function oneFrame(page) {
+  await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(resolve)));
+}
+
 // Presses the first tray stack and drags it a frame at a time in a straight line to the centre of the cell,
-// holding it there.
+// holding it there; returns the cell lit as the target.
 async function pressAndDragTo(page, cdp, pointer, cellIndex) {
-  const from = await page.evaluate(() => window.tessera.trayStack(0));
-  const to = await page.evaluate((i) => window.tessera.screenOf(i), cellIndex);
-  await pointer.down(page, cdp, { x: from.x, y: from.y });
-  await nextFrame(page);
+  const { from, to } = await page.evaluate(
+    (i) => ({ from: window.tessera.trayStack(0), to: window.tessera.screenOf(i) }), cellIndex);
+  await pointer.down(page, cdp, from);
+  await oneFrame(page);
   const steps = 6;
   for (let i = 1; i <= steps; ++i) {
     await pointer.move(page, cdp, { x: from.x + (to.x - from.x) * i / steps, y: from.y + (to.y - from.y) * i / steps });
-    await nextFrame(page);
+    await oneFrame(page);
   }
-  await nextFrame(page);
+  return page.evaluate(() => new Promise((resolve) =>
+    requestAnimationFrame(() => resolve(window.tessera.targetCell()))));
 }
 
 // Drops a tray stack on the centre of every cell in turn, the guide's cell first (its merge clears the stack
@@ -164,36 +171,39 @@ async function pressAndDragTo(page, cdp, pointer, cellIndex) {
 // claimed, so the first level comes back. Returns the cells that were not lit as the target under the pointer
 // and those the released stack did not land on.
 async function dropOnEveryCell(page, cdp, pointer, onFirstDrag) {
-  const count = await page.evaluate(() => window.tessera.cellCount());
-  const guide = await page.evaluate(() => window.tessera.guideCell());
+  const { count, guide } = await page.evaluate(
+    () => ({ count: window.tessera.cellCount(), guide: window.tessera.guideCell() }));
   const pending = [guide, ...Array.from({ length: count }, (_, i) => i).filter((i) => i !== guide)];
   const notTargeted = [];
   const notPlaced = [];
   while (pending.length > 0) {
     await page.waitForFunction(() => window.tessera.trayReady() || window.tessera.paused(), null,
       { timeout: kStepTimeout });
-    if (await page.evaluate(() => window.tessera.paused())) {
+    const { paused, empty, guideNow } = await page.evaluate((cells) => ({
+      paused: window.tessera.paused(),
+      empty: cells.filter((i) => !window.tessera.cellOccupied(i)),
+      guideNow: window.tessera.guideCell(),
+    }), pending);
+    if (paused) {
       await page.reload();
       await waitForLevelStart(page);
       continue;
     }
-    const empty = await page.evaluate((cells) => cells.filter((i) => !window.tessera.cellOccupied(i)), pending);
     // Only a stack still standing on cell 11 can keep a pending cell full: the guided drop merges it away.
-    const cell = empty.length > 0 ? empty[0] : await page.evaluate(() => window.tessera.guideCell());
-    await pressAndDragTo(page, cdp, pointer, cell);
-    const target = await page.evaluate(() => window.tessera.targetCell());
+    const cell = empty.length > 0 ? empty[0] : guideNow;
+    const target = await pressAndDragTo(page, cdp, pointer, cell);
     if (onFirstDrag) {
       await onFirstDrag();
       onFirstDrag = null;
     }
     await pointer.up(page, cdp);
-    await nextFrame(page);
-    const placed = await page.evaluate((i) => window.tessera.cellOccupied(i), cell);
+    const after = await page.evaluate((i) => new Promise((resolve) => requestAnimationFrame(() =>
+      resolve({ placed: window.tessera.cellOccupied(i), paused: window.tessera.paused() }))), cell);
     // A level won while the stack was in the air tells nothing about this cell: it is tried again.
-    if (empty.length === 0 || await page.evaluate(() => window.tessera.paused())) continue;
+    if (empty.length === 0 || after.paused) continue;
     pending.splice(pending.indexOf(cell), 1);
     if (target !== cell) notTargeted.push(cell);
-    if (!placed) notPlaced.push(cell);
+    if (!after.placed) notPlaced.push(cell);
   }
   return { notTargeted, notPlaced };
 }
