@@ -222,7 +222,7 @@ for (const [name, pointer] of Object.entries(pointers)) {
       await page.goto(url);
       await waitForLevelStart(page);
       assert.equal(await page.evaluate(() => window.tessera.level()), 1);
-      const shot = () => page.screenshot({ path: path.join(outDir, `web-drag-${name}.png`) });
+      const shot = () => page.screenshot({ path: path.join(outDir, `web-drag-${name}.png`), scale: 'css' });
       const missed = await dropOnEveryCell(page, cdp, pointer, shot);
       assert.deepEqual(missed, { notTargeted: [], notPlaced: [] });
       assert.deepEqual(errors, []);
