@@ -411,7 +411,7 @@ TEST_P(PointingTest, EveryCellIsItsOwnTargetUnderThePointer)
         {
             notTargeted.push_back(i);
         }
-        // The lifted stack floats above the finger on screen, clear of the cell it is aimed at.
+        // The lifted stack is drawn above the finger on screen, not under it.
         EXPECT_GT(ScreenOf(stack.GetNode().WorldPosition()).y, centre.y) << "cell " << i;
         ReleaseAndSettle();
         if (cell.m_tilesHolder.Get() != &stack)
