@@ -505,14 +505,20 @@ TEST_P(PointingTest, ReleasesWithoutATargetPutTheStackBackInTheTrayAtOnce)
     auto empty = [](const PlaneBase& cell) { return cell.m_state == PlaneState::Empty; };
     PlaneBase& locked = first([](const PlaneBase& cell) { return cell.m_state == PlaneState::Locked; });
     PlaneBase& occupied = first([](const PlaneBase& cell) { return cell.m_state == PlaneState::Occupied; });
+    // A and B side by side in a row: the grip's offset (mostly towards the camera) keeps the point between them
+    // within reach of both.
+    auto sideBySide = [&](const PlaneBase& cell, const Ref<PlaneBase>& n)
+    {
+        return empty(*n) && std::fabs(n->GetNode().WorldPosition().z - cell.GetNode().WorldPosition().z) < 0.1f;
+    };
     PlaneBase& a = first(
         [&](const PlaneBase& cell)
         {
             return empty(cell) && std::any_of(cell.m_neibors.begin(), cell.m_neibors.end(),
-                                              [&](const Ref<PlaneBase>& n) { return empty(*n); });
+                                              [&](const Ref<PlaneBase>& n) { return sideBySide(cell, n); });
         });
-    PlaneBase& b =
-        **std::find_if(a.m_neibors.begin(), a.m_neibors.end(), [&](const Ref<PlaneBase>& n) { return empty(*n); });
+    PlaneBase& b = **std::find_if(a.m_neibors.begin(), a.m_neibors.end(),
+                                  [&](const Ref<PlaneBase>& n) { return sideBySide(a, n); });
     Vec2 betweenAAndB{(centreOf(a).x + centreOf(b).x) / 2, (centreOf(a).y + centreOf(b).y) / 2};
 
     struct Case
