@@ -157,7 +157,9 @@ async function pressAndDragTo(page, cdp, pointer, cellIndex) {
     (i) => ({ from: window.tessera.trayStack(0), to: window.tessera.screenOf(i) }), cellIndex);
   await pointer.down(page, cdp, from);
   await oneFrame(page);
-  const steps = 6;
+  // Steps as small as a finger's in a frame: a stack that jumps into two cells' reach in one frame is told of
+  // them in the colliders' order, not in the order it reached them.
+  const steps = 16;
   for (let i = 1; i <= steps; ++i) {
     await pointer.move(page, cdp, { x: from.x + (to.x - from.x) * i / steps, y: from.y + (to.y - from.y) * i / steps });
     await oneFrame(page);
