@@ -14,6 +14,7 @@
 #include "tools/sim/GameHost.h"
 
 #include <algorithm>
+#include <cmath>
 #include <iterator>
 #include <limits>
 #include <set>
@@ -24,7 +25,9 @@ namespace tessera
 namespace
 {
 
-constexpr int kDragSteps = 10;
+// A drag moves at most this far over the board in a frame, as a finger does: a stack that jumps into two cells'
+// reach in one frame is told of them in the colliders' order, not in the order it reached them.
+constexpr float kDragStepLength = 0.25f;
 constexpr int kAdRequestsPerLevel = 8;
 
 int ColourCount(const TilesHolder& stack)
@@ -412,9 +415,10 @@ bool Bot::PlanDrag(int trayIndex, int cellIndex)
     Vec3 goal = planes[static_cast<std::size_t>(cellIndex)]->GetNode().WorldPosition();
     // A dragged stack hangs over the point of the board under the pointer: the bot points along the board.
     m_gesture.push_back({PointerStep::Kind::Down, ScreenOf(scene, start)});
-    for (int i = 1; i <= kDragSteps; ++i)
+    const int steps = std::max(1, static_cast<int>(std::ceil(Length(goal - start) / kDragStepLength)));
+    for (int i = 1; i <= steps; ++i)
     {
-        Vec3 p = Lerp(start, goal, static_cast<float>(i) / kDragSteps);
+        Vec3 p = Lerp(start, goal, static_cast<float>(i) / static_cast<float>(steps));
         m_gesture.push_back({PointerStep::Kind::Move, ScreenOf(scene, p)});
     }
     m_gesture.push_back({PointerStep::Kind::Up, ScreenOf(scene, goal)});
