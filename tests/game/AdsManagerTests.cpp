@@ -123,8 +123,7 @@ TEST(AdsManager, WithTheHouseNetworkEveryRunGrantsTheRewardOfAnAdvertisementWatc
     for (std::uint64_t seed = 1; seed <= 12; ++seed)
     {
         SCOPED_TRACE(seed);
-        ItemsGame g(StoreWith({{"Level", 2}}), true, seed,
-                    std::make_shared<HouseAdNetwork>(HouseAdSettings{}, seed));
+        ItemsGame g(StoreWith({{"Level", 2}}), true, seed, std::make_shared<HouseAdNetwork>(HouseAdSettings{}, seed));
         AdOverlay& overlay = *g.scene.FindObjectOfType<AdOverlay>();
         GameManager& game = g.Game();
         // A player who closes every advertisement and presses the remove button until one plays.
@@ -151,7 +150,7 @@ TEST(AdsManager, BeforeTheSdkIsInitialisedShowRequestsDoNothingAtAll)
 {
     GameFixture f;
     auto network = std::make_shared<FakeAdNetwork>();
-    network->SetLatency(5);  // the app-open answer comes later
+    network->SetLatency(5); // the app-open answer comes later
     AdSdk& sdk = *AdSdk::Find(f.scene);
     sdk.SetNetwork(network);
     ASSERT_FALSE(sdk.IsInitialized());
