@@ -1,8 +1,10 @@
 // Faults found in play, each through the real scene: stored values out of range, counters at their limit, the
 // remove pick against the interface, items during the opening banner and a reset during the opening stacks.
 #include "ItemsFixture.h"
+#include "Scripts/Tile.h"
 #include "engine/Log.h"
 
+#include <algorithm>
 #include <climits>
 #include <gtest/gtest.h>
 #include <set>
@@ -238,5 +240,98 @@ TEST(Opening, AResetWhileTheOpeningStacksArePlacedStopsThemAndTheNextOpeningPlac
             EXPECT_EQ(cell->m_state, PlaneState::Occupied);
             EXPECT_TRUE(cells.insert(holder->groundTile.Get()).second);
         }
+    }
+}
+
+namespace
+{
+
+bool Adjacent(const PlaneBase& a, const PlaneBase& b)
+{
+    return std::any_of(a.m_neibors.begin(), a.m_neibors.end(), [&b](const Ref<PlaneBase>& n) { return n.Get() == &b; });
+}
+
+// A neighbour of the receiver's cell that does not touch the giver's: removing a stack there takes the receiver
+// with it and leaves the giver.
+int CellBesideOnlyTheReceiver(ItemsGame& g, int receiverCell, int giverCell)
+{
+    for (const Ref<PlaneBase>& n : g.Cell(receiverCell).m_neibors)
+    {
+        if (n.Get() != &g.Cell(giverCell) && !Adjacent(*n, g.Cell(giverCell)))
+        {
+            for (std::size_t i = 0; i < g.Board().m_planes.size(); ++i)
+            {
+                if (g.Board().m_planes[i].Get() == n.Get())
+                {
+                    return static_cast<int>(i);
+                }
+            }
+        }
+    }
+    return -1;
+}
+
+} // namespace
+
+TEST(RemoveDuringTransfer, NoTileLandsOnARemovedStackAndAnEmptiedGiverIsRetired)
+{
+    struct Case
+    {
+        const char* name;
+        TilesHolder::SpawnData giver;
+        int framesIn; // after the transfer began
+        std::vector<int> giverKeeps;
+    };
+    const Case cases[] = {
+        {"giving everything, first tile in flight", {{6, 1}}, 2, {}},
+        {"giving everything, half sent", {{6, 1}}, 8, {}},
+        {"giving everything, all sent and turning", {{6, 1}}, 20, {}},
+        {"giving its top run, half sent", {{2, 2}, {6, 1}}, 8, {2, 2}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ItemsGame g(StoreWith({{"Level", 2}, {"ItemRemoveNum", 1}}), false);
+        g.ClearBoard();
+        const int receiverCell = 11;
+        const int giverCell = 6;
+        int besideCell = CellBesideOnlyTheReceiver(g, receiverCell, giverCell);
+        ASSERT_GE(besideCell, 0);
+        TilesHolder& receiver = g.Place(receiverCell, {{3, 1}});
+        TilesHolder& giver = g.Place(giverCell, c.giver);
+        TilesHolder& beside = g.Place(besideCell, {{2, 4}});
+        g.Checker().CheckOneTilesHolder(receiver);
+        g.driver.StepFrames(c.framesIn);
+
+        g.Press(*g.Game().m_removeButton);
+        g.Tap(beside);
+        ASSERT_EQ(g.Game().ItemRemoveNum(), 0);
+        g.driver.RunSeconds(3);
+
+        Node& parked = *g.scene.Find("TilesHolderDestroyPool");
+        for (TilesHolder* holder : parked.GetComponentsInChildren<TilesHolder>(true))
+        {
+            EXPECT_TRUE(holder->tiles.empty());
+            EXPECT_TRUE(holder->GetNode().GetComponentsInChildren<Tile>(true).empty());
+        }
+        EXPECT_EQ(receiver.GetNode().Parent(), &parked);
+        if (c.giverKeeps.empty())
+        {
+            EXPECT_EQ(giver.GetNode().Parent(), &parked);
+            EXPECT_EQ(g.Cell(giverCell).m_state, PlaneState::Empty);
+        }
+        else
+        {
+            ASSERT_EQ(g.Cell(giverCell).m_tilesHolder.Get(), &giver);
+            std::vector<int> colours;
+            for (const Ref<Tile>& tile : giver.tiles)
+            {
+                colours.push_back(tile->colorId);
+            }
+            EXPECT_EQ(colours, c.giverKeeps);
+            EXPECT_EQ(giver.GetNode().GetComponentsInChildren<Tile>(true).size(), c.giverKeeps.size());
+        }
+        EXPECT_EQ(g.BoardStacks(), c.giverKeeps.empty() ? 0 : 1);
+        EXPECT_EQ(g.scene.Find("TilesHolderPool")->ChildCount(), c.giverKeeps.empty() ? 0 : 1);
     }
 }
