@@ -218,7 +218,7 @@ void Client::BuildGame(const GameData& data)
     if (AdsEnabled())
     {
         // The local house-ad network; without one the advertisement SDK answers every request with no fill.
-        m_host->SetAdNetwork(std::make_shared<ads::HouseAdNetwork>(ads::HouseAdSettings{}, seed));
+        m_host->UseHouseAds(seed);
     }
     HttpClient* http = m_http.get();
     GetScene().AddFrameHook([http] { http->Poll(); });

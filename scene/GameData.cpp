@@ -251,6 +251,54 @@ void LoadLocks(const std::string& folder, GameData& data)
     }
 }
 
+// A number from `low` to `high`, both included.
+float NumberIn(const Reader& r, const json& object, const std::string& name, const std::string& path, float low,
+               float high)
+{
+    float value = r.Number(object, name, path);
+    if (!(value >= low && value <= high))
+    {
+        std::ostringstream range;
+        range << "must be from " << low << " to " << high;
+        r.Fail(path + name, range.str());
+    }
+    return value;
+}
+
+void LoadHouseAds(const Reader& r, const json& ads, ads::HouseAdSettings& settings)
+{
+    const std::string path = "ads.";
+    constexpr float kLongestSeconds = 3600;
+    settings.fillRate = NumberIn(r, ads, "fillRate", path, 0, 1);
+    settings.failureRate = NumberIn(r, ads, "failureRate", path, 0, 1);
+    settings.latencySeconds = NumberIn(r, ads, "latencySeconds", path, 0, 60);
+    settings.interstitialSeconds = NumberIn(r, ads, "interstitialSeconds", path, 0, 120);
+    settings.rewardedSeconds = NumberIn(r, ads, "rewardedSeconds", path, 0, 120);
+    settings.appOpenSeconds = NumberIn(r, ads, "appOpenSeconds", path, 0, 120);
+    settings.pacing.interstitialMinSeconds = NumberIn(r, ads, "interstitialMinSeconds", path, 0, kLongestSeconds);
+    int levelEnds = r.Integer(ads, "interstitialLevelEnds", path);
+    if (levelEnds < 1 || levelEnds > 100)
+    {
+        r.Fail(path + "interstitialLevelEnds", "must be from 1 to 100");
+    }
+    settings.pacing.interstitialLevelEnds = levelEnds;
+    settings.pacing.appOpenQuietSeconds = NumberIn(r, ads, "appOpenQuietSeconds", path, 0, kLongestSeconds);
+    const json& creatives = r.Array(ads, "creatives", path);
+    if (creatives.empty())
+    {
+        r.Fail(path + "creatives", "needs at least 1 creative");
+    }
+    settings.creatives.clear();
+    for (std::size_t i = 0; i < creatives.size(); ++i)
+    {
+        if (!creatives[i].is_string())
+        {
+            r.Fail(path + "creatives[" + std::to_string(i) + "]", "expected a string");
+        }
+        settings.creatives.push_back(creatives[i].get<std::string>());
+    }
+}
+
 void LoadTuning(const std::string& folder, GameData& data)
 {
     Reader r("tuning.json");
@@ -292,6 +340,7 @@ void LoadTuning(const std::string& folder, GameData& data)
         std::string path = "shopItems[" + std::to_string(i) + "].";
         data.shopItems.push_back({r.Text(shop[i], "name", path), r.Text(shop[i], "description", path)});
     }
+    LoadHouseAds(r, r.Field(doc, "ads", ""), data.houseAds);
 }
 
 } // namespace
