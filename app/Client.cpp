@@ -6,7 +6,6 @@
 #include "engine/Analytics.h"
 #include "engine/Camera.h"
 #include "engine/Log.h"
-#include "engine/ads/AdNetwork.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/gfx/Image.h"
 #include "engine/net/HttpClient.h"
