@@ -46,7 +46,8 @@ void TilesHolder::StartSpawn(const std::vector<int>* eliminatedColors)
     }
     else
     {
-        threeRunThreshold = static_cast<float>(level - 1) / static_cast<float>(2 * level + 10);
+        // In floats: 2 × level overflows an int at the highest levels.
+        threeRunThreshold = static_cast<float>(level - 1) / (2.0f * static_cast<float>(level) + 10.0f);
     }
 
     int colours;
