@@ -251,38 +251,25 @@ void LoadLocks(const std::string& folder, GameData& data)
     }
 }
 
-// A number from `low` to `high`, both included.
-float NumberIn(const Reader& r, const json& object, const std::string& name, const std::string& path, float low,
-               float high)
-{
-    float value = r.Number(object, name, path);
-    if (!(value >= low && value <= high))
-    {
-        std::ostringstream range;
-        range << "must be from " << low << " to " << high;
-        r.Fail(path + name, range.str());
-    }
-    return value;
-}
+// The house advertisement network: rates are shares, times real seconds.
+constexpr Range kShare{0, 1};
+constexpr Range kAdLatency{0, 60};
+constexpr Range kAdDisplaySeconds{0, 120};
+constexpr Range kAdPacingSeconds{0, 3600};
+constexpr Range kLevelEndsPerInterstitial{1, 100};
 
 void LoadHouseAds(const Reader& r, const json& ads, ads::HouseAdSettings& settings)
 {
     const std::string path = "ads.";
-    constexpr float kLongestSeconds = 3600;
-    settings.fillRate = NumberIn(r, ads, "fillRate", path, 0, 1);
-    settings.failureRate = NumberIn(r, ads, "failureRate", path, 0, 1);
-    settings.latencySeconds = NumberIn(r, ads, "latencySeconds", path, 0, 60);
-    settings.interstitialSeconds = NumberIn(r, ads, "interstitialSeconds", path, 0, 120);
-    settings.rewardedSeconds = NumberIn(r, ads, "rewardedSeconds", path, 0, 120);
-    settings.appOpenSeconds = NumberIn(r, ads, "appOpenSeconds", path, 0, 120);
-    settings.pacing.interstitialMinSeconds = NumberIn(r, ads, "interstitialMinSeconds", path, 0, kLongestSeconds);
-    int levelEnds = r.Integer(ads, "interstitialLevelEnds", path);
-    if (levelEnds < 1 || levelEnds > 100)
-    {
-        r.Fail(path + "interstitialLevelEnds", "must be from 1 to 100");
-    }
-    settings.pacing.interstitialLevelEnds = levelEnds;
-    settings.pacing.appOpenQuietSeconds = NumberIn(r, ads, "appOpenQuietSeconds", path, 0, kLongestSeconds);
+    settings.fillRate = r.Number(ads, "fillRate", path, kShare);
+    settings.failureRate = r.Number(ads, "failureRate", path, kShare);
+    settings.latencySeconds = r.Number(ads, "latencySeconds", path, kAdLatency);
+    settings.interstitialSeconds = r.Number(ads, "interstitialSeconds", path, kAdDisplaySeconds);
+    settings.rewardedSeconds = r.Number(ads, "rewardedSeconds", path, kAdDisplaySeconds);
+    settings.appOpenSeconds = r.Number(ads, "appOpenSeconds", path, kAdDisplaySeconds);
+    settings.pacing.interstitialMinSeconds = r.Number(ads, "interstitialMinSeconds", path, kAdPacingSeconds);
+    settings.pacing.interstitialLevelEnds = r.Integer(ads, "interstitialLevelEnds", path, kLevelEndsPerInterstitial);
+    settings.pacing.appOpenQuietSeconds = r.Number(ads, "appOpenQuietSeconds", path, kAdPacingSeconds);
     const json& creatives = r.Array(ads, "creatives", path);
     if (creatives.empty())
     {
