@@ -39,6 +39,11 @@ void AdsManager::Awake()
     if (ClaimSingleton(Instance, *this))
     {
         m_sdk = ads::AdSdk::Find(GetScene());
+        if (m_sdk)
+        {
+            m_subscriptions.push_back(m_sdk->Events(AdFormat::AppOpen)
+                                          .loadFailed.Subscribe(Handler(this, &AdsManager::OnAppOpenLoadFailedEvent)));
+        }
     }
 }
 
@@ -60,8 +65,28 @@ void AdsManager::Update()
     }
     Sdk()->Show(AdFormat::AppOpen, openAppId);
     isAppOpen = false;
+    InitializeOtherFormats();
+}
+
+void AdsManager::InitializeOtherFormats()
+{
+    if (m_otherFormatsInitialized)
+    {
+        return;
+    }
+    m_otherFormatsInitialized = true;
     InitializeInterstitialAds();
     InitializeRewardedAds();
+}
+
+void AdsManager::OnAppOpenLoadFailedEvent(const std::string&, const ads::ErrorInfo&)
+{
+    // The app-open advertisement is given up for this run rather than retried: shown late, it would cover a
+    // level in play. The rewarded and interstitial formats must not wait for it.
+    if (isAppOpen)
+    {
+        InitializeOtherFormats();
+    }
 }
 
 float AdsManager::RetryDelay(int attempt)

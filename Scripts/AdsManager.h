@@ -18,7 +18,8 @@ class AdSdk;
 
 // The advertisement controller: keeps the interstitial, rewarded and app-open formats loaded, shows them on
 // request, retries failed loads with a growing delay and holds the one callback a granted reward runs. The
-// app-open advertisement is shown once per run; the other two formats are set up only after it.
+// app-open advertisement is shown once per run; the other two formats are set up after it, or as soon as it
+// has failed to load, so that a run without one still has its rewards.
 class AdsManager final : public Component
 {
 public:
@@ -46,6 +47,8 @@ public:
 private:
     ads::AdSdk* Sdk() const;
     bool SdkInitialized() const;
+    void InitializeOtherFormats();
+    void OnAppOpenLoadFailedEvent(const std::string& adUnitId, const ads::ErrorInfo& errorInfo);
     void InitializeInterstitialAds();
     void LoadInterstitial();
     void InitializeRewardedAds();
@@ -74,6 +77,7 @@ private:
 
     int m_intertestialRetryAttempt = 0;
     int m_rewardAdRetryAttempt = 0;
+    bool m_otherFormatsInitialized = false;
     Ref<ads::AdSdk> m_sdk;
     std::vector<ads::Subscription> m_subscriptions;
 };

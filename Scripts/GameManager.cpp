@@ -26,6 +26,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <sstream>
 
 namespace tessera
@@ -43,6 +45,17 @@ std::string NumberText(float value)
     std::ostringstream out;
     out << value;
     return out.str();
+}
+
+// Truncated towards zero; a float past the int range (the largest level's target) stays at its end.
+int TruncatedToInt(float value)
+{
+    constexpr float kIntRange = 2147483648.0f;
+    if (value >= kIntRange)
+    {
+        return std::numeric_limits<int>::max();
+    }
+    return value <= -kIntRange ? std::numeric_limits<int>::min() : static_cast<int>(value);
 }
 
 std::string WinEventName(int level)
@@ -74,18 +87,17 @@ void GameManager::Awake()
 {
     Scene& scene = GetScene();
     scene.GetTime().targetFrameRate = 60;
-    KeyValueStore& store = *scene.GetServices().store;
-    levelNo = store.HasKey("Level") ? store.GetInt("Level") : 1;
+    levelNo = StoredCount("Level", 1, 1);
     m_holdersPool = scene.Find("TilesHolderPool");
     m_pool = scene.Find("TilesPool");
     m_destroyPool = scene.Find("TilesHolderDestroyPool");
     m_planeManager = scene.FindObjectOfType<PlaneManager>();
     m_tilesHolderChecker = scene.FindObjectOfType<TilesHolderChecker>();
     m_tipsManager = scene.FindObjectOfType<TipsManager>();
-    SetItemExchangeNum(store.GetInt("ItemExchangeNum", 0));
-    SetItemRemoveNum(store.GetInt("ItemRemoveNum", 0));
-    SetItemRespawnNum(store.GetInt("ItemRespawnNum", 0));
-    SetTotalGold(store.GetInt("TotalGold", 0));
+    SetItemExchangeNum(StoredCount("ItemExchangeNum", 0, 0));
+    SetItemRemoveNum(StoredCount("ItemRemoveNum", 0, 0));
+    SetItemRespawnNum(StoredCount("ItemRespawnNum", 0, 0));
+    SetTotalGold(StoredCount("TotalGold", 0, 0));
     Ref<GameManager> self(this);
     m_removeButton->AddListener([self] {
         if (self)
@@ -95,6 +107,32 @@ void GameManager::Awake()
     });
     SetFavoritePanel();
     StartAds();
+}
+
+int GameManager::StoredCount(const char* key, int absent, int minimum) const
+{
+    KeyValueStore& store = *GetScene().GetServices().store;
+    if (!store.HasKey(key))
+    {
+        return absent;
+    }
+    int value = store.GetInt(key, absent);
+    if (value >= minimum)
+    {
+        return value;
+    }
+    // A store edited by hand or written by a faulty build: a level below 1 would have no target and negative
+    // counts would show as such.
+    Log::Write(std::string("Stored ") + key + " " + std::to_string(value) + " is out of range, read as " +
+               std::to_string(minimum));
+    return minimum;
+}
+
+int GameManager::CappedSum(int a, int b)
+{
+    std::int64_t sum = static_cast<std::int64_t>(a) + b;
+    return static_cast<int>(
+        std::clamp<std::int64_t>(sum, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 void GameManager::StartAds()
@@ -152,6 +190,8 @@ void GameManager::SetUpLevel()
     SetSliderMaxValue();
     levelText->text = "Level " + std::to_string(levelNo);
     m_removingTilesHolder = false;
+    // No item acts on a level that has not started: the tray and the opening stacks are not dealt yet.
+    EnableItemButtons(false);
     LoadSettingsValues();
     m_planeManager->LockCellsByLevel(levelNo);
     SetItemNums();
@@ -168,6 +208,7 @@ void GameManager::StartGame()
 {
     AudioManager::PlayEffect("Click");
     ResumeGame();
+    EnableItemButtons(true);
     Scene& scene = GetScene();
     auto* preplaced = scene.FindObjectOfType<AlreadyTilesSpawner>();
     auto* tray = scene.FindObjectOfType<TilesHolderSpawner>();
@@ -179,7 +220,7 @@ void GameManager::StartGame()
     }
     else
     {
-        preplaced->StartCoroutine(preplaced->CorotineSpawnTiles());
+        m_preplacedCoroutine = preplaced->StartCoroutine(preplaced->CorotineSpawnTiles());
         tray->TryToSpawnTileHolders();
     }
     m_tipsManager->StartTimer();
@@ -192,6 +233,10 @@ void GameManager::ResetGame()
     EnableTileControllers(true);
     EnableItemButtons(true);
     m_removeTip->SetActive(false);
+    if (auto* preplaced = GetScene().FindObjectOfType<AlreadyTilesSpawner>())
+    {
+        preplaced->StopCoroutine(m_preplacedCoroutine);
+    }
     m_tilesHolderChecker->ResetChecker();
     if (auto* tray = GetScene().FindObjectOfType<TilesHolderSpawner>())
     {
@@ -239,10 +284,17 @@ void GameManager::ShowOneEmptyTileTip()
 
 void GameManager::Update()
 {
-    if (m_removingTilesHolder && GetScene().GetInput().GetMouseButtonDown())
+    if (RemovePickPressed())
     {
         RemovePick();
     }
+}
+
+bool GameManager::RemovePickPressed()
+{
+    // The press whose click armed the pick (a press and release in one frame) does not also end it.
+    return m_removingTilesHolder && GetScene().GetInput().GetMouseButtonDown() &&
+           GetScene().GetTime().frameCount != m_removeArmedFrame;
 }
 
 void GameManager::RemovePick()
@@ -250,7 +302,13 @@ void GameManager::RemovePick()
     Scene& scene = GetScene();
     Vec2 pointer = scene.GetInput().MousePosition();
     TilesHolder* chosen = nullptr;
-    for (const RaycastHit& hit : scene.GetPhysics().RaycastAll(scene.MainCamera()->ScreenPointToRay(pointer)))
+    // A press that a control took ("Claim", revive, another button) ends the pick without casting through it.
+    std::vector<RaycastHit> hits;
+    if (!scene.Ui().PressTaken())
+    {
+        hits = scene.GetPhysics().RaycastAll(scene.MainCamera()->ScreenPointToRay(pointer));
+    }
+    for (const RaycastHit& hit : hits)
     {
         auto* holder = hit.collider->GetNode().GetComponent<TilesHolder>();
         if (holder && holder->GetNode().Parent() == m_holdersPool.Get())
@@ -292,7 +350,8 @@ int GameManager::CalculateDifficulty(int level)
     {
         return 10 * level + 80;
     }
-    return 5 * level + 180;
+    // Past the largest int the target stays there rather than wrapping.
+    return static_cast<int>(std::min<std::int64_t>(std::int64_t{5} * level + 180, std::numeric_limits<int>::max()));
 }
 
 void GameManager::SetSliderMaxValue()
@@ -331,7 +390,7 @@ Routine GameManager::SmoothIncreaseSlider(float targetValue)
         timer += GetScene().GetTime().deltaTime;
         float t = Clamp01(timer / sliderIncreaseTime);
         slider->value = start + t * (targetValue - start);
-        sliderValueText->text = std::to_string(static_cast<int>(slider->value));
+        sliderValueText->text = std::to_string(TruncatedToInt(slider->value));
         co_await WaitForFrame();
     }
     slider->value = targetValue;
@@ -624,7 +683,7 @@ void GameManager::OnRemoveTileHolderClicked()
             if (self)
             {
                 AnalyticsManager::Track("21");
-                self->SetItemRemoveNum(self->ItemRemoveNum() + 1);
+                self->SetItemRemoveNum(CappedSum(self->ItemRemoveNum(), 1));
             }
         });
         return;
@@ -632,6 +691,7 @@ void GameManager::OnRemoveTileHolderClicked()
     if (m_holdersPool->ChildCount() > 0)
     {
         m_removingTilesHolder = true;
+        m_removeArmedFrame = GetScene().GetTime().frameCount;
         EnableItemButtons(false);
         m_removeTip->SetActive(true);
     }
@@ -700,7 +760,7 @@ void GameManager::OnItemExchangeClicked()
         ShowVedioAds([self] {
             if (self)
             {
-                self->SetItemExchangeNum(self->ItemExchangeNum() + 1);
+                self->SetItemExchangeNum(CappedSum(self->ItemExchangeNum(), 1));
                 AnalyticsManager::Track("22");
             }
         });
@@ -741,7 +801,7 @@ void GameManager::OnItemRespawnClicked()
     ShowVedioAds([self] {
         if (self)
         {
-            self->SetItemRespawnNum(self->ItemRespawnNum() + 1);
+            self->SetItemRespawnNum(CappedSum(self->ItemRespawnNum(), 1));
             AnalyticsManager::Track("23");
         }
     });
@@ -783,7 +843,8 @@ void GameManager::OnRewardClaimClicked(bool isDouble)
 
 void GameManager::ClaimReward(bool isDouble)
 {
-    int reward = static_cast<int>(slider->value) * (isDouble ? 2 : 1);
+    int target = TruncatedToInt(slider->value);
+    int reward = isDouble ? CappedSum(target, target) : target;
     m_rewardPanel->SetActive(false);
     m_rewardCoin->SetActive(true);
     Vec3 start = m_rewardCoin->WorldPosition();
@@ -798,12 +859,12 @@ void GameManager::ClaimReward(bool isDouble)
             {
                 return;
             }
-            self->SetTotalGold(self->TotalGold() + reward);
+            self->SetTotalGold(CappedSum(self->TotalGold(), reward));
             self->m_rewardCoin->SetActive(false);
             self->m_rewardCoin->SetWorldPosition(start);
             self->winPanel->SetActive(true);
             self->GetScene().Tweens().Scale(*self->winPanel, {1, 1, 1}, 0.5f).SetUpdate(true);
-            self->levelNo += 1;
+            self->levelNo = CappedSum(self->levelNo, 1);
             self->GetScene().GetServices().store->SetInt("Level", self->levelNo);
         });
 }
@@ -852,9 +913,9 @@ void GameManager::GreatStart()
         AnalyticsManager::Track("7");
     }
     AnalyticsManager::Track("19");
-    SetItemRemoveNum(ItemRemoveNum() + 1);
-    SetItemRespawnNum(ItemRespawnNum() + 1);
-    SetItemExchangeNum(ItemExchangeNum() + 1);
+    SetItemRemoveNum(CappedSum(ItemRemoveNum(), 1));
+    SetItemRespawnNum(CappedSum(ItemRespawnNum(), 1));
+    SetItemExchangeNum(CappedSum(ItemExchangeNum(), 1));
     ResetGame();
 }
 
@@ -874,13 +935,13 @@ void GameManager::OnPurchaseButtonClicked(int index)
     switch (index)
     {
     case 0:
-        SetItemRemoveNum(ItemRemoveNum() + 1);
+        SetItemRemoveNum(CappedSum(ItemRemoveNum(), 1));
         break;
     case 1:
-        SetItemExchangeNum(ItemExchangeNum() + 1);
+        SetItemExchangeNum(CappedSum(ItemExchangeNum(), 1));
         break;
     default:
-        SetItemRespawnNum(ItemRespawnNum() + 1);
+        SetItemRespawnNum(CappedSum(ItemRespawnNum(), 1));
         break;
     }
 }
@@ -1018,9 +1079,9 @@ void GameManager::ShowFavoritePanel(bool show)
 
 void GameManager::OnCollectBtnClicked()
 {
-    SetItemExchangeNum(ItemExchangeNum() + 1);
-    SetItemRemoveNum(ItemRemoveNum() + 1);
-    SetItemRespawnNum(ItemRespawnNum() + 1);
+    SetItemExchangeNum(CappedSum(ItemExchangeNum(), 1));
+    SetItemRemoveNum(CappedSum(ItemRemoveNum(), 1));
+    SetItemRespawnNum(CappedSum(ItemRespawnNum(), 1));
     Services& services = GetScene().GetServices();
     services.store->SetString("LastGetFavoriteRewardTime", services.clock ? services.clock->LocalDateTimeText() : "");
     m_collectPanel->SetActive(false);

@@ -180,6 +180,7 @@ private:
     void RemoveTilesHoldersAndNeighbors(TilesHolder& tilesHolder, int count = 2);
     void RemoveRandomTilesHolder();
     void Respawn();
+    bool RemovePickPressed();
     void RemovePick();
     void LoopMove(Vec3 pos, Vec3 destinationPos);
     void SetFavoritePanel();
@@ -193,13 +194,20 @@ private:
     void StartAds();
     void OnSdkInitialized();
 
+    // A stored count read back as the nearest valid value.
+    int StoredCount(const char* key, int absent, int minimum) const;
+    static int CappedSum(int a, int b);
+
     RoutineHandle smoothIncreaseCoroutine;
+    // The opening stacks placed one per frame, stopped by a reset that comes before they all stand.
+    RoutineHandle m_preplacedCoroutine;
     bool win = false;
     int m_totalGold = 0;
     int m_itemRemoveNum = 0;
     int m_itemRespawnNum = 0;
     int m_itemExchangeNum = 0;
     bool m_removingTilesHolder = false;
+    long m_removeArmedFrame = -1;
     std::vector<std::pair<Ref<Image>, Color>> m_itemImageColors;
     ads::Subscription m_sdkInitializedSubscription;
     ads::Subscription m_appOpenHiddenSubscription;

@@ -23,16 +23,12 @@ void Tile::ResetTile()
     scene.Destroy(GetNode());
 }
 
-void Tile::GotoTarget(TilesHolder& tilesHolder, std::function<void()> action)
+void Tile::GotoTarget(TilesHolder& tilesHolder)
 {
     TweenManager& tweens = GetScene().Tweens();
     float height = static_cast<float>(tilesHolder.tiles.size() - 1) * TilesHolder::kTileSpacing;
     tweens.LocalJump(GetNode(), {0, height, 0}, 3.0f, 1, 0.2f);
-    Tween turn = tweens.LocalRotate(GetNode(), {360, 0, 0}, 0.5f);
-    if (action)
-    {
-        turn.OnComplete(std::move(action));
-    }
+    tweens.LocalRotate(GetNode(), {360, 0, 0}, kTurnSeconds);
     AudioManager::PlayEffect("Click");
 }
 

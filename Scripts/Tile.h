@@ -20,8 +20,11 @@ public:
     void SetManagePool(Node* pool) { m_pool = pool; }
     void ChangeParent(TilesHolder& tilesHolder);
     void ResetTile();
-    // Jumps into its place on the stack it has just joined, turning once; the action runs when the turn ends.
-    void GotoTarget(TilesHolder& tilesHolder, std::function<void()> action = {});
+    // How long a tile that has joined a stack turns.
+    static constexpr float kTurnSeconds = 0.5f;
+
+    // Jumps into its place on the stack it has just joined, turning once.
+    void GotoTarget(TilesHolder& tilesHolder);
     // Shrinks away and ends its life; the action runs afterwards.
     void PlayDestroyAnim(std::function<void()> action = {});
 };

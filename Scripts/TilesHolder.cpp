@@ -46,7 +46,8 @@ void TilesHolder::StartSpawn(const std::vector<int>* eliminatedColors)
     }
     else
     {
-        threeRunThreshold = static_cast<float>(level - 1) / static_cast<float>(2 * level + 10);
+        // In floats: 2 × level overflows an int at the highest levels.
+        threeRunThreshold = static_cast<float>(level - 1) / (2.0f * static_cast<float>(level) + 10.0f);
     }
 
     int colours;
@@ -261,31 +262,46 @@ Routine TilesHolder::CoroutineThrowTiles(Ref<TilesHolder> receiver)
     {
         m_colorId = tiles[tiles.size() - static_cast<std::size_t>(n) - 1]->colorId;
     }
+    const bool givesAll = m_isDestorying;
     std::vector<Ref<Tile>> throwList(tiles.rbegin(), tiles.rbegin() + n);
     tiles.resize(tiles.size() - static_cast<std::size_t>(n));
 
-    Ref<TilesHolder> self(this);
     for (std::size_t i = 0; i < throwList.size(); ++i)
     {
-        Tile* tile = throwList[i].Get();
-        if (tile && receiver)
+        if (!TakesTiles(receiver))
+        {
+            // The receiver is being removed: the tiles it has not got yet go with it, so none lands on a parked
+            // stack.
+            for (std::size_t j = i; j < throwList.size(); ++j)
+            {
+                if (throwList[j])
+                {
+                    throwList[j]->PlayDestroyAnim();
+                }
+            }
+            co_await WaitForSeconds(kThrowInterval);
+            break;
+        }
+        if (Tile* tile = throwList[i].Get())
         {
             tile->ChangeParent(*receiver);
-            std::function<void()> action;
-            if (m_isDestorying && i + 1 == throwList.size())
-            {
-                action = [self] {
-                    if (self)
-                    {
-                        self->ResetTilesHolder();
-                    }
-                };
-            }
-            tile->GotoTarget(*receiver, std::move(action));
+            tile->GotoTarget(*receiver);
         }
-        co_await WaitForSeconds(0.05f);
+        co_await WaitForSeconds(kThrowInterval);
     }
     m_topColorCount = CheckMatchedTileNum(m_colorId);
+    if (givesAll)
+    {
+        // Retired when its last tile has stopped turning. The giver waits for it itself rather than through
+        // that tile, which a removal of the receiver may end early.
+        co_await WaitForSeconds(Tile::kTurnSeconds - kThrowInterval);
+        ResetTilesHolder();
+    }
+}
+
+bool TilesHolder::TakesTiles(const Ref<TilesHolder>& receiver)
+{
+    return receiver && receiver->GetNode().ActiveInHierarchy() && receiver->Enabled() && !receiver->m_isDestorying;
 }
 
 int TilesHolder::CheckLimitReached(int curMatchTileHoldersCount)

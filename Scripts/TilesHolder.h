@@ -20,6 +20,8 @@ class TilesHolder final : public Component
 public:
     static constexpr float kTileSpacing = 0.25f;
     static constexpr int kBurstSize = 10;
+    // The time between two tiles of one transfer.
+    static constexpr float kThrowInterval = 0.05f;
 
     // An ordered map from a tile count to a colour id, laid bottom first in insertion order.
     using SpawnData = std::vector<std::pair<int, int>>;
@@ -60,6 +62,7 @@ private:
     void ResetGround();
     void RefreshTop();
     Routine CoroutineThrowTiles(Ref<TilesHolder> matchedTileHolder);
+    static bool TakesTiles(const Ref<TilesHolder>& receiver);
     void CollectionFlight(Vec3 from, const char* clip, int amount);
 };
 

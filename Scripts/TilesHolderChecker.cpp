@@ -127,7 +127,7 @@ Routine TilesHolderChecker::CoroutineCheckOneTilesHolder(Ref<TilesHolder> holder
             {
                 EnqueueOnce(tilesHoldersCheckQueue, *candidate);
             }
-            co_await WaitForSeconds(static_cast<float>(given) * 0.05f + 0.2f);
+            co_await WaitForSeconds(static_cast<float>(given) * TilesHolder::kThrowInterval + 0.2f);
         }
     }
 }

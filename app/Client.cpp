@@ -6,7 +6,6 @@
 #include "engine/Analytics.h"
 #include "engine/Camera.h"
 #include "engine/Log.h"
-#include "engine/ads/AdNetwork.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/gfx/Image.h"
 #include "engine/net/HttpClient.h"
@@ -218,7 +217,7 @@ void Client::BuildGame(const GameData& data)
     if (AdsEnabled())
     {
         // The local house-ad network; without one the advertisement SDK answers every request with no fill.
-        m_host->SetAdNetwork(std::make_shared<ads::HouseAdNetwork>(ads::HouseAdSettings{}, seed));
+        m_host->UseHouseAds(seed);
     }
     HttpClient* http = m_http.get();
     GetScene().AddFrameHook([http] { http->Poll(); });

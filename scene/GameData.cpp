@@ -251,6 +251,41 @@ void LoadLocks(const std::string& folder, GameData& data)
     }
 }
 
+// The house advertisement network: rates are shares, times real seconds.
+constexpr Range kShare{0, 1};
+constexpr Range kAdLatency{0, 60};
+constexpr Range kAdDisplaySeconds{0, 120};
+constexpr Range kAdPacingSeconds{0, 3600};
+constexpr Range kLevelEndsPerInterstitial{1, 100};
+
+void LoadHouseAds(const Reader& r, const json& ads, ads::HouseAdSettings& settings)
+{
+    const std::string path = "ads.";
+    settings.fillRate = r.Number(ads, "fillRate", path, kShare);
+    settings.failureRate = r.Number(ads, "failureRate", path, kShare);
+    settings.latencySeconds = r.Number(ads, "latencySeconds", path, kAdLatency);
+    settings.interstitialSeconds = r.Number(ads, "interstitialSeconds", path, kAdDisplaySeconds);
+    settings.rewardedSeconds = r.Number(ads, "rewardedSeconds", path, kAdDisplaySeconds);
+    settings.appOpenSeconds = r.Number(ads, "appOpenSeconds", path, kAdDisplaySeconds);
+    settings.pacing.interstitialMinSeconds = r.Number(ads, "interstitialMinSeconds", path, kAdPacingSeconds);
+    settings.pacing.interstitialLevelEnds = r.Integer(ads, "interstitialLevelEnds", path, kLevelEndsPerInterstitial);
+    settings.pacing.appOpenQuietSeconds = r.Number(ads, "appOpenQuietSeconds", path, kAdPacingSeconds);
+    const json& creatives = r.Array(ads, "creatives", path);
+    if (creatives.empty())
+    {
+        r.Fail(path + "creatives", "needs at least 1 creative");
+    }
+    settings.creatives.clear();
+    for (std::size_t i = 0; i < creatives.size(); ++i)
+    {
+        if (!creatives[i].is_string())
+        {
+            r.Fail(path + "creatives[" + std::to_string(i) + "]", "expected a string");
+        }
+        settings.creatives.push_back(creatives[i].get<std::string>());
+    }
+}
+
 void LoadTuning(const std::string& folder, GameData& data)
 {
     Reader r("tuning.json");
@@ -292,6 +327,7 @@ void LoadTuning(const std::string& folder, GameData& data)
         std::string path = "shopItems[" + std::to_string(i) + "].";
         data.shopItems.push_back({r.Text(shop[i], "name", path), r.Text(shop[i], "description", path)});
     }
+    LoadHouseAds(r, r.Field(doc, "ads", ""), data.houseAds);
 }
 
 } // namespace

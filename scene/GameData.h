@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/Math.h"
+#include "engine/ads/AdNetwork.h"
 
 #include <stdexcept>
 #include <string>
@@ -58,6 +59,8 @@ struct GameData
     std::string noLockTipText;
     std::string notEnoughGoldText;
     std::vector<ShopItemText> shopItems; // remove, exchange, respawn: the order of the shop's purchase indices
+    // The house advertisement network: fill, timing, creatives and pacing.
+    ads::HouseAdSettings houseAds;
 };
 
 // Reads board.json, locks.json and tuning.json from the folder; throws DataError on the first fault.

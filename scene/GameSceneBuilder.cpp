@@ -362,6 +362,12 @@ void BuildGameScene(Scene& scene, const GameData& data)
     auto panel = [&](const std::string& name, const std::string& title, float cardHeight) -> Node&
     { return ui.ModalPanel(&panelLayer, name, title, cardHeight); };
     auto card = [](Node& panelNode) { return panelNode.FindChild("Card"); };
+    // A video badge at the left of a button, with the caption moved right so that the badge never covers it.
+    auto videoBadge = [&ui](Button& button, float x)
+    {
+        ui.IconImage(&button.GetNode(), "Video", {x, 0}, 70, icons::kVideo);
+        button.GetNode().FindChild("Caption")->SetLocalPosition({40, 0, 0});
+    };
 
     Node& reward = panel("RewardPanel", "Level complete!", 720);
     ui.IconImage(card(reward), "Coin", {-90, 90}, 120, icons::kCoin, kAccent);
@@ -370,7 +376,7 @@ void BuildGameScene(Scene& scene, const GameData& data)
     Button& doubleClaim = ui.MakeButton(card(reward), "DoubleClaimButton", {0, -240}, {520, 130}, kBlue, "Claim x2", [g] {
         if (g) g->OnRewardClaimClicked(true);
     });
-    ui.IconImage(&doubleClaim.GetNode(), "Video", {-200, 0}, 70, icons::kVideo);
+    videoBadge(doubleClaim, -200);
     game.m_rewardPanel = reward;
     Image& coin = ui.IconImage(&tokenLayer, "RewardCoin", {540, 960}, 110, icons::kCoin, kAccent);
     coin.GetNode().SetActive(false);
@@ -382,7 +388,7 @@ void BuildGameScene(Scene& scene, const GameData& data)
     // The great start: one item of each kind and the next level begins afresh, for a rewarded advertisement.
     Button& greatStart = ui.MakeButton(card(winNode), "GreatStartButton", {0, -270}, {520, 130}, kBlue, "Great start",
                                        call(&GameManager::OnGreatStartButtonClicked));
-    ui.IconImage(&greatStart.GetNode(), "Video", {-200, 0}, 70, icons::kVideo);
+    videoBadge(greatStart, -200);
     game.winPanel = winNode;
 
     Node& retry = panel("RetryPanel", "No room left", 720);
@@ -397,7 +403,7 @@ void BuildGameScene(Scene& scene, const GameData& data)
     lossView.progressBar = Bind(lossSlider);
     Button& revive = ui.MakeButton(card(retry), "ReviveButton", {0, -30}, {560, 130}, kBlue, "Revive",
                                    call(&GameManager::OnReviveButtonClicked));
-    ui.IconImage(&revive.GetNode(), "Video", {-220, 0}, 70, icons::kVideo);
+    videoBadge(revive, -220);
     game.m_revivalButton = Bind(revive);
     ui.MakeButton(card(retry), "ReloadButton", {0, -195}, {560, 130}, kRed, "Try again", call(&GameManager::Reload));
     retry.SetLocalScale({0.1f, 0.1f, 1});

@@ -78,12 +78,13 @@ void RecyclableRankList::UpdateVisibleItems(bool forceUpdate)
 
 void RecyclableRankList::RecycleOutOfViewItems()
 {
-    const float y = ContentY();
+    // Exactly the rows that the fill that follows would not show: a view keeps its row, and its avatar, for as
+    // long as the row stays in the window.
+    const int end = _currentTopIndex + _totalVisibleItems;
     const std::vector<Ref<RankItem>> snapshot = _activeItems;
     for (const Ref<RankItem>& item : snapshot)
     {
-        const float p = itemHeight * static_cast<float>(item->Index());
-        if (p < y - bufferZone || p > y + _viewportHeight + bufferZone)
+        if (item->Index() < _currentTopIndex || item->Index() >= end)
         {
             RecycleItem(*item);
         }

@@ -23,10 +23,20 @@ HouseAdNetwork::HouseAdNetwork(HouseAdSettings settings, std::uint64_t seed)
 {
 }
 
-FillResult HouseAdNetwork::RequestFill(AdFormat /*format*/, const std::string& /*adUnitId*/, double /*now*/)
+FillResult HouseAdNetwork::RequestFill(AdFormat format, const std::string& /*adUnitId*/, double now)
 {
     FillResult result;
     result.latencySeconds = m_settings.latencySeconds;
+    if (m_held)
+    {
+        result.error = {kErrorNoFill, "No fill during the first level"};
+        return result;
+    }
+    if (format == AdFormat::AppOpen && m_lastShown && now - *m_lastShown < m_settings.pacing.appOpenQuietSeconds)
+    {
+        result.error = {kErrorNoFill, "No fill so soon after the previous advertisement"};
+        return result;
+    }
     if (m_random.Value() < m_settings.failureRate)
     {
         result.error = {kErrorNetwork, "The house network did not answer"};
@@ -40,6 +50,29 @@ FillResult HouseAdNetwork::RequestFill(AdFormat /*format*/, const std::string& /
     result.filled = true;
     result.creative = m_settings.creatives[m_nextCreative++ % m_settings.creatives.size()];
     return result;
+}
+
+bool HouseAdNetwork::AllowShow(AdFormat format, double now)
+{
+    if (format == AdFormat::Interstitial)
+    {
+        ++m_levelEndsSinceInterstitial;
+        if (InterstitialCapped(now))
+        {
+            return false;
+        }
+        m_levelEndsSinceInterstitial = 0;
+        m_lastInterstitial = now;
+    }
+    m_lastShown = now;
+    return true;
+}
+
+bool HouseAdNetwork::InterstitialCapped(double now) const
+{
+    const AdPacing& pacing = m_settings.pacing;
+    return m_levelEndsSinceInterstitial < pacing.interstitialLevelEnds ||
+           (m_lastInterstitial && now - *m_lastInterstitial < pacing.interstitialMinSeconds);
 }
 
 float HouseAdNetwork::DisplaySeconds(AdFormat format) const

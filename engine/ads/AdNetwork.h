@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,7 @@ inline constexpr int kErrorNetwork = -1009;
 inline constexpr int kErrorNotInitialized = -5201;
 inline constexpr int kErrorNotReady = -24;
 inline constexpr int kErrorAlreadyShowing = -23;
+inline constexpr int kErrorFrequencyCapped = -25;
 
 // A network's answer to one load request.
 struct FillResult
@@ -71,6 +73,18 @@ public:
     virtual FillResult RequestFill(AdFormat format, const std::string& adUnitId, double now) = 0;
     // Real seconds a shown advertisement runs before it can be closed; 0 shows and closes it at once.
     virtual float DisplaySeconds(AdFormat format) const = 0;
+    // Asked before a loaded advertisement is shown: a network's frequency caps refuse it here, and the SDK keeps
+    // it loaded for a later request. A network records what it lets through.
+    virtual bool AllowShow(AdFormat /*format*/, double /*now*/) { return true; }
+};
+
+// How often the house network lets the advertisements that interrupt play through, as real networks offer in
+// their settings. Every interstitial request counts as one level end: the game asks for one at each.
+struct AdPacing
+{
+    float interstitialMinSeconds = 120; // at most one interstitial in this many real seconds
+    int interstitialLevelEnds = 3;      // and at most one every this many level ends
+    float appOpenQuietSeconds = 30;     // no app-open fill this soon after the previous advertisement
 };
 
 struct HouseAdSettings
@@ -82,6 +96,7 @@ struct HouseAdSettings
     float rewardedSeconds = 10;
     float appOpenSeconds = 3;
     std::vector<std::string> creatives{"Tessera", "Stack, sort and burst", "New levels every day"};
+    AdPacing pacing;
 };
 
 // The local house-ad network: it fills from its own creatives after a short delay, with configurable fill and
@@ -94,12 +109,21 @@ public:
     std::string Name() const override { return "House"; }
     FillResult RequestFill(AdFormat format, const std::string& adUnitId, double now) override;
     float DisplaySeconds(AdFormat format) const override;
+    bool AllowShow(AdFormat format, double now) override;
     const HouseAdSettings& Settings() const { return m_settings; }
+    // While held, nothing is filled (the game's guided first level).
+    void HoldFills(bool hold) { m_held = hold; }
 
 private:
+    bool InterstitialCapped(double now) const;
+
     HouseAdSettings m_settings;
     Random m_random;
     std::size_t m_nextCreative = 0;
+    bool m_held = false;
+    std::optional<double> m_lastShown;
+    std::optional<double> m_lastInterstitial;
+    int m_levelEndsSinceInterstitial = 0;
 };
 
 // A network for tests and the simulator: every request is answered as scripted, by default filled at once,

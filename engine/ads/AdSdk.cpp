@@ -182,6 +182,12 @@ void AdSdk::Show(AdFormat format, const std::string& adUnitId)
         events.displayFailed.Raise(adUnitId, {kErrorNotReady, "No advertisement is ready"}, request);
         return;
     }
+    if (m_network && !m_network->AllowShow(format, GetScene().GetTime().unscaledTime))
+    {
+        // Refused by the network's frequency cap: the advertisement stays loaded for a later request.
+        events.displayFailed.Raise(adUnitId, {kErrorFrequencyCapped, "Frequency cap reached"}, request);
+        return;
+    }
     AdInfo info = *it->second.ready;
     it->second.ready.reset();
     float seconds = m_network ? m_network->DisplaySeconds(format) : 0;

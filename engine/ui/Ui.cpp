@@ -259,6 +259,7 @@ bool UiSystem::Handle(const InputEvent& event)
     {
         UiElement* hit = TopmostAt(event.position);
         m_capturing = hit != nullptr;
+        m_pressTaken = m_capturing;
         m_lastPointer = event.position;
         Selectable* target = SelectableFor(hit);
         m_pressed = target;

@@ -179,6 +179,8 @@ public:
     // True when the event belongs to the interface (a press over a blocking element and what follows it).
     bool Handle(const InputEvent& event);
     UiElement* TopmostAt(Vec2 screen) const;
+    // Whether the latest press landed on the interface, which then took it from the world.
+    bool PressTaken() const { return m_pressTaken; }
     // Every canvas element in drawing order (parents before children, siblings in order, canvases by sort order).
     std::vector<UiElement*> DrawOrder() const;
 
@@ -187,6 +189,7 @@ private:
     Ref<Selectable> m_pressed;
     Vec2 m_lastPointer;
     bool m_capturing = false;
+    bool m_pressTaken = false;
 };
 
 } // namespace tessera

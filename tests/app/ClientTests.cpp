@@ -796,25 +796,37 @@ TEST_F(ClientTest, AWonLevelIsSavedAndTrackedInTheDataFolder)
 
 TEST_F(ClientTest, TheBotClosesAdvertisementsAndPlaysOn)
 {
+    // From level 2 on: the first level is never covered by an advertisement.
+    SqliteStore::Open((m_data.Path() / "store.sqlite").string())->SetInt("Level", 2);
     ClientOptions options = TestOptions(m_data.Path());
     options.autoplay = true;
     options.ads = true;
     Open(options);
     GameManager& game = Game(GetScene());
     ASSERT_TRUE(RunUntil([&] { return GetScene().Find("AdPanel") != nullptr; }, 5)) << "the app-open advertisement";
-    EXPECT_TRUE(RunUntil([&] { return game.levelNo == 2; }, 120)) << "the bot closes it and wins the first level";
+    EXPECT_TRUE(RunUntil([&] { return game.levelNo == 3; }, 120)) << "the bot closes it and wins the level";
 }
 
-TEST_F(ClientTest, AdsOnBringsTheHouseNetworksAdvertisementsIntoTheWindow)
+TEST_F(ClientTest, AdsOnBringsTheHouseNetworksAdvertisementsIntoTheWindowFromLevelTwoOn)
 {
-    for (bool ads : {true, false})
+    struct Case
     {
+        bool ads;
+        int level;
+        bool shown;
+    };
+    // A newcomer's guided first level is never covered by an advertisement.
+    for (const Case& c : {Case{true, 2, true}, Case{false, 2, false}, Case{true, 1, false}})
+    {
+        SCOPED_TRACE(std::to_string(c.level) + (c.ads ? " with ads" : " without ads"));
+        std::filesystem::remove(m_data.Path() / "store.sqlite");
+        SqliteStore::Open((m_data.Path() / "store.sqlite").string())->SetInt("Level", c.level);
         ClientOptions options = TestOptions(m_data.Path());
-        options.ads = ads;
+        options.ads = c.ads;
         Open(options);
         // The app-open advertisement is requested at start and arrives after the network's latency.
         bool shown = RunUntil([&] { return GetScene().Find("AdPanel") != nullptr; }, 4);
-        EXPECT_EQ(shown, ads);
+        EXPECT_EQ(shown, c.shown);
         if (shown)
         {
             Node& card = *GetScene().Find("AdPanel")->FindChild("Creative");

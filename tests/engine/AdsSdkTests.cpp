@@ -259,3 +259,94 @@ TEST_F(AdSdkTest, AHandlerStaysSubscribedOnlyWhileItsSubscriptionIsHeld)
     Initialise();
     EXPECT_EQ(calls, 1);
 }
+
+namespace
+{
+
+HouseAdSettings AlwaysFilling()
+{
+    HouseAdSettings settings;
+    settings.fillRate = 1;
+    settings.failureRate = 0;
+    return settings;
+}
+
+} // namespace
+
+TEST(HouseAdPacing, AnInterstitialIsLetThroughAtMostOnceInTwoMinutesAndOnceInThreeLevelEnds)
+{
+    struct Request
+    {
+        double time;
+        bool shown;
+    };
+    const Request requests[] = {
+        {10, false},  {20, false},  {30, true},  // the third level end
+        {40, false},  {50, false},  {60, false}, // three level ends, but only 30 s later
+        {149, false}, {151, true},               // two minutes after the last one
+        {400, false}, {401, false}, {402, true}, // a long pause still needs three level ends
+    };
+    HouseAdNetwork network(AlwaysFilling());
+    for (const Request& r : requests)
+    {
+        EXPECT_EQ(network.AllowShow(AdFormat::Interstitial, r.time), r.shown) << "at " << r.time;
+    }
+    // Rewarded advertisements are the player's choice: never capped.
+    for (double t : {402.0, 403.0, 404.0})
+    {
+        EXPECT_TRUE(network.AllowShow(AdFormat::Rewarded, t));
+    }
+}
+
+TEST(HouseAdPacing, NoAppOpenFillWithinThirtySecondsOfThePreviousAdvertisementAndNoFillWhileHeld)
+{
+    struct Case
+    {
+        AdFormat previous;
+        double shownAt;
+        double requestAt;
+        bool filled;
+    };
+    const Case cases[] = {
+        {AdFormat::Rewarded, 100, 110, false}, {AdFormat::Rewarded, 100, 129.9, false},
+        {AdFormat::Rewarded, 100, 130, true},  {AdFormat::AppOpen, 0, 20, false},
+        {AdFormat::Interstitial, 0, 45, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(FormatName(c.previous)) + " at " + std::to_string(c.shownAt) + ", asked at " +
+                     std::to_string(c.requestAt));
+        HouseAdSettings settings = AlwaysFilling();
+        settings.pacing.interstitialLevelEnds = 1;
+        HouseAdNetwork network(settings);
+        ASSERT_TRUE(network.AllowShow(c.previous, c.shownAt));
+        EXPECT_EQ(network.RequestFill(AdFormat::AppOpen, kUnit, c.requestAt).filled, c.filled);
+        // The other formats are not held back by the previous advertisement.
+        EXPECT_TRUE(network.RequestFill(AdFormat::Rewarded, kUnit, c.requestAt).filled);
+    }
+    HouseAdNetwork network(AlwaysFilling());
+    network.HoldFills(true);
+    for (AdFormat format : kAllFormats)
+    {
+        EXPECT_FALSE(network.RequestFill(format, kUnit, 0).filled) << FormatName(format);
+    }
+    network.HoldFills(false);
+    EXPECT_TRUE(network.RequestFill(AdFormat::Interstitial, kUnit, 0).filled);
+}
+
+TEST_F(AdSdkTest, AnInterstitialRefusedByTheFrequencyCapFailsToDisplayAndStaysLoaded)
+{
+    sdk->SetNetwork(std::make_shared<HouseAdNetwork>(AlwaysFilling()));
+    Initialise();
+    sdk->Load(AdFormat::Interstitial, kUnit);
+    driver.RunSeconds(2);
+    ASSERT_TRUE(sdk->IsReady(AdFormat::Interstitial, kUnit));
+    events.clear();
+    for (int levelEnd = 1; levelEnd <= 3; ++levelEnd)
+    {
+        sdk->Show(AdFormat::Interstitial, kUnit);
+    }
+    EXPECT_EQ(events, (std::vector<std::string>{"interstitial display failed", "interstitial display failed",
+                                                "interstitial displayed", "interstitial revenue"}));
+    EXPECT_TRUE(overlay->IsOpen());
+}

@@ -87,45 +87,70 @@ TEST(AdsManager, FailedLoadsAreRetriedAfterTwoFourEightUpToSixtyFourSecondsAndAS
     }
 }
 
-TEST(AdsManager, UntilTheAppOpenAdvertisementIsShownTheOtherFormatsOnlyLoadOnRequestAndGrantNothing)
+TEST(AdsManager, AnAppOpenAdvertisementThatFailsToLoadLeavesTheRewardedAndInterstitialFormatsWorking)
 {
+    // Until the app-open advertisement has been shown or has failed, the other formats wait.
     auto network = std::make_shared<FakeAdNetwork>();
     network->SetDefaultFill(AdFormat::AppOpen, false);
-    ItemsGame g(StoreWith({{"Level", 2}}), true, 1, network);
-    g.driver.RunSeconds(1);
+    network->SetLatency(1);
+    GameFixture f(1, StoreWith({{"Level", 2}}));
+    f.scene.FindObjectOfType<AdSdk>()->SetNetwork(network);
+    f.driver.RunSeconds(1);
     ASSERT_TRUE(AdsManager::Instance->isAppOpen);
-    for (AdFormat format : {AdFormat::Interstitial, AdFormat::Rewarded})
-    {
-        FormatEvents& events = g.Sdk().Events(format);
-        EXPECT_EQ(events.loaded.HandlerCount() + events.loadFailed.HandlerCount() + events.displayed.HandlerCount() +
-                      events.hidden.HandlerCount() + events.rewardReceived.HandlerCount(),
-                  0u);
-        EXPECT_EQ(network->RequestCount(format), 0);
-    }
+    EXPECT_EQ(network->RequestCount(AdFormat::Rewarded) + network->RequestCount(AdFormat::Interstitial), 0);
 
-    // A rewarded request only loads; the advertisement shown on the next request grants no reward.
-    LogCapture log;
-    GameManager& game = g.Game();
-    g.Press(*game.m_removeButton);
+    // Its failure sets them up; it is not retried, and a rewarded advertisement played to its end grants.
+    f.driver.RunSeconds(2);
+    EXPECT_TRUE(AdsManager::Instance->isAppOpen);
+    EXPECT_EQ(network->RequestCount(AdFormat::AppOpen), 1);
     EXPECT_EQ(network->RequestCount(AdFormat::Rewarded), 1);
-    g.driver.StepFrames(2);
-    ASSERT_TRUE(g.Sdk().IsReady(AdFormat::Rewarded, AdsManager::Instance->rewardedId));
-    DisplayLog shown(g.Sdk());
-    g.Press(*game.m_removeButton);
-    EXPECT_EQ(shown.Shown(AdFormat::Rewarded), 1);
-    EXPECT_EQ(game.ItemRemoveNum(), 0);
-    EXPECT_FALSE(log.Contains("Rewarded ad displayed"));
-
-    game.Retry();
     EXPECT_EQ(network->RequestCount(AdFormat::Interstitial), 1);
-    EXPECT_EQ(shown.Shown(AdFormat::Interstitial), 0);
+    LogCapture log;
+    DisplayLog shown(*f.scene.FindObjectOfType<AdSdk>());
+    f.OpenLevel();
+    f.Click("RemoveButton");
+    EXPECT_EQ(shown.Shown(AdFormat::Rewarded), 1);
+    EXPECT_EQ(f.Game().ItemRemoveNum(), 1);
+    EXPECT_TRUE(log.Contains("Rewarded ad displayed"));
+    f.Game().Retry();
+    EXPECT_EQ(shown.Shown(AdFormat::Interstitial), 1);
+}
+
+// The client's own house network fails the one app-open load now and then (its fill and failure rates); every
+// run must still grant what a rewarded advertisement promises.
+TEST(AdsManager, WithTheHouseNetworkEveryRunGrantsTheRewardOfAnAdvertisementWatchedToItsEnd)
+{
+    for (std::uint64_t seed = 1; seed <= 12; ++seed)
+    {
+        SCOPED_TRACE(seed);
+        ItemsGame g(StoreWith({{"Level", 2}}), true, seed, std::make_shared<HouseAdNetwork>(HouseAdSettings{}, seed));
+        AdOverlay& overlay = *g.scene.FindObjectOfType<AdOverlay>();
+        GameManager& game = g.Game();
+        // A player who closes every advertisement and presses the remove button until one plays.
+        for (int frame = 0; frame < 60 * 180 && game.ItemRemoveNum() == 0; ++frame)
+        {
+            if (overlay.IsOpen())
+            {
+                if (overlay.closeButton->GetNode().ActiveSelf())
+                {
+                    g.Press(*overlay.closeButton);
+                }
+            }
+            else if (frame % 120 == 0)
+            {
+                g.Press(*game.m_removeButton);
+            }
+            g.driver.StepFrames(1);
+        }
+        EXPECT_EQ(game.ItemRemoveNum(), 1);
+    }
 }
 
 TEST(AdsManager, BeforeTheSdkIsInitialisedShowRequestsDoNothingAtAll)
 {
     GameFixture f;
     auto network = std::make_shared<FakeAdNetwork>();
-    network->SetDefaultFill(AdFormat::AppOpen, false);
+    network->SetLatency(5); // the app-open answer comes later
     AdSdk& sdk = *AdSdk::Find(f.scene);
     sdk.SetNetwork(network);
     ASSERT_FALSE(sdk.IsInitialized());

@@ -448,13 +448,13 @@ TEST(Remove, LockedAndEmptyNeighboursAreUntouchedAndAStackSwitchedOffIsNotRemove
     ItemsGame g(StoreWith({{"Level", 2}, {"ItemRemoveNum", 1}}), false);
     g.ClearBoard();
     TilesHolder& picked = g.Place(11, {{3, 1}});
-    g.Board().LockGroundCell(g.Cell(5), 1);
+    g.Board().LockGroundCell(g.Cell(16), 1);
     TilesHolder& off = g.Place(6, {{2, 4}});
     off.SetEnabled(false);
     g.Press(*g.Game().m_removeButton);
     g.Tap(picked);
     EXPECT_EQ(g.Cell(11).m_state, PlaneState::Empty);
-    EXPECT_EQ(g.Cell(5).m_state, PlaneState::Locked);
+    EXPECT_EQ(g.Cell(16).m_state, PlaneState::Locked);
     EXPECT_EQ(g.Cell(6).m_tilesHolder.Get(), &off);
     EXPECT_EQ(off.GetListSize(), 2);
 }

@@ -157,9 +157,14 @@ TEST(RankAvatarTest, ARowRecycledMidDownloadNeverReceivesThatAvatar)
     }
     ASSERT_TRUE(f.server.WaitUntilHeld(11));
 
-    // The first window scrolls out and goes back to the pool while its downloads are still held.
+    // The first window scrolls out, all but its last two rows, which stay in the window on rows 9 to 19; the
+    // rows that left go back to the pool while their downloads are still held.
     f.Scroll().SetScrollOffset(1400);
-    for (RankItem* row : firstWindow)
+    std::vector<RankItem*> left;
+    std::copy_if(firstWindow.begin(), firstWindow.end(), std::back_inserter(left),
+                 [](RankItem* row) { return row->Index() < 9; });
+    ASSERT_EQ(left.size(), 9u);
+    for (RankItem* row : left)
     {
         EXPECT_FALSE(row->GetNode().ActiveSelf());
         EXPECT_FALSE(row->loadAvatarCoroutine.IsRunning());
@@ -168,10 +173,10 @@ TEST(RankAvatarTest, ARowRecycledMidDownloadNeverReceivesThatAvatar)
     EXPECT_TRUE(f.StepUntil([&f] { return f.client.PendingCount() == ShownRows(f.List()).size(); }));
     EXPECT_EQ(f.server.HeldFinished(), 0);
     f.server.ReleaseHeld();
-    ASSERT_TRUE(f.StepUntil([&f] { return f.DownloadsSettled() && f.server.HeldFinished() >= 22; }));
+    ASSERT_TRUE(f.StepUntil([&f] { return f.DownloadsSettled() && f.server.HeldFinished() >= 20; }));
     f.game.driver.StepFrames(10);
 
-    for (RankItem* row : firstWindow)
+    for (RankItem* row : left)
     {
         EXPECT_EQ(row->avatarImage->sprite, before[row]) << row->nameText->text;
     }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <gtest/gtest.h>
+#include <map>
 #include <string>
 
 namespace tessera::testing
@@ -176,6 +177,63 @@ INSTANTIATE_TEST_SUITE_P(RowCounts, RankListDataTest,
                                            DataCase{"ExactlyTheWindow", 11, 320, Indices(0, 11)},
                                            DataCase{"MoreRowsThanTheWindow", 15, 800, Indices(4, 15)}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace tessera::testing
+
+namespace tessera::testing
+{
+namespace
+{
+
+// Which view shows each row, by row index.
+std::map<int, const RankItem*> ViewsByRow(const RecyclableRankList& list)
+{
+    std::map<int, const RankItem*> views;
+    for (RankItem* row : ShownRows(list))
+    {
+        views[row->Index()] = row;
+    }
+    return views;
+}
+
+TEST(RankListTest, ARowThatStaysInTheWindowKeepsItsViewAndIsNotDownloadedAgain)
+{
+    RankFixture f;
+    f.Open(f.Panel());
+    ASSERT_TRUE(f.StepUntil([&] { return f.DownloadsSettled(); }));
+    // Down one row at a time to the end and back up again.
+    std::vector<float> offsets;
+    for (float offset = kRowHeight; offset <= 1400; offset += kRowHeight)
+    {
+        offsets.push_back(offset);
+    }
+    for (float offset = 1400 - kRowHeight; offset >= 0; offset -= kRowHeight)
+    {
+        offsets.push_back(offset);
+    }
+    for (const float offset : offsets)
+    {
+        SCOPED_TRACE("offset " + std::to_string(offset));
+        const std::map<int, const RankItem*> before = ViewsByRow(f.List());
+        const std::size_t requestsBefore = f.server.Requests().size();
+        f.Scroll().SetScrollOffset(offset);
+        f.game.driver.StepFrames(1);
+        int kept = 0;
+        for (const auto& [row, view] : ViewsByRow(f.List()))
+        {
+            if (auto was = before.find(row); was != before.end())
+            {
+                EXPECT_EQ(view, was->second) << "row " << row;
+                ++kept;
+            }
+        }
+        EXPECT_GE(kept, 9);
+        ASSERT_TRUE(f.StepUntil([&] { return f.DownloadsSettled(); }));
+        // Only rows that entered the window are downloaded.
+        EXPECT_LE(f.server.Requests().size() - requestsBefore, before.size() - static_cast<std::size_t>(kept));
+    }
+}
 
 } // namespace
 } // namespace tessera::testing

@@ -86,6 +86,11 @@ const BrokenFile kBrokenFiles[] = {
      "field 'shopItems': needs exactly 3 items"},
     {"TuningShopItemWithoutName", "tuning.json", Edit([](json& d) { d["shopItems"][1].erase("name"); }),
      "field 'shopItems[1].name': missing"},
+    {"TuningWithoutAds", "tuning.json", Edit([](json& d) { d.erase("ads"); }), "field 'ads': missing"},
+    {"TuningAdFillRateAboveOne", "tuning.json", Edit([](json& d) { d["ads"]["fillRate"] = 1.5; }),
+     "field 'ads.fillRate': must be between 0 and 1"},
+    {"TuningAdsEveryZeroLevelEnds", "tuning.json", Edit([](json& d) { d["ads"]["interstitialLevelEnds"] = 0; }),
+     "field 'ads.interstitialLevelEnds': must be between 1 and 100"},
     {"TuningEmpty", "tuning.json", Replace(""), "not valid JSON"},
     // Values that load as numbers but break the game: each field has its range.
     {"BoardCellFarBelow", "board.json", Edit([](json& d) { d["cells"][5]["z"] = -1e30; }),

@@ -1,20 +1,19 @@
 // tessera-bench: the figures of ./bench. Runs each measurement several times and reports the median of the runs
 // with their spread (smallest and largest), as JSON (--out) and as a Markdown table on standard output.
+#include "tools/CommandLine.h"
 #include "tools/bench/Process.h"
 #include "tools/bench/Stats.h"
-
-#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <stdexcept>
 #include <string>
 #include <thread>
-
 #include <unistd.h>
 #include <zlib.h>
 
@@ -51,6 +50,33 @@ void Usage()
               "                     [--frame-levels N] [--render-frames N] [--size WxH]... [--out FILE]");
 }
 
+int Options::*CountOption(const std::string& option)
+{
+    static const std::pair<const char*, int Options::*> kCounts[] = {{"--runs", &Options::runs},
+                                                                     {"--levels", &Options::levels},
+                                                                     {"--frame-levels", &Options::frameLevels},
+                                                                     {"--render-frames", &Options::renderFrames}};
+    for (const auto& [name, field] : kCounts)
+    {
+        if (option == name)
+            return field;
+    }
+    return nullptr;
+}
+
+// A count of 1 or more; otherwise says which option had a bad value.
+bool ReadCount(const std::string& option, const std::string& text, int& out)
+{
+    if (std::optional<int> value = tessera::cli::WholeNumberFrom(text, 1))
+    {
+        out = *value;
+        return true;
+    }
+    std::fprintf(stderr, "tessera-bench: %s needs a whole number of 1 or more, not '%s'\n", option.c_str(),
+                 text.c_str());
+    return false;
+}
+
 bool Parse(int argc, char** argv, Options& o)
 {
     for (int i = 1; i < argc; ++i)
@@ -75,14 +101,11 @@ bool Parse(int argc, char** argv, Options& o)
             o.browserFigures = v;
         else if (a == "--out")
             o.out = v;
-        else if (a == "--runs")
-            o.runs = std::stoi(v);
-        else if (a == "--levels")
-            o.levels = std::stoi(v);
-        else if (a == "--frame-levels")
-            o.frameLevels = std::stoi(v);
-        else if (a == "--render-frames")
-            o.renderFrames = std::stoi(v);
+        else if (int Options::*count = CountOption(a))
+        {
+            if (!ReadCount(a, v, o.*count))
+                return false;
+        }
         else if (a == "--size")
         {
             if (!o.sizesGiven)

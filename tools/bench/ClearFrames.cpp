@@ -2,15 +2,15 @@
 // client, prints "first frame" as soon as its first cleared frame is finished (the caller times the line), then
 // clears and presents frames without vsync and prints their times as one JSON object.
 #include "app/gfx/GlWindow.h"
+#include "tools/CommandLine.h"
 #include "tools/bench/Stats.h"
 
 #include <GLES3/gl3.h>
 #include <GLFW/glfw3.h>
-#include <nlohmann/json.hpp>
-
 #include <chrono>
 #include <cstdio>
 #include <iostream>
+#include <nlohmann/json.hpp>
 #include <string>
 
 namespace
@@ -28,6 +28,31 @@ void ClearFrame(GLFWwindow* window)
     glFinish();
 }
 
+// WIDTHxHEIGHT, both 1 or more.
+bool ReadSize(const std::string& text, int& width, int& height)
+{
+    const std::size_t x = text.find('x');
+    if (x == std::string::npos)
+    {
+        return false;
+    }
+    std::optional<int> w = tessera::cli::WholeNumberFrom(std::string_view(text).substr(0, x), 1);
+    std::optional<int> h = tessera::cli::WholeNumberFrom(std::string_view(text).substr(x + 1), 1);
+    if (!w || !h)
+    {
+        return false;
+    }
+    width = *w;
+    height = *h;
+    return true;
+}
+
+int BadValue(const std::string& option, const std::string& value)
+{
+    std::fprintf(stderr, "tessera-clear-frames: %s cannot use '%s'\n", option.c_str(), value.c_str());
+    return 2;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -39,13 +64,19 @@ int main(int argc, char** argv)
     for (int i = 1; i + 1 < argc; i += 2)
     {
         const std::string option = argv[i];
+        const std::string value = argv[i + 1];
         if (option == "--frames")
         {
-            frames = std::stoi(argv[i + 1]);
+            std::optional<int> given = tessera::cli::WholeNumberFrom(value, 1);
+            if (!given)
+            {
+                return BadValue(option, value);
+            }
+            frames = *given;
         }
-        else if (option == "--size")
+        else if (option == "--size" && !ReadSize(value, options.width, options.height))
         {
-            std::sscanf(argv[i + 1], "%dx%d", &options.width, &options.height);
+            return BadValue(option, value);
         }
     }
     if (!glfwInit())

@@ -4,16 +4,16 @@
 #include "Scripts/GameManager.h"
 #include "Scripts/TilesHolderChecker.h"
 #include "engine/store/MemoryStore.h"
+#include "tools/CommandLine.h"
 #include "tools/bench/Stats.h"
 #include "tools/sim/Bot.h"
 #include "tools/sim/GameHost.h"
-
-#include <nlohmann/json.hpp>
 
 #include <chrono>
 #include <cstdio>
 #include <ctime>
 #include <iostream>
+#include <nlohmann/json.hpp>
 #include <string>
 
 using namespace tessera;
@@ -48,6 +48,12 @@ json Figures(const std::vector<double>& frameUs)
             {"maxUs", bench::Percentile(frameUs, 100)}};
 }
 
+int BadValue(const std::string& option, const char* value)
+{
+    std::fprintf(stderr, "tessera-frame-times: %s needs a whole number, not '%s'\n", option.c_str(), value);
+    return 2;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -57,13 +63,24 @@ int main(int argc, char** argv)
     for (int i = 1; i + 1 < argc; i += 2)
     {
         const std::string option = argv[i];
+        const char* value = argv[i + 1];
         if (option == "--levels")
         {
-            levels = std::stoi(argv[i + 1]);
+            std::optional<int> given = cli::WholeNumberFrom(value, 1);
+            if (!given)
+            {
+                return BadValue(option, value);
+            }
+            levels = *given;
         }
         else if (option == "--seed")
         {
-            seed = std::stoull(argv[i + 1]);
+            std::optional<std::uint64_t> given = cli::WholeNumber<std::uint64_t>(value);
+            if (!given)
+            {
+                return BadValue(option, value);
+            }
+            seed = *given;
         }
     }
     GameHost host(std::make_unique<MemoryStore>(), std::make_unique<MemoryEventSink>(), seed,

@@ -6,6 +6,7 @@
 #include "Scripts/TilesHolderSpawner.h"
 #include "engine/ads/AdSdk.h"
 #include "scene/GameSceneBuilder.h"
+#include "scene/HouseAds.h"
 
 namespace tessera
 {
@@ -36,6 +37,11 @@ void GameHost::SetAdNetwork(std::shared_ptr<ads::AdNetwork> network)
     {
         sdk->SetNetwork(std::move(network));
     }
+}
+
+void GameHost::UseHouseAds(std::uint64_t seed)
+{
+    tessera::UseHouseAds(m_scene, m_data.houseAds, seed);
 }
 
 GameManager& GameHost::Game() const

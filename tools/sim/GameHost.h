@@ -41,6 +41,8 @@ public:
     // Where the advertisement SDK gets its advertisements; none (the default) switches them off. Set it before
     // the first frame so that the start-up's first app-open request already reaches the network.
     void SetAdNetwork(std::shared_ptr<ads::AdNetwork> network);
+    // The house advertisement network with the designer's settings, as the clients serve it.
+    void UseHouseAds(std::uint64_t seed);
     GameManager& Game() const;
     PlaneManager& Board() const;
     TilesHolderSpawner& Tray() const;

@@ -45,6 +45,14 @@ std::optional<std::string> CheckInvariants(GameHost& host)
             }
         }
     }
+    // A parked stack is reused by the spawners as it stands, so it must hold nothing.
+    for (TilesHolder* holder : scene.Find("TilesHolderDestroyPool")->GetComponentsInChildren<TilesHolder>(true))
+    {
+        if (!holder->tiles.empty() || !holder->GetNode().GetComponentsInChildren<Tile>(true).empty())
+        {
+            return "a parked stack still holds tiles";
+        }
+    }
     const auto& tray = host.Tray().tilesHolders;
     for (TilesHolder* holder : scene.FindObjectsOfType<TilesHolder>())
     {
@@ -61,6 +69,10 @@ std::optional<std::string> CheckInvariants(GameHost& host)
             {
                 return "a stack names a cell that does not name it back";
             }
+        }
+        if (onBoard && holder->Enabled() && holder->tiles.empty() && !holder->m_isDestorying)
+        {
+            return "an empty stack stands on the board without being retired";
         }
         if (!host.Checker().m_isCheckingTilesHolders && onBoard && !holder->m_isDestorying)
         {

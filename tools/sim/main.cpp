@@ -9,6 +9,7 @@
 #include "engine/store/SqliteStore.h"
 #include "engine/ui/Ui.h"
 #include "scene/GameData.h"
+#include "tools/CommandLine.h"
 #include "tools/sim/Bot.h"
 #include "tools/sim/GameHost.h"
 #include "tools/sim/Invariants.h"
@@ -93,18 +94,31 @@ void Usage()
               "  --progress prints \"progress DONE/N\" on standard error as each level ends.");
 }
 
-bool Parse(int argc, char** argv, Options& o)
+// Reads a whole number of at least `minimum` into `out`; otherwise the reason, naming the option.
+template <typename T> std::string ReadNumber(const std::string& option, const std::string& text, T minimum, T& out)
+{
+    if (std::optional<T> value = cli::WholeNumberFrom(text, minimum))
+    {
+        out = *value;
+        return "";
+    }
+    return option + " needs a whole number of " + std::to_string(minimum) + " or more, not '" + text + "'";
+}
+
+// Empty when every option was understood; otherwise what was wrong, naming the option.
+std::string Parse(int argc, char** argv, Options& o)
 {
     for (int i = 1; i < argc; ++i)
     {
         std::string a = argv[i];
         auto next = [&]() -> std::string { return i + 1 < argc ? argv[++i] : ""; };
+        std::string error;
         if (a == "--levels")
-            o.levels = std::stoi(next());
+            error = ReadNumber(a, next(), 1, o.levels);
         else if (a == "--seed")
-            o.seed = std::stoull(next());
+            error = ReadNumber<std::uint64_t>(a, next(), 0, o.seed);
         else if (a == "--start-level")
-            o.startLevel = std::stoi(next());
+            error = ReadNumber(a, next(), 1, o.startLevel);
         else if (a == "--check")
             o.check = true;
         else if (a == "--script")
@@ -120,14 +134,16 @@ bool Parse(int argc, char** argv, Options& o)
         else if (a == "--ads")
         {
             std::string value = next();
-            if (value != "on" && value != "off")
-                return false;
             o.ads = value == "on";
+            if (value != "on" && value != "off")
+                error = "--ads needs on or off, not '" + value + "'";
         }
         else
-            return false;
+            error = "unknown option '" + a + "'";
+        if (!error.empty())
+            return error;
     }
-    return o.levels > 0 && o.startLevel > 0;
+    return "";
 }
 
 std::unique_ptr<KeyValueStore> MakeStore(const Options& o)
@@ -297,8 +313,9 @@ int main(int argc, char** argv)
     // Past a file size limit (ulimit -f) a write then fails like a full disk instead of the signal ending the run.
     std::signal(SIGXFSZ, SIG_IGN);
     Options options;
-    if (!Parse(argc, argv, options))
+    if (std::string error = Parse(argc, argv, options); !error.empty())
     {
+        std::fprintf(stderr, "tessera-sim: %s\n", error.c_str());
         Usage();
         return 2;
     }

@@ -37,6 +37,12 @@ EM_JS(void, VibrateDevice, (int milliseconds), {
     }
 });
 
+// Advertisements are on unless the page's address asks for ?ads=off (the browser test does).
+// The body is JavaScript, which the formatter would break.
+// clang-format off
+EM_JS(int, PageWantsAds, (), { return new URLSearchParams(window.location.search).get('ads') === 'off' ? 0 : 1; });
+// clang-format on
+
 } // namespace
 
 WebClient::~WebClient()
@@ -78,9 +84,14 @@ std::unique_ptr<WebClient> WebClient::Create(std::string& error)
     auto events = std::make_unique<PageEventSink>();
     client->m_events = events.get();
     // Every visit plays a different game.
+    const std::uint64_t seed = std::random_device{}() | 1u;
     client->m_host = std::make_unique<GameHost>(std::make_unique<LocalStorageStore>(), std::move(events),
-                                                OpenAudioDevice(), client->m_http.get(), std::random_device{}() | 1u,
-                                                data);
+                                                OpenAudioDevice(), client->m_http.get(), seed, data);
+    if (PageWantsAds() != 0)
+    {
+        // The same house network as the desktop, so that web players can open locked cells and revive too.
+        client->m_host->UseHouseAds(seed);
+    }
     HttpClient* http = client->m_http.get();
     client->GetScene().AddFrameHook([http] { http->Poll(); });
     client->m_savingNotice =
