@@ -1,6 +1,7 @@
 #include "app/CameraFraming.h"
 
 #include "engine/Node.h"
+#include "engine/ui/Ui.h"
 
 #include <algorithm>
 #include <array>
@@ -13,8 +14,6 @@ namespace tessera::app
 namespace
 {
 
-constexpr float kReferenceWidth = 1080;
-constexpr float kReferenceHeight = 1920;
 constexpr int kSolverSteps = 24;
 constexpr float kTolerance = 0.05f; // reference units
 constexpr float kShrinkPivot = 0.25f;
@@ -27,7 +26,7 @@ class Projection
 public:
     Projection(Vec3 position, Vec3 euler, float fieldOfView, int width, int height)
         : m_width(static_cast<float>(width)), m_height(static_cast<float>(height)),
-          m_scale(std::min(m_width / kReferenceWidth, m_height / kReferenceHeight))
+          m_scale(ReferenceScale(m_width, m_height))
     {
         Mat4 view = Mat4::Trs(position, euler, {1, 1, 1}).Inverse();
         m_viewProjection = Mat4::Perspective(fieldOfView, m_width / m_height, 0.3f, 200) * view;

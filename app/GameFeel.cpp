@@ -25,8 +25,6 @@ namespace tessera::app
 namespace
 {
 
-constexpr float kReferenceWidth = 1080;
-constexpr float kReferenceHeight = 1920;
 constexpr float kGravity = -1500; // reference units per second squared
 constexpr int kBurstChips = 26;
 constexpr float kFlashSeconds = 0.35f;
@@ -113,7 +111,7 @@ Vec2 Bezier(Vec2 a, Vec2 b, Vec2 c, float t)
 void GameFeel::Observe(Scene& scene, float seconds)
 {
     m_screen = {static_cast<float>(scene.ScreenWidth()), static_cast<float>(scene.ScreenHeight())};
-    m_unit = std::min(m_screen.x / kReferenceWidth, m_screen.y / kReferenceHeight);
+    m_unit = ReferenceScale(m_screen.x, m_screen.y);
     if (!m_game)
     {
         if (GameManager* found = scene.FindObjectOfType<GameManager>())

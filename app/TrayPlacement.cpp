@@ -5,6 +5,7 @@
 #include "Scripts/TilesHolderSpawner.h"
 #include "engine/Node.h"
 #include "engine/Scene.h"
+#include "engine/ui/Ui.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,8 +16,6 @@ namespace tessera::app
 namespace
 {
 
-constexpr float kReferenceWidth = 1080;
-constexpr float kReferenceHeight = 1920;
 constexpr float kColumnGap = 2.2f;     // world units between the board's side and the tray's stacks
 constexpr float kColumnSpacing = 3.4f; // between the tray's stacks, front to back
 // In landscape the board reaches from below the top bar's buttons (a release over a button would not reach
@@ -153,7 +152,7 @@ FramingGoal TrayPlacement::Goal(int width, int height) const
     {
         return goal;
     }
-    float scale = std::min(static_cast<float>(width) / kReferenceWidth, static_cast<float>(height) / kReferenceHeight);
+    float scale = ReferenceScale(static_cast<float>(width), static_cast<float>(height));
     goal.boardTop = kLandscapeBoardTop;
     goal.trayBase = kLandscapeBoardBottom;
     goal.halfWidth = static_cast<float>(width) / scale / 2 - kLandscapeSideMargin;

@@ -99,6 +99,11 @@ Selectable* SelectableFor(UiElement* element)
 
 } // namespace
 
+float ReferenceScale(float screenWidth, float screenHeight)
+{
+    return std::min(screenWidth / kReferenceCanvas.x, screenHeight / kReferenceCanvas.y);
+}
+
 float Canvas::ScaleFactor() const
 {
     return GetNode().LocalScale().x;

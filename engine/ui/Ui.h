@@ -14,12 +14,18 @@ namespace tessera
 
 class Scene;
 
+// The portrait canvas that the interface and the board's framing are laid out on, in reference units.
+inline constexpr Vec2 kReferenceCanvas{1080, 1920};
+
+// Pixels per reference unit on a width x height screen: the reference canvas fitted whole into the screen.
+float ReferenceScale(float screenWidth, float screenHeight);
+
 // The root of an interface: maps reference units (a portrait 1080 x 1920 canvas, origin at the centre) to
 // screen pixels, so a UI node's world position is in pixels and its local position in its parent's units.
 class Canvas final : public Component
 {
 public:
-    Vec2 referenceSize{1080, 1920};
+    Vec2 referenceSize = kReferenceCanvas;
     int sortOrder = 0;
     // A world-anchored canvas (a lock button over its cell) sits on the screen point of its parent node.
     bool anchorToParent = false;

@@ -4,6 +4,7 @@
 #include "engine/ads/AdOverlay.h"
 #include "engine/ads/AdSdk.h"
 #include "engine/ui/Ui.h"
+#include "support/HouseAdFill.h"
 
 #include <gtest/gtest.h>
 
@@ -260,18 +261,7 @@ TEST_F(AdSdkTest, AHandlerStaysSubscribedOnlyWhileItsSubscriptionIsHeld)
     EXPECT_EQ(calls, 1);
 }
 
-namespace
-{
-
-HouseAdSettings AlwaysFilling()
-{
-    HouseAdSettings settings;
-    settings.fillRate = 1;
-    settings.failureRate = 0;
-    return settings;
-}
-
-} // namespace
+using tessera::testing::AlwaysFilling;
 
 TEST(HouseAdPacing, AnInterstitialIsLetThroughAtMostOnceInTwoMinutesAndOnceInThreeLevelEnds)
 {

@@ -2,24 +2,18 @@
 #include "ItemsFixture.h"
 #include "engine/ads/AdOverlay.h"
 #include "scene/HouseAds.h"
+#include "support/HouseAdFill.h"
 
 #include <gtest/gtest.h>
 
 using namespace tessera;
 using namespace tessera::ads;
+using tessera::testing::AlwaysFilling;
 using tessera::testing::GameFixture;
 using tessera::testing::StoreWith;
 
 namespace
 {
-
-HouseAdSettings AlwaysFilling()
-{
-    HouseAdSettings settings;
-    settings.fillRate = 1;
-    settings.failureRate = 0;
-    return settings;
-}
 
 struct HouseAdsGame : GameFixture
 {
