@@ -13,6 +13,7 @@
 #include "engine/store/MemoryStore.h"
 #include "engine/store/SqliteStore.h"
 #include "scene/GameData.h"
+#include "scene/SoundBank.h"
 #include "tools/sim/Bot.h"
 #include "tools/sim/GameHost.h"
 
@@ -108,6 +109,8 @@ std::unique_ptr<Client> Client::Create(const ClientOptions& options, ClientError
         error = {failure.what(), kExitData};
         return nullptr;
     }
+    // The sounds are ready by the time the window is: opening it waits mostly on the display and the driver.
+    StartSynthesisingSoundClips();
     std::unique_ptr<Client> client(new Client(options));
     if (!client->ClaimDataFolder(error) || !client->OpenWindow(error))
     {

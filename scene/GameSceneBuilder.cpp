@@ -147,13 +147,14 @@ void BuildSingletons(Scene& scene)
     Node& audio = scene.CreateNode("AudioManager");
     auto& effects = audio.AddComponent<AudioSource>();
     auto& music = audio.AddComponent<AudioSource>();
-    music.clip = MakeMusicClip();
+    SoundClips clips = TakeSoundClips();
+    music.clip = std::move(clips.music);
     music.loop = true;
     music.playOnAwake = true;
     auto& manager = audio.AddComponent<AudioManager>();
-    for (auto& clip : MakeEffectClips())
+    for (auto& clip : clips.effects)
     {
-        manager.audioClips.push_back(clip);
+        manager.audioClips.push_back(std::move(clip));
     }
     manager.audioSource = effects;
     manager.bgAudioSource = music;

@@ -3,6 +3,7 @@
 #include "engine/audio/Synth.h"
 
 #include <array>
+#include <future>
 #include <string>
 #include <utility>
 
@@ -20,7 +21,7 @@ std::shared_ptr<AudioClip> Finish(std::string name, Signal signal, float peak)
     FadeEdges(signal, 0.001f, 0.003f);
     RemoveDc(signal);
     Normalize(signal, peak);
-    return std::make_shared<AudioClip>(AudioClip{std::move(name), SampleRate, std::move(signal)});
+    return std::make_shared<AudioClip>(AudioClip{std::move(name), SampleRate, ToPcm16(signal)});
 }
 
 Signal Decaying(Signal signal, float attack, float decay)
@@ -223,7 +224,9 @@ Signal PadLayer()
     return pads;
 }
 
-Signal MelodyLayer()
+// Mixes the melody into the music twice: as played and as a soft echo a dotted eighth later, both wrapping so
+// the loop stays seamless. Each note goes straight into the music, so no second loop-long buffer is held.
+void MixMelody(Signal& music)
 {
     struct Note
     {
@@ -248,13 +251,16 @@ Signal MelodyLayer()
         {72, 6.5, 1.0},
         {67, 14.5, 0.5},
     }};
-    Signal melody(static_cast<std::size_t>(SampleCount(LoopSeconds)), 0.0f);
+    constexpr float Played = 0.9f;
+    constexpr float Echo = 0.3f;
+    constexpr double EchoDelay = 0.75 * Beat;
     for (const Note& note : Melody)
     {
         const float gain = note.midi < 72 ? 0.5f : 1.0f;
-        MixIntoLoop(melody, Pluck(NoteHz(note.midi), note.beats * Beat + 0.6), gain, note.beat * Beat);
+        const Signal pluck = Pluck(NoteHz(note.midi), note.beats * Beat + 0.6);
+        MixIntoLoop(music, pluck, gain * Played, note.beat * Beat);
+        MixIntoLoop(music, pluck, gain * Echo, note.beat * Beat + EchoDelay);
     }
-    return melody;
 }
 
 } // namespace
@@ -277,12 +283,35 @@ std::vector<std::shared_ptr<AudioClip>> MakeEffectClips()
 std::shared_ptr<AudioClip> MakeMusicClip()
 {
     Signal music = PadLayer();
-    const Signal melody = MelodyLayer();
-    MixIntoLoop(music, melody, 0.9f, 0.0);
-    // A soft echo, a dotted eighth later, also wrapping so the loop stays seamless.
-    MixIntoLoop(music, melody, 0.3f, 0.75 * Beat);
+    MixMelody(music);
     Normalize(music, 0.25f);
-    return std::make_shared<AudioClip>(AudioClip{"Music", SampleRate, std::move(music)});
+    return std::make_shared<AudioClip>(AudioClip{"Music", SampleRate, ToPcm16(music)});
+}
+
+namespace
+{
+
+// Held from the client's start until its first scene is built.
+std::future<SoundClips> s_synthesising;
+
+SoundClips MakeSoundClips()
+{
+    return {MakeEffectClips(), MakeMusicClip()};
+}
+
+} // namespace
+
+void StartSynthesisingSoundClips()
+{
+    if (!s_synthesising.valid())
+    {
+        s_synthesising = std::async(std::launch::async, MakeSoundClips);
+    }
+}
+
+SoundClips TakeSoundClips()
+{
+    return s_synthesising.valid() ? s_synthesising.get() : MakeSoundClips();
 }
 
 } // namespace tessera

@@ -15,4 +15,16 @@ std::vector<std::shared_ptr<AudioClip>> MakeEffectClips();
 // "Music": a calm pentatonic loop whose end runs into its start, for a looping source.
 std::shared_ptr<AudioClip> MakeMusicClip();
 
+struct SoundClips
+{
+    std::vector<std::shared_ptr<AudioClip>> effects;
+    std::shared_ptr<AudioClip> music;
+};
+
+// Starts synthesising every clip on a thread of its own, so that a client opens its window meanwhile; the next
+// TakeSoundClips receives them.
+void StartSynthesisingSoundClips();
+// The clips started above, waiting for them if need be, or else clips synthesised now.
+SoundClips TakeSoundClips();
+
 } // namespace tessera

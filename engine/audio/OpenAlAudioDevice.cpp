@@ -4,26 +4,10 @@
 
 #include <AL/alext.h>
 
-#include <algorithm>
-#include <cmath>
 #include <cstdint>
 
 namespace tessera
 {
-
-namespace
-{
-
-std::vector<std::int16_t> ToPcm16(const std::vector<float>& samples)
-{
-    std::vector<std::int16_t> pcm(samples.size());
-    std::transform(samples.begin(), samples.end(), pcm.begin(),
-                   [](float sample)
-                   { return static_cast<std::int16_t>(std::lround(std::clamp(sample, -1.0f, 1.0f) * 32767.0f)); });
-    return pcm;
-}
-
-} // namespace
 
 std::unique_ptr<OpenAlAudioDevice> OpenAlAudioDevice::Open(std::string& failure)
 {
@@ -208,11 +192,11 @@ ALuint OpenAlAudioDevice::BufferFor(const std::shared_ptr<const AudioClip>& clip
     {
         return found->second.buffer;
     }
-    const std::vector<std::int16_t> pcm = ToPcm16(clip->samples);
+    const std::vector<std::int16_t>& pcm = clip->samples;
     alGetError();
     ALuint buffer = 0;
     alGenBuffers(1, &buffer);
-    alBufferData(buffer, AL_FORMAT_MONO16, pcm.data(), static_cast<ALsizei>(pcm.size() * sizeof(std::int16_t)),
+    alBufferData(buffer, AL_FORMAT_MONO16, pcm.data(), static_cast<ALsizei>(pcm.size() * sizeof(pcm.front())),
                  clip->sampleRate);
     if (alGetError() != AL_NO_ERROR)
     {

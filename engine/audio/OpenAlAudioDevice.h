@@ -13,8 +13,8 @@
 namespace tessera
 {
 
-// Plays through the default OpenAL output device. Each distinct clip is uploaded once, as a 16-bit mono buffer
-// that lives as long as the device (the device keeps the clip alive, so its address stays a valid cache key).
+// Plays through the default OpenAL output device. Each distinct clip is uploaded once, to a buffer that lives as
+// long as the device (the device keeps the clip alive, so its address stays a valid cache key).
 class OpenAlAudioDevice final : public AudioDevice
 {
 public:

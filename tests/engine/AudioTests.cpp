@@ -243,6 +243,13 @@ TEST(Synth, RemoveDcZeroesTheMeanAndKeepsTheEnds)
     EXPECT_NEAR(biased.back(), 0.0f, 1e-6f);
 }
 
+TEST(AudioClip, Pcm16RoundsAndClampsToFullScale)
+{
+    const std::vector<float> samples{0.0f, 1.0f, -1.0f, 0.5f, -0.25f, 1.7f, -3.0f, 0.00002f};
+    const std::vector<std::int16_t> expected{0, 32767, -32767, 16384, -8192, 32767, -32767, 1};
+    EXPECT_EQ(ToPcm16(samples), expected);
+}
+
 // ---- The silent back end ----
 
 std::shared_ptr<const AudioClip> MakeClip(const std::string& name, float hz, double seconds, float gain = 0.5f)
@@ -250,7 +257,7 @@ std::shared_ptr<const AudioClip> MakeClip(const std::string& name, float hz, dou
     Signal tone = Oscillator(Waveform::Sine, hz, seconds);
     FadeEdges(tone, 0.005f, 0.005f);
     Scale(tone, gain);
-    return std::make_shared<const AudioClip>(AudioClip{name, SampleRate, std::move(tone)});
+    return std::make_shared<const AudioClip>(AudioClip{name, SampleRate, ToPcm16(tone)});
 }
 
 TEST(SilentAudioDevice, RemembersWhatEachSourcePlays)

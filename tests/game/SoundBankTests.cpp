@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <map>
 #include <string>
 
@@ -15,6 +16,18 @@ namespace
 double Seconds(const AudioClip& clip)
 {
     return static_cast<double>(clip.samples.size()) / clip.sampleRate;
+}
+
+// The clip's samples back in -1..1.
+std::vector<float> Floats(const AudioClip& clip)
+{
+    std::vector<float> samples;
+    samples.reserve(clip.samples.size());
+    for (const std::int16_t sample : clip.samples)
+    {
+        samples.push_back(static_cast<float>(sample) / 32767.0f);
+    }
+    return samples;
 }
 
 float Peak(const std::vector<float>& samples, std::size_t begin, std::size_t end)
@@ -42,7 +55,7 @@ double ZeroCrossingRate(const AudioClip& clip)
     int crossings = 0;
     for (std::size_t i = 1; i < clip.samples.size(); ++i)
     {
-        crossings += (clip.samples[i - 1] < 0.0f) != (clip.samples[i] < 0.0f) ? 1 : 0;
+        crossings += (clip.samples[i - 1] < 0) != (clip.samples[i] < 0) ? 1 : 0;
     }
     return crossings / Seconds(clip);
 }
@@ -103,7 +116,7 @@ TEST_F(SoundBank, EffectsAreCleanAudio)
     for (const auto& clip : s_effects)
     {
         SCOPED_TRACE(clip->name);
-        const std::vector<float>& samples = clip->samples;
+        const std::vector<float> samples = Floats(*clip);
         ASSERT_GT(samples.size(), 4 * Millisecond);
         EXPECT_EQ(clip->sampleRate, 44100);
         const float peak = Peak(samples, 0, samples.size());
@@ -149,7 +162,7 @@ TEST_F(SoundBank, BetterPraiseRingsLonger)
 TEST_F(SoundBank, MusicIsAQuietSeamlessLoop)
 {
     ASSERT_NE(s_music, nullptr);
-    const std::vector<float>& samples = s_music->samples;
+    const std::vector<float> samples = Floats(*s_music);
     EXPECT_EQ(s_music->name, "Music");
     EXPECT_EQ(s_music->sampleRate, 44100);
     EXPECT_GE(Seconds(*s_music), 8.0);
