@@ -112,6 +112,8 @@ std::unique_ptr<Client> Client::Create(const ClientOptions& options, ClientError
     // The sounds are ready by the time the window is: opening it waits mostly on the display and the driver.
     StartSynthesisingSoundClips();
     std::unique_ptr<Client> client(new Client(options));
+    client->m_audio =
+        std::async(std::launch::async, options.mode == RunMode::Screenshot ? MakeSilentAudioDevice : OpenAudioDevice);
     if (!client->ClaimDataFolder(error) || !client->OpenWindow(error))
     {
         return nullptr;
@@ -209,8 +211,7 @@ void Client::BuildGame(const GameData& data)
         store = SqliteStore::Open((folder / "store.sqlite").string());
         events = std::make_unique<JsonlEventSink>((folder / "events.jsonl").string());
     }
-    std::unique_ptr<AudioDevice> audio =
-        m_options.mode == RunMode::Screenshot ? MakeSilentAudioDevice() : OpenAudioDevice();
+    std::unique_ptr<AudioDevice> audio = m_audio.get();
     m_tray = std::make_unique<TrayPlacement>(FramedContent{data.cells, data.trayPlaces, 1.1547f});
     m_framing = std::make_unique<CameraFraming>(m_tray->Content());
     m_http = std::make_unique<HttpClient>();

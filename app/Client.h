@@ -14,8 +14,10 @@
 #include "app/SavingNotice.h"
 #include "app/gfx/RenderTarget.h"
 #include "engine/Object.h"
+#include "engine/audio/AudioDevice.h"
 
 #include <cstdint>
+#include <future>
 #include <memory>
 #include <string>
 #include <vector>
@@ -129,6 +131,8 @@ private:
     std::unique_ptr<BoardRenderer> m_board;
     std::unique_ptr<InterfaceRenderer> m_interface;
     gfx::RenderTarget m_target;
+    // Opened beside the window: probing the sound servers takes a while and needs no window.
+    std::future<std::unique_ptr<AudioDevice>> m_audio;
     std::unique_ptr<HttpClient> m_http;
     std::unique_ptr<GameHost> m_host;
     std::unique_ptr<Bot> m_bot;
