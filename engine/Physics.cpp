@@ -218,7 +218,7 @@ std::vector<Shape> LiveShapes(const std::vector<Collider*>& colliders)
         if (IsLive(*c))
         {
             // The node's transform is walked once for the centre and once for the scale, not per figure.
-            auto* cylinder = dynamic_cast<const CylinderCollider*>(c);
+            const CylinderCollider* cylinder = c->AsCylinder();
             const Vec3 centre = c->WorldCenter();
             const Vec3 scale = c->GetNode().LossyScale();
             shapes.push_back({c, &c->GetNode(), c->isTrigger, c->BoundsAt(centre, scale), cylinder, centre,
