@@ -89,7 +89,7 @@ private:
     void RemoveChild(Node* child);
 
     Scene* m_scene;
-    const std::uint64_t* m_hierarchyVersion;  // the scene's
+    const std::uint64_t* m_hierarchyVersion; // the scene's
     std::string m_name;
     bool m_active = true;
     bool m_destroyed = false;
