@@ -3,27 +3,23 @@
 #include "engine/Scene.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace tessera
 {
 
 Node::Node(Scene& scene, std::string name)
-    : m_scene(&scene), m_name(std::move(name))
+    : m_scene(&scene), m_hierarchyVersion(&scene.m_hierarchyVersion), m_name(std::move(name))
 {
 }
 
 Node::~Node() = default;
 
-bool Node::ActiveInHierarchy() const
+bool Node::RefreshActiveInHierarchy() const
 {
-    for (const Node* n = this; n; n = n->m_parent)
-    {
-        if (!n->m_active)
-        {
-            return false;
-        }
-    }
-    return true;
+    m_activeInHierarchy = m_active && (!m_parent || m_parent->ActiveInHierarchy());
+    m_activeVersion = *m_hierarchyVersion;
+    return m_activeInHierarchy;
 }
 
 void Node::SetActive(bool active)
@@ -34,6 +30,7 @@ void Node::SetActive(bool active)
     }
     bool wasActive = ActiveInHierarchy();
     m_active = active;
+    ++m_scene->m_hierarchyVersion;
     if (wasActive && !active)
     {
         StopRoutinesOfInactiveSubtree();
@@ -116,6 +113,7 @@ void Node::SetParent(Node* parent, bool keepWorldPosition)
         m_scene->RemoveRoot(*this);
     }
     m_parent = parent;
+    ++m_scene->m_hierarchyVersion;
     if (parent)
     {
         parent->m_children.push_back(this);
@@ -152,7 +150,19 @@ Vec3 Node::ApplyLocalTransform(Vec3 p) const
     {
         return m_localPosition + scaled;
     }
-    return m_localPosition + Mat4::RotationEuler(m_localEuler).TransformVector(scaled);
+    return m_localPosition + LocalRotation().TransformVector(scaled);
+}
+
+const Mat4& Node::LocalRotation() const
+{
+    // Compared bit for bit, so that a turn to -0 degrees rebuilds the matrix just as the angles ask.
+    if (!m_rotationCached || std::memcmp(&m_rotationAngles, &m_localEuler, sizeof(Vec3)) != 0)
+    {
+        m_rotation = Mat4::RotationEuler(m_localEuler);
+        m_rotationAngles = m_localEuler;
+        m_rotationCached = true;
+    }
+    return m_rotation;
 }
 
 Vec3 Node::TransformPoint(Vec3 local) const

@@ -3,6 +3,7 @@
 #include "engine/Math.h"
 #include "engine/Object.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,7 +27,10 @@ public:
 
     // Activation. Deactivating a node stops the routines of every component that it makes inactive.
     bool ActiveSelf() const { return m_active; }
-    bool ActiveInHierarchy() const;
+    bool ActiveInHierarchy() const
+    {
+        return m_activeVersion == *m_hierarchyVersion ? m_activeInHierarchy : RefreshActiveInHierarchy();
+    }
     void SetActive(bool active);
 
     int Layer() const { return m_layer; }
@@ -79,20 +83,30 @@ private:
     template <typename T>
     void CollectInChildren(std::vector<T*>& out, bool includeInactive) const;
     void StopRoutinesOfInactiveSubtree();
+    bool RefreshActiveInHierarchy() const;
     Vec3 ApplyLocalTransform(Vec3 p) const;
+    const Mat4& LocalRotation() const;
     void RemoveChild(Node* child);
 
     Scene* m_scene;
+    const std::uint64_t* m_hierarchyVersion; // the scene's
     std::string m_name;
     bool m_active = true;
     bool m_destroyed = false;
     bool m_persistent = false;
     int m_layer = 0;
     Node* m_parent = nullptr;
+    // ActiveInHierarchy as of the scene's hierarchy version in m_activeVersion: asked for every component each frame.
+    mutable std::uint64_t m_activeVersion = 0;
+    mutable bool m_activeInHierarchy = true;
     std::vector<Node*> m_children;
     Vec3 m_localPosition;
     Vec3 m_localEuler;
     Vec3 m_localScale{1, 1, 1};
+    // The rotation matrix of m_rotationAngles: a rotated parent turns its whole subtree's points every frame.
+    mutable bool m_rotationCached = false;
+    mutable Vec3 m_rotationAngles;
+    mutable Mat4 m_rotation;
     std::vector<std::unique_ptr<Component>> m_components;
 };
 

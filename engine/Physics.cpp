@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <numeric>
 #include <utility>
 
 namespace tessera
@@ -218,7 +219,7 @@ std::vector<Shape> LiveShapes(const std::vector<Collider*>& colliders)
         if (IsLive(*c))
         {
             // The node's transform is walked once for the centre and once for the scale, not per figure.
-            auto* cylinder = dynamic_cast<const CylinderCollider*>(c);
+            const CylinderCollider* cylinder = c->AsCylinder();
             const Vec3 centre = c->WorldCenter();
             const Vec3 scale = c->GetNode().LossyScale();
             shapes.push_back({c, &c->GetNode(), c->isTrigger, c->BoundsAt(centre, scale), cylinder, centre,
@@ -249,10 +250,18 @@ public:
         m_size = size;
         m_columns = Squares(area.max.x - area.min.x);
         m_rows = Squares(area.max.z - area.min.z);
-        m_buckets.resize(static_cast<std::size_t>(m_columns * m_rows));
+        // Each square's triggers lie together in one list: counted first, then placed in trigger order.
+        m_starts.assign(static_cast<std::size_t>(m_columns * m_rows) + 1, 0);
+        for (std::size_t t : triggers)
+        {
+            ForEachSquare(shapes[t].bounds, [&](std::size_t square) { ++m_starts[square + 1]; });
+        }
+        std::partial_sum(m_starts.begin(), m_starts.end(), m_starts.begin());
+        m_triggers.resize(m_starts.back());
+        std::vector<std::size_t> next(m_starts.begin(), m_starts.end() - 1);
         for (std::size_t t = 0; t < triggers.size(); ++t)
         {
-            ForEachSquare(shapes[triggers[t]].bounds, [&](std::vector<std::size_t>& bucket) { bucket.push_back(t); });
+            ForEachSquare(shapes[triggers[t]].bounds, [&](std::size_t square) { m_triggers[next[square]++] = t; });
         }
     }
 
@@ -265,11 +274,11 @@ public:
             return;
         }
         ForEachSquare(bounds,
-                      [&](const std::vector<std::size_t>& bucket)
+                      [&](std::size_t square)
                       {
-                          for (std::size_t t : bucket)
+                          for (std::size_t i = m_starts[square]; i < m_starts[square + 1]; ++i)
                           {
-                              near(t);
+                              near(m_triggers[i]);
                           }
                       });
     }
@@ -302,7 +311,7 @@ private:
         {
             for (int x = x0; x <= x1; ++x)
             {
-                visit(m_buckets[static_cast<std::size_t>(z * m_columns + x)]);
+                visit(static_cast<std::size_t>(z * m_columns + x));
             }
         }
     }
@@ -311,7 +320,8 @@ private:
     float m_size = 1;
     int m_columns = 1;
     int m_rows = 1;
-    std::vector<std::vector<std::size_t>> m_buckets;
+    std::vector<std::size_t> m_starts;    // square s holds m_triggers[m_starts[s]] up to m_starts[s + 1]
+    std::vector<std::size_t> m_triggers;  // places in the trigger list, square by square
 };
 
 // Only pairs with a trigger in them report, so each trigger is tested against every other collider once. Pairs

@@ -12,6 +12,7 @@ namespace tessera
 {
 
 class Scene;
+class CylinderCollider;
 
 // A collider in world space. Triggers report overlaps; solid colliders take pointer presses.
 class Collider : public Component
@@ -31,6 +32,8 @@ public:
     // Distance along the ray to the first hit, if any.
     virtual std::optional<float> Raycast(const Ray& ray) const = 0;
     Vec3 WorldCenter() const;
+    // Asked of every collider each frame, where a dynamic_cast would cost more than the overlap tests.
+    virtual const CylinderCollider* AsCylinder() const { return nullptr; }
 };
 
 // A vertical cylinder (the board's hexagonal cells and stacks are round enough for it).
@@ -45,6 +48,7 @@ public:
     std::optional<float> Raycast(const Ray& ray) const override;
     float WorldRadius() const;
     float RadiusAt(Vec3 lossyScale) const;
+    const CylinderCollider* AsCylinder() const override { return this; }
 };
 
 class BoxCollider final : public Collider

@@ -152,6 +152,8 @@ private:
     std::vector<Node*> m_roots;
     std::vector<Component*> m_components;  // creation order
     std::uint64_t m_componentsVersion = 1;
+    // Bumped whenever a node is switched on or off or moves in the tree: nodes keep their activity until then.
+    std::uint64_t m_hierarchyVersion = 1;
     mutable std::unordered_map<std::type_index, TypeLookup> m_typeLookups;
     std::vector<Collider*> m_colliders;
     std::vector<Canvas*> m_canvases;

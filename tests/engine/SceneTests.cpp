@@ -129,6 +129,43 @@ TEST_F(SceneTest, ReparentingKeepsTheWorldPosition)
     EXPECT_EQ(b.LocalPosition(), (Vec3{-9, 2, 3}));
 }
 
+// Activity and rotations are remembered between frames: each change must show in every node below it at once.
+TEST_F(SceneTest, ActivityAndTurnsOfAParentReachItsSubtreeAsSoonAsTheyChange)
+{
+    Node& root = scene.CreateNode("root");
+    Node& middle = scene.CreateNode("middle", &root);
+    Node& leaf = scene.CreateNode("leaf", &middle);
+    Node& elsewhere = scene.CreateNode("elsewhere");
+    leaf.SetLocalPosition({1, 0, 0});
+    ASSERT_TRUE(leaf.ActiveInHierarchy());
+
+    root.SetActive(false);
+    EXPECT_FALSE(leaf.ActiveInHierarchy());
+    root.SetActive(true);
+    EXPECT_TRUE(leaf.ActiveInHierarchy());
+    elsewhere.SetActive(false);
+    middle.SetParent(&elsewhere);
+    EXPECT_FALSE(leaf.ActiveInHierarchy());
+    middle.SetParent(&root);
+    EXPECT_TRUE(leaf.ActiveInHierarchy());
+
+    struct Turn
+    {
+        Vec3 euler;
+        Vec3 leafAt;
+    };
+    for (const Turn& turn : {Turn{{0, 90, 0}, {0, 0, -1}}, Turn{{0, 180, 0}, {-1, 0, 0}}, Turn{{0, 90, 0}, {0, 0, -1}}})
+    {
+        root.SetLocalEulerAngles(turn.euler);
+        const Vec3 at = leaf.WorldPosition();
+        EXPECT_NEAR(at.x, turn.leafAt.x, 1e-5f);
+        EXPECT_NEAR(at.y, turn.leafAt.y, 1e-5f);
+        EXPECT_NEAR(at.z, turn.leafAt.z, 1e-5f);
+        const Vec3 expected = Mat4::RotationEuler(turn.euler).TransformVector({1, 0, 0});
+        EXPECT_EQ(at, expected);
+    }
+}
+
 TEST_F(SceneTest, ReloadingRebuildsTheSceneButKeepsSurvivingNodes)
 {
     int builds = 0;
