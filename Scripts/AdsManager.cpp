@@ -20,11 +20,11 @@ namespace
 {
 
 // Wraps a handler method so that it runs only while the controller exists.
-template <typename Method>
-auto Handler(AdsManager* manager, Method method)
+template <typename Method> auto Handler(AdsManager* manager, Method method)
 {
     Ref<AdsManager> self(manager);
-    return [self, method](const auto&... args) {
+    return [self, method](const auto&... args)
+    {
         if (self)
         {
             (self.Get()->*method)(args...);
@@ -172,7 +172,8 @@ void AdsManager::OnInterstitialLoadFailedEvent(const std::string&, const ads::Er
     ++m_intertestialRetryAttempt;
     Ref<AdsManager> self(this);
     Invoke(
-        [self] {
+        [self]
+        {
             if (self)
             {
                 self->LoadInterstitial();
@@ -253,7 +254,8 @@ void AdsManager::OnRewardedAdLoadFailedEvent(const std::string&, const ads::Erro
     ++m_rewardAdRetryAttempt;
     Ref<AdsManager> self(this);
     Invoke(
-        [self] {
+        [self]
+        {
             if (self)
             {
                 self->LoadRewardedAd();

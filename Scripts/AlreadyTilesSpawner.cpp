@@ -74,7 +74,8 @@ void AlreadyTilesSpawner::SpawnTiles()
     StartCoroutine(CorotineSpawnTiles());
 }
 
-void AlreadyTilesSpawner::DrawInto(std::vector<Ref<PlaneBase>>& candidates, std::deque<Ref<PlaneBase>>& queue, int count)
+void AlreadyTilesSpawner::DrawInto(std::vector<Ref<PlaneBase>>& candidates, std::deque<Ref<PlaneBase>>& queue,
+                                   int count)
 {
     Random& random = GetScene().GetRandom();
     for (int i = 0; i < count && !candidates.empty(); ++i)

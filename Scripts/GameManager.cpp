@@ -99,12 +99,14 @@ void GameManager::Awake()
     SetItemRespawnNum(StoredCount("ItemRespawnNum", 0, 0));
     SetTotalGold(StoredCount("TotalGold", 0, 0));
     Ref<GameManager> self(this);
-    m_removeButton->AddListener([self] {
-        if (self)
+    m_removeButton->AddListener(
+        [self]
         {
-            self->OnRemoveTileHolderClicked();
-        }
-    });
+            if (self)
+            {
+                self->OnRemoveTileHolderClicked();
+            }
+        });
     SetFavoritePanel();
     StartAds();
 }
@@ -143,12 +145,14 @@ void GameManager::StartAds()
         return;
     }
     Ref<GameManager> self(this);
-    m_sdkInitializedSubscription = sdk->initialized.Subscribe([self] {
-        if (self)
+    m_sdkInitializedSubscription = sdk->initialized.Subscribe(
+        [self]
         {
-            self->OnSdkInitialized();
-        }
-    });
+            if (self)
+            {
+                self->OnSdkInitialized();
+            }
+        });
     sdk->Initialize();
 }
 
@@ -157,13 +161,15 @@ void GameManager::OnSdkInitialized()
     if (ads::AdSdk* sdk = ads::AdSdk::Find(GetScene()))
     {
         // A new app-open advertisement is loaded each time one closes.
-        m_appOpenHiddenSubscription =
-            sdk->Events(ads::AdFormat::AppOpen).hidden.Subscribe([](const std::string&, const ads::AdInfo&) {
-                if (AdsManager::Instance)
-                {
-                    AdsManager::Instance->LoadOpenAppAd();
-                }
-            });
+        m_appOpenHiddenSubscription = sdk->Events(ads::AdFormat::AppOpen)
+                                          .hidden.Subscribe(
+                                              [](const std::string&, const ads::AdInfo&)
+                                              {
+                                                  if (AdsManager::Instance)
+                                                  {
+                                                      AdsManager::Instance->LoadOpenAppAd();
+                                                  }
+                                              });
     }
     if (AdsManager::Instance)
     {
@@ -196,12 +202,14 @@ void GameManager::SetUpLevel()
     m_planeManager->LockCellsByLevel(levelNo);
     SetItemNums();
     Ref<GameManager> self(this);
-    targetInfoPanel->GetComponent<TargetInfoPanel>()->ShowTargetInfo(NumberText(slider->maxValue), [self] {
-        if (self)
-        {
-            self->StartGame();
-        }
-    });
+    targetInfoPanel->GetComponent<TargetInfoPanel>()->ShowTargetInfo(NumberText(slider->maxValue),
+                                                                     [self]
+                                                                     {
+                                                                         if (self)
+                                                                         {
+                                                                             self->StartGame();
+                                                                         }
+                                                                     });
 }
 
 void GameManager::StartGame()
@@ -679,13 +687,15 @@ void GameManager::OnRemoveTileHolderClicked()
     if (m_itemRemoveNum <= 0)
     {
         Ref<GameManager> self(this);
-        ShowVedioAds([self] {
-            if (self)
+        ShowVedioAds(
+            [self]
             {
-                AnalyticsManager::Track("21");
-                self->SetItemRemoveNum(CappedSum(self->ItemRemoveNum(), 1));
-            }
-        });
+                if (self)
+                {
+                    AnalyticsManager::Track("21");
+                    self->SetItemRemoveNum(CappedSum(self->ItemRemoveNum(), 1));
+                }
+            });
         return;
     }
     if (m_holdersPool->ChildCount() > 0)
@@ -705,7 +715,8 @@ void GameManager::RemoveTilesHoldersAndNeighbors(TilesHolder& tilesHolder, int c
         auto* cell = tilesHolder.groundTile ? tilesHolder.groundTile->GetComponent<PlaneBase>() : nullptr;
         for (auto& neighbour : cell ? cell->m_neibors : std::vector<Ref<PlaneBase>>{})
         {
-            if (neighbour->m_state == PlaneState::Occupied && neighbour->m_tilesHolder && neighbour->m_tilesHolder->Enabled())
+            if (neighbour->m_state == PlaneState::Occupied && neighbour->m_tilesHolder &&
+                neighbour->m_tilesHolder->Enabled())
             {
                 neighbours.push_back(neighbour->m_tilesHolder.Get());
             }
@@ -721,7 +732,8 @@ void GameManager::RemoveTilesHoldersAndNeighbors(TilesHolder& tilesHolder, int c
         {
             for (int i = 0; i < count; ++i)
             {
-                auto index = static_cast<std::size_t>(GetScene().GetRandom().Range(0, static_cast<int>(neighbours.size())));
+                auto index =
+                    static_cast<std::size_t>(GetScene().GetRandom().Range(0, static_cast<int>(neighbours.size())));
                 neighbours[index]->DestroyTiles();
                 neighbours.erase(neighbours.begin() + static_cast<std::ptrdiff_t>(index));
             }
@@ -757,13 +769,15 @@ void GameManager::OnItemExchangeClicked()
     if (m_itemExchangeNum <= 0)
     {
         Ref<GameManager> self(this);
-        ShowVedioAds([self] {
-            if (self)
+        ShowVedioAds(
+            [self]
             {
-                self->SetItemExchangeNum(CappedSum(self->ItemExchangeNum(), 1));
-                AnalyticsManager::Track("22");
-            }
-        });
+                if (self)
+                {
+                    self->SetItemExchangeNum(CappedSum(self->ItemExchangeNum(), 1));
+                    AnalyticsManager::Track("22");
+                }
+            });
         return;
     }
     if (!m_tilesHolderChecker->m_isCheckingTilesHolders && m_planeManager->ExchangeTileHolders(6))
@@ -798,13 +812,15 @@ void GameManager::OnItemRespawnClicked()
         return;
     }
     Ref<GameManager> self(this);
-    ShowVedioAds([self] {
-        if (self)
+    ShowVedioAds(
+        [self]
         {
-            self->SetItemRespawnNum(CappedSum(self->ItemRespawnNum(), 1));
-            AnalyticsManager::Track("23");
-        }
-    });
+            if (self)
+            {
+                self->SetItemRespawnNum(CappedSum(self->ItemRespawnNum(), 1));
+                AnalyticsManager::Track("23");
+            }
+        });
 }
 
 void GameManager::Respawn()
@@ -833,12 +849,14 @@ void GameManager::OnRewardClaimClicked(bool isDouble)
         return;
     }
     Ref<GameManager> self(this);
-    ShowVedioAds([self] {
-        if (self)
+    ShowVedioAds(
+        [self]
         {
-            self->ClaimReward(true);
-        }
-    });
+            if (self)
+            {
+                self->ClaimReward(true);
+            }
+        });
 }
 
 void GameManager::ClaimReward(bool isDouble)
@@ -854,31 +872,35 @@ void GameManager::ClaimReward(bool isDouble)
         .Move(*m_rewardCoin, m_coinDestination->WorldPosition(), 0.5f)
         .SetUpdate(true)
         .SetEase(Ease::OutSine)
-        .OnComplete([self, reward, start] {
-            if (!self)
+        .OnComplete(
+            [self, reward, start]
             {
-                return;
-            }
-            self->SetTotalGold(CappedSum(self->TotalGold(), reward));
-            self->m_rewardCoin->SetActive(false);
-            self->m_rewardCoin->SetWorldPosition(start);
-            self->winPanel->SetActive(true);
-            self->GetScene().Tweens().Scale(*self->winPanel, {1, 1, 1}, 0.5f).SetUpdate(true);
-            self->levelNo = CappedSum(self->levelNo, 1);
-            self->GetScene().GetServices().store->SetInt("Level", self->levelNo);
-        });
+                if (!self)
+                {
+                    return;
+                }
+                self->SetTotalGold(CappedSum(self->TotalGold(), reward));
+                self->m_rewardCoin->SetActive(false);
+                self->m_rewardCoin->SetWorldPosition(start);
+                self->winPanel->SetActive(true);
+                self->GetScene().Tweens().Scale(*self->winPanel, {1, 1, 1}, 0.5f).SetUpdate(true);
+                self->levelNo = CappedSum(self->levelNo, 1);
+                self->GetScene().GetServices().store->SetInt("Level", self->levelNo);
+            });
 }
 
 void GameManager::OnReviveButtonClicked()
 {
     AudioManager::PlayEffect("Click");
     Ref<GameManager> self(this);
-    ShowVedioAds([self] {
-        if (self)
+    ShowVedioAds(
+        [self]
         {
-            self->Revive();
-        }
-    });
+            if (self)
+            {
+                self->Revive();
+            }
+        });
 }
 
 void GameManager::Revive()
@@ -898,12 +920,14 @@ void GameManager::OnGreatStartButtonClicked()
 {
     AudioManager::PlayEffect("Click");
     Ref<GameManager> self(this);
-    ShowVedioAds([self] {
-        if (self)
+    ShowVedioAds(
+        [self]
         {
-            self->GreatStart();
-        }
-    });
+            if (self)
+            {
+                self->GreatStart();
+            }
+        });
 }
 
 void GameManager::GreatStart()
@@ -951,13 +975,15 @@ void GameManager::onUnlockGroundCellClicked(Node* cell)
     AudioManager::PlayEffect("Click");
     Ref<GameManager> self(this);
     Ref<Node> cellRef(cell);
-    ShowVedioAds([self, cellRef] {
-        if (self)
+    ShowVedioAds(
+        [self, cellRef]
         {
-            self->m_planeManager->UnlockGroundCell(cellRef.Get());
-            AnalyticsManager::Track("20");
-        }
-    });
+            if (self)
+            {
+                self->m_planeManager->UnlockGroundCell(cellRef.Get());
+                AnalyticsManager::Track("20");
+            }
+        });
 }
 
 void GameManager::ShowGuide(Vec3 pos, Vec3 destinationPos)
@@ -974,12 +1000,18 @@ void GameManager::LoopMove(Vec3 pos, Vec3 destinationPos)
     Vec2 to = ConvertToCanvasPosition(destinationPos);
     hand.SetWorldPosition({from.x, from.y, 0});
     Ref<GameManager> self(this);
-    GetScene().Tweens().Move(hand, {to.x, to.y, 0}, 1.0f).SetEase(Ease::InOutSine).OnComplete([self, pos, destinationPos] {
-        if (self && self->guideImage->GetNode().ActiveSelf())
-        {
-            self->LoopMove(pos, destinationPos);
-        }
-    });
+    GetScene()
+        .Tweens()
+        .Move(hand, {to.x, to.y, 0}, 1.0f)
+        .SetEase(Ease::InOutSine)
+        .OnComplete(
+            [self, pos, destinationPos]
+            {
+                if (self && self->guideImage->GetNode().ActiveSelf())
+                {
+                    self->LoopMove(pos, destinationPos);
+                }
+            });
 }
 
 void GameManager::TilePlaced()
@@ -1063,12 +1095,14 @@ void GameManager::UpdateShareUI()
 void GameManager::SetFavoritePanel()
 {
     Ref<GameManager> self(this);
-    m_collectButton->AddListener([self] {
-        if (self)
+    m_collectButton->AddListener(
+        [self]
         {
-            self->OnCollectBtnClicked();
-        }
-    });
+            if (self)
+            {
+                self->OnCollectBtnClicked();
+            }
+        });
     m_collectButton->interactable = false;
 }
 

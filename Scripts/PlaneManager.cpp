@@ -53,7 +53,8 @@ void PlaneManager::ComputeNeighbours()
 
 bool PlaneManager::IsLocked(const Node& cell) const
 {
-    return std::any_of(m_lockedPlanes.begin(), m_lockedPlanes.end(), [&cell](const Ref<Node>& n) { return n == &cell; });
+    return std::any_of(m_lockedPlanes.begin(), m_lockedPlanes.end(),
+                       [&cell](const Ref<Node>& n) { return n == &cell; });
 }
 
 void PlaneManager::ResetPanels()
@@ -113,7 +114,8 @@ void PlaneManager::LockCellsByLevel(int curLevel)
             {
                 break;
             }
-            PlaneBase* chosen = candidates[static_cast<std::size_t>(random.Range(0, static_cast<int>(candidates.size())))];
+            PlaneBase* chosen =
+                candidates[static_cast<std::size_t>(random.Range(0, static_cast<int>(candidates.size())))];
             LockGroundCell(*chosen, order.level);
             std::erase(candidates, chosen);
             for (auto& neighbour : chosen->m_neibors)
@@ -135,12 +137,14 @@ void PlaneManager::LockGroundCell(PlaneBase& cell, int level)
             button->RemoveAllListeners();
             Ref<Node> cellNode(cell.GetNode());
             Ref<GameManager> game = m_gameManager;
-            button->AddListener([game, cellNode] {
-                if (game && cellNode)
+            button->AddListener(
+                [game, cellNode]
                 {
-                    game->onUnlockGroundCellClicked(cellNode.Get());
-                }
-            });
+                    if (game && cellNode)
+                    {
+                        game->onUnlockGroundCellClicked(cellNode.Get());
+                    }
+                });
         }
     }
     if (level >= 1)
@@ -153,7 +157,9 @@ void PlaneManager::UnlockGroundCell(Node* cell)
 {
     if (!cell && !m_lockedPlanes.empty())
     {
-        cell = m_lockedPlanes[static_cast<std::size_t>(GetScene().GetRandom().Range(0, static_cast<int>(m_lockedPlanes.size())))].Get();
+        cell = m_lockedPlanes[static_cast<std::size_t>(
+                                  GetScene().GetRandom().Range(0, static_cast<int>(m_lockedPlanes.size())))]
+                   .Get();
     }
     PlaneBase* plane = cell ? cell->GetComponent<PlaneBase>() : nullptr;
     if (!plane)
@@ -172,8 +178,7 @@ void PlaneManager::UnlockGroundCell(Node* cell)
 namespace
 {
 
-template <typename T>
-bool Contains(const std::vector<T>& list, const T& value)
+template <typename T> bool Contains(const std::vector<T>& list, const T& value)
 {
     return std::find(list.begin(), list.end(), value) != list.end();
 }
@@ -219,17 +224,20 @@ bool PlaneManager::ExchangeTileHolders(int /*num*/)
         std::stable_sort(group.second.begin(), group.second.end(), longerRun);
     }
     std::stable_sort(sameColorTilesHolder.begin(), sameColorTilesHolder.end(),
-                     [&longerRun](const auto& a, const auto& b) { return longerRun(a.second.front(), b.second.front()); });
+                     [&longerRun](const auto& a, const auto& b)
+                     { return longerRun(a.second.front(), b.second.front()); });
 
     std::vector<TilesHolder*> tilesHolders;
     std::vector<int> handledColors;
-    auto qualifies = [&](const PlaneBase& cell) {
+    auto qualifies = [&](const PlaneBase& cell)
+    {
         const TilesHolder* holder = cell.m_tilesHolder.Get();
         return cell.m_state == PlaneState::Occupied && holder &&
                (std::find(tilesHolders.begin(), tilesHolders.end(), holder) == tilesHolders.end() ||
                 !Contains(handledColors, holder->m_colorId));
     };
-    auto firstQualifyingNeighbour = [&](const TilesHolder& holder) -> PlaneBase* {
+    auto firstQualifyingNeighbour = [&](const TilesHolder& holder) -> PlaneBase*
+    {
         PlaneBase* cell = CellOf(holder);
         for (auto& neighbour : cell ? cell->m_neibors : std::vector<Ref<PlaneBase>>{})
         {
@@ -319,31 +327,37 @@ void PlaneManager::StartExchangeAnimation(const std::vector<TilesHolder*>& tiles
         Ref<Node> nodeRef(node);
         tweens.LocalMoveY(node, kExchangeLiftHeight, kExchangeLegSeconds)
             .SetEase(Ease::InOutSine)
-            .OnComplete([self, nodeRef, target, standingHeight, last, moved] {
-                if (!self || !nodeRef)
+            .OnComplete(
+                [self, nodeRef, target, standingHeight, last, moved]
                 {
-                    return;
-                }
-                TweenManager& tw = self->GetScene().Tweens();
-                tw.Move(*nodeRef, target, kExchangeLegSeconds)
-                    .SetEase(Ease::InOutSine)
-                    .OnComplete([self, nodeRef, standingHeight, last, moved] {
-                        if (!self || !nodeRef)
-                        {
-                            return;
-                        }
-                        self->GetScene()
-                            .Tweens()
-                            .LocalMoveY(*nodeRef, standingHeight, kExchangeLegSeconds)
-                            .SetEase(Ease::InOutSine)
-                            .OnComplete([self, last, moved] {
-                                if (last && self && self->m_gameManager)
+                    if (!self || !nodeRef)
+                    {
+                        return;
+                    }
+                    TweenManager& tw = self->GetScene().Tweens();
+                    tw.Move(*nodeRef, target, kExchangeLegSeconds)
+                        .SetEase(Ease::InOutSine)
+                        .OnComplete(
+                            [self, nodeRef, standingHeight, last, moved]
+                            {
+                                if (!self || !nodeRef)
                                 {
-                                    self->m_gameManager->OnExchangeAnimEnded(moved);
+                                    return;
                                 }
+                                self->GetScene()
+                                    .Tweens()
+                                    .LocalMoveY(*nodeRef, standingHeight, kExchangeLegSeconds)
+                                    .SetEase(Ease::InOutSine)
+                                    .OnComplete(
+                                        [self, last, moved]
+                                        {
+                                            if (last && self && self->m_gameManager)
+                                            {
+                                                self->m_gameManager->OnExchangeAnimEnded(moved);
+                                            }
+                                        });
                             });
-                    });
-            });
+                });
     }
 }
 

@@ -37,18 +37,20 @@ Routine TargetInfoPanel::CoroutineShowTargetInfo(std::function<void()> action)
         .LocalMove(*targetInfoPanel, goal, kSlideSeconds)
         .SetEase(Ease::OutSine)
         .SetUpdate(true)
-        .OnComplete([self, p, action] {
-            if (!self)
+        .OnComplete(
+            [self, p, action]
             {
-                return;
-            }
-            self->GetNode().SetActive(false);
-            self->targetInfoPanel->SetLocalPosition(p);
-            if (action)
-            {
-                action();
-            }
-        });
+                if (!self)
+                {
+                    return;
+                }
+                self->GetNode().SetActive(false);
+                self->targetInfoPanel->SetLocalPosition(p);
+                if (action)
+                {
+                    action();
+                }
+            });
 }
 
 } // namespace tessera

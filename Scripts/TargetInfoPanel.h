@@ -1,7 +1,6 @@
 #pragma once
 
 #include "engine/Component.h"
-
 #include "engine/Math.h"
 
 #include <functional>

@@ -36,16 +36,21 @@ void Tile::PlayDestroyAnim(std::function<void()> action)
 {
     AudioManager::PlayEffect("TileDestroy");
     Ref<Tile> self(this);
-    GetScene().Tweens().Scale(GetNode(), {0, 0, 0}, 0.5f).OnComplete([self, action = std::move(action)] {
-        if (self)
-        {
-            self->ResetTile();
-        }
-        if (action)
-        {
-            action();
-        }
-    });
+    GetScene()
+        .Tweens()
+        .Scale(GetNode(), {0, 0, 0}, 0.5f)
+        .OnComplete(
+            [self, action = std::move(action)]
+            {
+                if (self)
+                {
+                    self->ResetTile();
+                }
+                if (action)
+                {
+                    action();
+                }
+            });
 }
 
 } // namespace tessera

@@ -168,7 +168,8 @@ void TilesHolder::SpawnTiles(int tilesToSpawn, int colorId)
         }
         else
         {
-            Node& node = GetScene().Instantiate(tilesPrefabs[static_cast<std::size_t>(colorId)], position, {}, &GetNode());
+            Node& node =
+                GetScene().Instantiate(tilesPrefabs[static_cast<std::size_t>(colorId)], position, {}, &GetNode());
             tile = node.GetComponent<Tile>();
             tile->m_pool = m_pool;
         }
@@ -324,7 +325,9 @@ int TilesHolder::CheckLimitReached(int curMatchTileHoldersCount)
     {
         m_colorId = tiles[tiles.size() - static_cast<std::size_t>(n) - 1]->colorId;
     }
-    const char* clip = curMatchTileHoldersCount <= 0 ? "good" : curMatchTileHoldersCount == 1 ? "excellent" : "unbelievable";
+    const char* clip = curMatchTileHoldersCount <= 0   ? "good"
+                       : curMatchTileHoldersCount == 1 ? "excellent"
+                                                       : "unbelievable";
     float multiplier = curMatchTileHoldersCount <= 0 ? 1.0f : curMatchTileHoldersCount == 1 ? 1.5f : 2.0f;
     int amount = static_cast<int>(multiplier * static_cast<float>(n));
     isTilesMatched = true;
@@ -336,12 +339,14 @@ int TilesHolder::CheckLimitReached(int curMatchTileHoldersCount)
         if (i + 1 == n)
         {
             Vec3 lowest = top->GetNode().WorldPosition();
-            top->PlayDestroyAnim([self, lowest, clip, amount] {
-                if (self)
+            top->PlayDestroyAnim(
+                [self, lowest, clip, amount]
                 {
-                    self->CollectionFlight(lowest, clip, amount);
-                }
-            });
+                    if (self)
+                    {
+                        self->CollectionFlight(lowest, clip, amount);
+                    }
+                });
         }
         else
         {
@@ -369,20 +374,26 @@ void TilesHolder::CollectionFlight(Vec3 from, const char* clip, int amount)
     Ref<TilesHolder> self(this);
     Ref<GameManager> game = m_gameManager;
     Ref<Node> tokenRef(token);
-    GetScene().Tweens().Move(*token, target, 0.5f).SetEase(Ease::InOutSine).OnComplete([self, game, tokenRef, amount] {
-        if (game)
-        {
-            game->IncreaseLevelSlider(static_cast<float>(amount));
-        }
-        if (tokenRef)
-        {
-            tokenRef->SetActive(false);
-        }
-        if (self && self->tiles.empty())
-        {
-            self->ResetTilesHolder();
-        }
-    });
+    GetScene()
+        .Tweens()
+        .Move(*token, target, 0.5f)
+        .SetEase(Ease::InOutSine)
+        .OnComplete(
+            [self, game, tokenRef, amount]
+            {
+                if (game)
+                {
+                    game->IncreaseLevelSlider(static_cast<float>(amount));
+                }
+                if (tokenRef)
+                {
+                    tokenRef->SetActive(false);
+                }
+                if (self && self->tiles.empty())
+                {
+                    self->ResetTilesHolder();
+                }
+            });
 }
 
 void TilesHolder::DestroyTiles()
@@ -394,12 +405,14 @@ void TilesHolder::DestroyTiles()
         Tile* tile = tiles.back().Get();
         if (tiles.size() == 1)
         {
-            tile->PlayDestroyAnim([self] {
-                if (self)
+            tile->PlayDestroyAnim(
+                [self]
                 {
-                    self->ResetTilesHolder();
-                }
-            });
+                    if (self)
+                    {
+                        self->ResetTilesHolder();
+                    }
+                });
         }
         else
         {

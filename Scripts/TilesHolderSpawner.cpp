@@ -59,17 +59,19 @@ void TilesHolderSpawner::SlideIn(TilesHolder& holder, bool guided)
         .Tweens()
         .MoveX(node, node.WorldPosition().x - kSlideDistance, kSlideSeconds)
         .SetEase(Ease::InOutSine)
-        .OnComplete([nodeRef, self, guided] {
-            if (!nodeRef)
+        .OnComplete(
+            [nodeRef, self, guided]
             {
-                return;
-            }
-            nodeRef->AddComponent<TileController>();
-            if (guided && self)
-            {
-                self->m_isFirstTime = true;
-            }
-        });
+                if (!nodeRef)
+                {
+                    return;
+                }
+                nodeRef->AddComponent<TileController>();
+                if (guided && self)
+                {
+                    self->m_isFirstTime = true;
+                }
+            });
 }
 
 void TilesHolderSpawner::TryToSpawnTileHolders()
@@ -185,7 +187,8 @@ void TilesHolderSpawner::GuideCheck()
     }
     else
     {
-        PlaneBase* anchor = occupied(planes[11]) ? planes[11].Get() : std::find_if(planes.begin(), planes.end(), occupied)->Get();
+        PlaneBase* anchor =
+            occupied(planes[11]) ? planes[11].Get() : std::find_if(planes.begin(), planes.end(), occupied)->Get();
         for (auto& neighbour : anchor->m_neibors)
         {
             if (neighbour->m_state == PlaneState::Empty)

@@ -11,7 +11,7 @@ namespace tessera
 struct Ray
 {
     Vec3 origin;
-    Vec3 direction;  // unit length
+    Vec3 direction; // unit length
 };
 
 // A perspective camera looking along its node's local -z axis. Screen coordinates are pixels with the
@@ -19,7 +19,7 @@ struct Ray
 class Camera final : public Component
 {
 public:
-    float fieldOfView = 40;  // vertical, degrees
+    float fieldOfView = 40; // vertical, degrees
     float nearClip = 0.3f;
     float farClip = 200;
     Color backgroundColor{0.1f, 0.1f, 0.12f, 1};

@@ -11,10 +11,7 @@ namespace tessera
 class HeadlessDriver
 {
 public:
-    explicit HeadlessDriver(Scene& scene, float step = 1.0f / 60.0f)
-        : m_scene(scene), m_step(step)
-    {
-    }
+    explicit HeadlessDriver(Scene& scene, float step = 1.0f / 60.0f) : m_scene(scene), m_step(step) {}
 
     float StepSeconds() const { return m_step; }
     void StepFrames(int frames)

@@ -27,7 +27,7 @@ struct InputEvent
         KeyDown,
     };
     Type type = Type::PointerMove;
-    Vec2 position;  // screen pixels, origin bottom-left, y up
+    Vec2 position; // screen pixels, origin bottom-left, y up
     float scroll = 0;
     Key key = Key::Escape;
 };

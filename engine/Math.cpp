@@ -23,7 +23,8 @@ Mat4 Mat4::Scale(Vec3 s)
 
 Mat4 Mat4::RotationEuler(Vec3 degrees)
 {
-    auto axis = [](int a, float deg) {
+    auto axis = [](int a, float deg)
+    {
         Mat4 r;
         float c = std::cos(deg * kDegToRad);
         float s = std::sin(deg * kDegToRad);

@@ -206,7 +206,8 @@ void Node::SetWorldPosition(Vec3 p)
     Vec3 origin = m_parent->WorldPosition();
     Vec3 scale = m_parent->LossyScale();
     auto divide = [](float v, float s) { return s != 0 ? v / s : 0.0f; };
-    m_localPosition = {divide(p.x - origin.x, scale.x), divide(p.y - origin.y, scale.y), divide(p.z - origin.z, scale.z)};
+    m_localPosition = {divide(p.x - origin.x, scale.x), divide(p.y - origin.y, scale.y),
+                       divide(p.z - origin.z, scale.z)};
 }
 
 Vec3 Node::LossyScale() const

@@ -63,16 +63,11 @@ public:
     Vec3 TransformPoint(Vec3 local) const;
 
     // Components.
-    template <typename T, typename... Args>
-    T& AddComponent(Args&&... args);
-    template <typename T>
-    T* GetComponent() const;
-    template <typename T>
-    std::vector<T*> GetComponents() const;
-    template <typename T>
-    T* GetComponentInChildren(bool includeInactive = false) const;
-    template <typename T>
-    std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
+    template <typename T, typename... Args> T& AddComponent(Args&&... args);
+    template <typename T> T* GetComponent() const;
+    template <typename T> std::vector<T*> GetComponents() const;
+    template <typename T> T* GetComponentInChildren(bool includeInactive = false) const;
+    template <typename T> std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
     const std::vector<std::unique_ptr<Component>>& Components() const { return m_components; }
 
     bool IsDestroyed() const { return m_destroyed; }
@@ -80,8 +75,7 @@ public:
 private:
     friend class Scene;
     Component& Attach(std::unique_ptr<Component> component);
-    template <typename T>
-    void CollectInChildren(std::vector<T*>& out, bool includeInactive) const;
+    template <typename T> void CollectInChildren(std::vector<T*>& out, bool includeInactive) const;
     void StopRoutinesOfInactiveSubtree();
     bool RefreshActiveInHierarchy() const;
     Vec3 ApplyLocalTransform(Vec3 p) const;
@@ -117,14 +111,12 @@ private:
 namespace tessera
 {
 
-template <typename T, typename... Args>
-T& Node::AddComponent(Args&&... args)
+template <typename T, typename... Args> T& Node::AddComponent(Args&&... args)
 {
     return static_cast<T&>(Attach(std::make_unique<T>(std::forward<Args>(args)...)));
 }
 
-template <typename T>
-T* Node::GetComponent() const
+template <typename T> T* Node::GetComponent() const
 {
     for (const auto& c : m_components)
     {
@@ -136,8 +128,7 @@ T* Node::GetComponent() const
     return nullptr;
 }
 
-template <typename T>
-std::vector<T*> Node::GetComponents() const
+template <typename T> std::vector<T*> Node::GetComponents() const
 {
     std::vector<T*> out;
     for (const auto& c : m_components)
@@ -150,8 +141,7 @@ std::vector<T*> Node::GetComponents() const
     return out;
 }
 
-template <typename T>
-void Node::CollectInChildren(std::vector<T*>& out, bool includeInactive) const
+template <typename T> void Node::CollectInChildren(std::vector<T*>& out, bool includeInactive) const
 {
     if (!includeInactive && !m_active)
     {
@@ -170,8 +160,7 @@ void Node::CollectInChildren(std::vector<T*>& out, bool includeInactive) const
     }
 }
 
-template <typename T>
-std::vector<T*> Node::GetComponentsInChildren(bool includeInactive) const
+template <typename T> std::vector<T*> Node::GetComponentsInChildren(bool includeInactive) const
 {
     std::vector<T*> out;
     if (includeInactive || ActiveInHierarchy())
@@ -181,8 +170,7 @@ std::vector<T*> Node::GetComponentsInChildren(bool includeInactive) const
     return out;
 }
 
-template <typename T>
-T* Node::GetComponentInChildren(bool includeInactive) const
+template <typename T> T* Node::GetComponentInChildren(bool includeInactive) const
 {
     auto all = GetComponentsInChildren<T>(includeInactive);
     return all.empty() ? nullptr : all.front();

@@ -40,7 +40,8 @@ public:
     // The live object behind an id, or null once it has been destroyed.
     static Object* Resolve(ObjectId id)
     {
-        return id.index < s_slots.size() && s_slots[id.index].generation == id.generation ? s_slots[id.index].object : nullptr;
+        return id.index < s_slots.size() && s_slots[id.index].generation == id.generation ? s_slots[id.index].object
+                                                                                          : nullptr;
     }
 
 private:
@@ -52,20 +53,13 @@ private:
 };
 
 // A liveness-checked reference to a scene object: "if S no longer exists" is `!ref`.
-template <typename T>
-class Ref
+template <typename T> class Ref
 {
 public:
     Ref() = default;
     Ref(std::nullptr_t) {}
-    Ref(T* object)
-        : m_id(object ? object->Id() : ObjectId{}), m_cached(object)
-    {
-    }
-    Ref(T& object)
-        : Ref(&object)
-    {
-    }
+    Ref(T* object) : m_id(object ? object->Id() : ObjectId{}), m_cached(object) {}
+    Ref(T& object) : Ref(&object) {}
 
     // A matching generation means the id still names the same object.
     T* Get() const { return m_cached && Object::Resolve(m_id) ? m_cached : nullptr; }

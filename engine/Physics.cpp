@@ -17,8 +17,8 @@ namespace
 
 bool BoundsOverlap(const Collider::Bounds& a, const Collider::Bounds& b)
 {
-    return a.min.x <= b.max.x && b.min.x <= a.max.x && a.min.y <= b.max.y && b.min.y <= a.max.y &&
-           a.min.z <= b.max.z && b.min.z <= a.max.z;
+    return a.min.x <= b.max.x && b.min.x <= a.max.x && a.min.y <= b.max.y && b.min.y <= a.max.y && a.min.z <= b.max.z &&
+           b.min.z <= a.max.z;
 }
 
 std::optional<float> RayBox(const Ray& ray, const Collider::Bounds& b)
@@ -91,7 +91,8 @@ std::optional<float> CylinderCollider::Raycast(const Ray& ray) const
     Vec3 c = WorldCenter();
     float r = WorldRadius();
     std::optional<float> best;
-    auto consider = [&](float t) {
+    auto consider = [&](float t)
+    {
         if (t >= 0 && (!best || t < *best))
         {
             best = t;
@@ -320,8 +321,8 @@ private:
     float m_size = 1;
     int m_columns = 1;
     int m_rows = 1;
-    std::vector<std::size_t> m_starts;    // square s holds m_triggers[m_starts[s]] up to m_starts[s + 1]
-    std::vector<std::size_t> m_triggers;  // places in the trigger list, square by square
+    std::vector<std::size_t> m_starts;   // square s holds m_triggers[m_starts[s]] up to m_starts[s + 1]
+    std::vector<std::size_t> m_triggers; // places in the trigger list, square by square
 };
 
 // Only pairs with a trigger in them report, so each trigger is tested against every other collider once. Pairs

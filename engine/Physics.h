@@ -19,7 +19,7 @@ class Collider : public Component
 {
 public:
     bool isTrigger = false;
-    Vec3 center;  // local offset of the shape's centre
+    Vec3 center; // local offset of the shape's centre
 
     struct Bounds
     {
@@ -72,10 +72,7 @@ struct RaycastHit
 class Physics
 {
 public:
-    explicit Physics(Scene& scene)
-        : m_scene(scene)
-    {
-    }
+    explicit Physics(Scene& scene) : m_scene(scene) {}
 
     void StepTriggers();
     // Every hit, triggers included, in the colliders' creation order (not sorted by distance).

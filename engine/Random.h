@@ -10,10 +10,7 @@ namespace tessera
 class Random
 {
 public:
-    explicit Random(std::uint64_t seed = 1)
-        : m_engine(seed)
-    {
-    }
+    explicit Random(std::uint64_t seed = 1) : m_engine(seed) {}
 
     void Seed(std::uint64_t seed) { m_engine.seed(seed); }
 

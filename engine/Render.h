@@ -33,10 +33,7 @@ class Material
 {
 public:
     Material() = default;
-    Material(std::string name, Color color)
-        : name(std::move(name)), color(color)
-    {
-    }
+    Material(std::string name, Color color) : name(std::move(name)), color(color) {}
 
     std::string name;
     Color color;

@@ -31,11 +31,7 @@ public:
     };
     using Handle = coro::coroutine_handle<promise_type>;
 
-    Routine(Routine&& other) noexcept
-        : m_handle(other.m_handle)
-    {
-        other.m_handle = nullptr;
-    }
+    Routine(Routine&& other) noexcept : m_handle(other.m_handle) { other.m_handle = nullptr; }
     Routine& operator=(Routine&&) = delete;
     ~Routine()
     {
@@ -53,10 +49,7 @@ public:
     }
 
 private:
-    explicit Routine(Handle handle)
-        : m_handle(handle)
-    {
-    }
+    explicit Routine(Handle handle) : m_handle(handle) {}
     Handle m_handle;
 };
 
@@ -93,10 +86,7 @@ class RoutineHandle
 {
 public:
     RoutineHandle() = default;
-    explicit RoutineHandle(std::shared_ptr<RoutineState> state)
-        : m_state(std::move(state))
-    {
-    }
+    explicit RoutineHandle(std::shared_ptr<RoutineState> state) : m_state(std::move(state)) {}
 
     explicit operator bool() const { return m_state != nullptr; }
     bool IsRunning() const { return m_state && !m_state->finished; }
@@ -111,10 +101,7 @@ private:
 class RoutineScheduler
 {
 public:
-    explicit RoutineScheduler(const long& frameCount)
-        : m_frameCount(frameCount)
-    {
-    }
+    explicit RoutineScheduler(const long& frameCount) : m_frameCount(frameCount) {}
     ~RoutineScheduler();
     RoutineScheduler(const RoutineScheduler&) = delete;
     RoutineScheduler& operator=(const RoutineScheduler&) = delete;
@@ -162,14 +149,10 @@ struct WaitForFrame : detail::WaitAwaiterBase
 };
 
 // Resumes in the first frame in which the time since the wait began reaches the duration.
-template <WaitKind Kind>
-struct SecondsAwaiter : detail::WaitAwaiterBase
+template <WaitKind Kind> struct SecondsAwaiter : detail::WaitAwaiterBase
 {
     float seconds;
-    explicit SecondsAwaiter(float s)
-        : seconds(s)
-    {
-    }
+    explicit SecondsAwaiter(float s) : seconds(s) {}
     void await_suspend(Routine::Handle h) const
     {
         RoutineState& s = *h.promise().state;
@@ -188,10 +171,7 @@ using WaitForSecondsRealtime = SecondsAwaiter<WaitKind::RealSeconds>;
 struct WaitUntil
 {
     std::function<bool()> condition;
-    explicit WaitUntil(std::function<bool()> c)
-        : condition(std::move(c))
-    {
-    }
+    explicit WaitUntil(std::function<bool()> c) : condition(std::move(c)) {}
     bool await_ready() const { return condition(); }
     void await_suspend(Routine::Handle h)
     {

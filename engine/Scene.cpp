@@ -11,11 +11,8 @@ namespace tessera
 {
 
 Scene::Scene(Services services, std::uint64_t seed)
-    : m_services(services),
-      m_random(seed),
-      m_routines(m_time.frameCount),
-      m_tweens(std::make_unique<TweenManager>(m_time.frameCount)),
-      m_physics(std::make_unique<Physics>(*this)),
+    : m_services(services), m_random(seed), m_routines(m_time.frameCount),
+      m_tweens(std::make_unique<TweenManager>(m_time.frameCount)), m_physics(std::make_unique<Physics>(*this)),
       m_ui(std::make_unique<UiSystem>(*this))
 {
 }

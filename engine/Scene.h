@@ -66,15 +66,13 @@ public:
     void DontDestroyOnLoad(Node& node);
     // The first scene: a builder that the scene runs now and again on every LoadFirstScene.
     void SetBuilder(std::function<void(Scene&)> builder);
-    void LoadFirstScene();   // takes effect at the end of the frame
+    void LoadFirstScene(); // takes effect at the end of the frame
     void BuildNow();
 
     // Lookups over active nodes, in creation order.
     Node* Find(const std::string& name) const;
-    template <typename T>
-    T* FindObjectOfType() const;
-    template <typename T>
-    std::vector<T*> FindObjectsOfType(bool includeInactive = false) const;
+    template <typename T> T* FindObjectOfType() const;
+    template <typename T> std::vector<T*> FindObjectsOfType(bool includeInactive = false) const;
     const std::vector<Node*>& Roots() const { return m_roots; }
     // Every collider and canvas of the scene in creation order, active or not: the per-frame systems walk these.
     const std::vector<Collider*>& Colliders() const { return m_colliders; }
@@ -127,8 +125,7 @@ private:
     void AddRoot(Node& node);
     void RemoveRoot(Node& node);
     // The components that are a T (live or not) in creation order, each with its T pointer.
-    template <typename T>
-    const std::vector<std::pair<Component*, void*>>& ComponentsOfType() const;
+    template <typename T> const std::vector<std::pair<Component*, void*>>& ComponentsOfType() const;
     friend class Node;
 
     // What a type lookup found, kept until the next component is added or removed: a lookup asks every component
@@ -150,7 +147,7 @@ private:
 
     std::vector<std::unique_ptr<Node>> m_nodes;
     std::vector<Node*> m_roots;
-    std::vector<Component*> m_components;  // creation order
+    std::vector<Component*> m_components; // creation order
     std::uint64_t m_componentsVersion = 1;
     // Bumped whenever a node is switched on or off or moves in the tree: nodes keep their activity until then.
     std::uint64_t m_hierarchyVersion = 1;
@@ -172,8 +169,7 @@ private:
     int m_screenHeight = 1920;
 };
 
-template <typename T>
-const std::vector<std::pair<Component*, void*>>& Scene::ComponentsOfType() const
+template <typename T> const std::vector<std::pair<Component*, void*>>& Scene::ComponentsOfType() const
 {
     TypeLookup& lookup = m_typeLookups[std::type_index(typeid(T))];
     if (lookup.componentsVersion != m_componentsVersion)
@@ -191,8 +187,7 @@ const std::vector<std::pair<Component*, void*>>& Scene::ComponentsOfType() const
     return lookup.matches;
 }
 
-template <typename T>
-T* Scene::FindObjectOfType() const
+template <typename T> T* Scene::FindObjectOfType() const
 {
     for (const auto& [c, t] : ComponentsOfType<T>())
     {
@@ -204,8 +199,7 @@ T* Scene::FindObjectOfType() const
     return nullptr;
 }
 
-template <typename T>
-std::vector<T*> Scene::FindObjectsOfType(bool includeInactive) const
+template <typename T> std::vector<T*> Scene::FindObjectsOfType(bool includeInactive) const
 {
     std::vector<T*> out;
     for (const auto& [c, t] : ComponentsOfType<T>())

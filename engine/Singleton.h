@@ -8,8 +8,7 @@ namespace tessera
 
 // A component that lives once per run: the first instance becomes `instance` and survives scene loads; a later
 // duplicate removes its own node. Returns whether the candidate is the instance.
-template <typename T>
-bool ClaimSingleton(Ref<T>& instance, T& candidate)
+template <typename T> bool ClaimSingleton(Ref<T>& instance, T& candidate)
 {
     if (instance && instance.Get() != &candidate)
     {

@@ -63,36 +63,42 @@ Tween TweenManager::Move(Node& node, Vec3 worldTarget, float duration)
 {
     Vec3 from = node.WorldPosition();
     Ref<Node> ref(node);
-    return Add(node, duration, [ref, from, worldTarget](float t) { ref->SetWorldPosition(Lerp(from, worldTarget, t)); });
+    return Add(node, duration,
+               [ref, from, worldTarget](float t) { ref->SetWorldPosition(Lerp(from, worldTarget, t)); });
 }
 
 Tween TweenManager::MoveX(Node& node, float worldX, float duration)
 {
     float from = node.WorldPosition().x;
     Ref<Node> ref(node);
-    return Add(node, duration, [ref, from, worldX](float t) {
-        Vec3 p = ref->WorldPosition();
-        p.x = Lerp(from, worldX, t);
-        ref->SetWorldPosition(p);
-    });
+    return Add(node, duration,
+               [ref, from, worldX](float t)
+               {
+                   Vec3 p = ref->WorldPosition();
+                   p.x = Lerp(from, worldX, t);
+                   ref->SetWorldPosition(p);
+               });
 }
 
 Tween TweenManager::LocalMove(Node& node, Vec3 localTarget, float duration)
 {
     Vec3 from = node.LocalPosition();
     Ref<Node> ref(node);
-    return Add(node, duration, [ref, from, localTarget](float t) { ref->SetLocalPosition(Lerp(from, localTarget, t)); });
+    return Add(node, duration,
+               [ref, from, localTarget](float t) { ref->SetLocalPosition(Lerp(from, localTarget, t)); });
 }
 
 Tween TweenManager::LocalMoveY(Node& node, float localY, float duration)
 {
     float from = node.LocalPosition().y;
     Ref<Node> ref(node);
-    return Add(node, duration, [ref, from, localY](float t) {
-        Vec3 p = ref->LocalPosition();
-        p.y = Lerp(from, localY, t);
-        ref->SetLocalPosition(p);
-    });
+    return Add(node, duration,
+               [ref, from, localY](float t)
+               {
+                   Vec3 p = ref->LocalPosition();
+                   p.y = Lerp(from, localY, t);
+                   ref->SetLocalPosition(p);
+               });
 }
 
 Tween TweenManager::LocalJump(Node& node, Vec3 localTarget, float jumpPower, int numJumps, float duration)
@@ -100,16 +106,18 @@ Tween TweenManager::LocalJump(Node& node, Vec3 localTarget, float jumpPower, int
     Vec3 from = node.LocalPosition();
     Ref<Node> ref(node);
     int jumps = std::max(1, numJumps);
-    return Add(node, duration, [ref, from, localTarget, jumpPower, jumps](float t) {
-        float phase = std::fmod(t * static_cast<float>(jumps), 1.0f);
-        if (t >= 1)
-        {
-            phase = 0;
-        }
-        Vec3 p = Lerp(from, localTarget, t);
-        p.y += jumpPower * 4 * phase * (1 - phase);
-        ref->SetLocalPosition(p);
-    });
+    return Add(node, duration,
+               [ref, from, localTarget, jumpPower, jumps](float t)
+               {
+                   float phase = std::fmod(t * static_cast<float>(jumps), 1.0f);
+                   if (t >= 1)
+                   {
+                       phase = 0;
+                   }
+                   Vec3 p = Lerp(from, localTarget, t);
+                   p.y += jumpPower * 4 * phase * (1 - phase);
+                   ref->SetLocalPosition(p);
+               });
 }
 
 Tween TweenManager::LocalRotate(Node& node, Vec3 eulerTarget, float duration)
@@ -119,7 +127,8 @@ Tween TweenManager::LocalRotate(Node& node, Vec3 eulerTarget, float duration)
     Vec3 e = node.LocalEulerAngles();
     Vec3 from{wrap(e.x), wrap(e.y), wrap(e.z)};
     Ref<Node> ref(node);
-    return Add(node, duration, [ref, from, eulerTarget](float t) { ref->SetLocalEulerAngles(Lerp(from, eulerTarget, t)); });
+    return Add(node, duration,
+               [ref, from, eulerTarget](float t) { ref->SetLocalEulerAngles(Lerp(from, eulerTarget, t)); });
 }
 
 Tween TweenManager::Scale(Node& node, Vec3 target, float duration)

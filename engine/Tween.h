@@ -39,7 +39,7 @@ struct TweenState
     bool killed = false;
     bool completed = false;
     long createdFrame = 0;
-    std::function<void(float)> apply;  // eased progress 0..1
+    std::function<void(float)> apply; // eased progress 0..1
     std::vector<std::function<void()>> onComplete;
 };
 
@@ -48,10 +48,7 @@ class Tween
 {
 public:
     Tween() = default;
-    explicit Tween(std::shared_ptr<TweenState> state)
-        : m_state(std::move(state))
-    {
-    }
+    explicit Tween(std::shared_ptr<TweenState> state) : m_state(std::move(state)) {}
 
     Tween& SetEase(Ease ease)
     {
@@ -87,10 +84,7 @@ private:
 class TweenManager
 {
 public:
-    explicit TweenManager(const long& frameCount)
-        : m_frameCount(frameCount)
-    {
-    }
+    explicit TweenManager(const long& frameCount) : m_frameCount(frameCount) {}
 
     Tween Move(Node& node, Vec3 worldTarget, float duration);
     Tween MoveX(Node& node, float worldX, float duration);

@@ -39,10 +39,7 @@ constexpr Range kLockLevel{1, 100};
 class Reader
 {
 public:
-    explicit Reader(std::string file)
-        : m_file(std::move(file))
-    {
-    }
+    explicit Reader(std::string file) : m_file(std::move(file)) {}
 
     json Load(const std::string& path) const
     {
@@ -149,11 +146,15 @@ public:
         {
             Fail(field, "expected a colour like \"#RRGGBB\"");
         }
-        auto channel = [&s](int i) { return static_cast<float>(std::stoi(s.substr(static_cast<std::size_t>(i), 2), nullptr, 16)) / 255.0f; };
+        auto channel = [&s](int i)
+        { return static_cast<float>(std::stoi(s.substr(static_cast<std::size_t>(i), 2), nullptr, 16)) / 255.0f; };
         return {channel(1), channel(3), channel(5), 1};
     }
 
-    Color ColorField(const json& object, const std::string& name) const { return ColorAt(Field(object, name, ""), name); }
+    Color ColorField(const json& object, const std::string& name) const
+    {
+        return ColorAt(Field(object, name, ""), name);
+    }
 
     std::vector<Color> Colors(const json& object, const std::string& name, std::size_t minimum) const
     {

@@ -38,7 +38,8 @@ using namespace palette;
 
 NodeTemplate CellTemplate(const GameData& data, const MaterialRef& groundMat, const MaterialRef& lockMat)
 {
-    return [groundMat, lockMat, &data](Scene& scene, Node* parent) -> Node& {
+    return [groundMat, lockMat, &data](Scene& scene, Node* parent) -> Node&
+    {
         Node& cell = scene.CreateNode("Hexa", parent);
         auto& renderer = cell.AddComponent<MeshRenderer>();
         renderer.mesh = "cell";
@@ -54,7 +55,7 @@ NodeTemplate CellTemplate(const GameData& data, const MaterialRef& groundMat, co
         Node& overlay = scene.CreateNode("LockOverlay", &cell);
         auto& canvas = overlay.AddComponent<Canvas>();
         canvas.anchorToParent = true;
-        canvas.sortOrder = -1;  // under the interface, so open panels cover the lock buttons
+        canvas.sortOrder = -1; // under the interface, so open panels cover the lock buttons
         overlay.SetActive(false);
         Node& button = scene.CreateNode("LockButton", &overlay);
         auto& image = button.AddComponent<Image>();
@@ -72,7 +73,8 @@ NodeTemplate CellTemplate(const GameData& data, const MaterialRef& groundMat, co
 
 NodeTemplate TileTemplate(int colorId, const MaterialRef& material)
 {
-    return [colorId, material](Scene& scene, Node* parent) -> Node& {
+    return [colorId, material](Scene& scene, Node* parent) -> Node&
+    {
         Node& node = scene.CreateNode("Tile" + std::to_string(colorId), parent);
         node.AddComponent<Tile>().colorId = colorId;
         auto& renderer = node.AddComponent<MeshRenderer>();
@@ -87,7 +89,8 @@ NodeTemplate TileTemplate(int colorId, const MaterialRef& material)
 
 NodeTemplate StackTemplate(std::vector<NodeTemplate> tilesPrefabs, Ref<Node> tokenLayer)
 {
-    return [tilesPrefabs, tokenLayer](Scene& scene, Node* parent) -> Node& {
+    return [tilesPrefabs, tokenLayer](Scene& scene, Node* parent) -> Node&
+    {
         Node& node = scene.CreateNode("Stack", parent);
         auto& holder = node.AddComponent<TilesHolder>();
         holder.tilesPrefabs = tilesPrefabs;
@@ -254,8 +257,10 @@ void BuildGameScene(Scene& scene, const GameData& data)
     scene.CreateNode("AlreadyTilesSpawner").AddComponent<AlreadyTilesSpawner>().tileHolderPrefab = stackPrefab;
 
     Ref<GameManager> g(game);
-    auto call = [g](void (GameManager::*method)()) {
-        return [g, method] {
+    auto call = [g](void (GameManager::*method)())
+    {
+        return [g, method]
+        {
             if (g)
             {
                 (g.Get()->*method)();
@@ -265,12 +270,13 @@ void BuildGameScene(Scene& scene, const GameData& data)
 
     // Top bar: settings, level, progress, gold.
     Node& top = ui.Group(root, "TopBar", {0, 820});
-    ui.MakeButton(&top, "SettingsButton", {-440, 40}, {130, 130}, kPanel, "", call(&GameManager::onSettingsButtonClicked));
+    ui.MakeButton(&top, "SettingsButton", {-440, 40}, {130, 130}, kPanel, "",
+                  call(&GameManager::onSettingsButtonClicked));
     ui.IconImage(top.FindChild("SettingsButton"), "Gear", {0, 0}, 80, icons::kGear);
     game.levelText = Bind(ui.Label(&top, "LevelText", {0, 70}, "Level 1", 72, kWhite, true));
     Node& bar = ui.Group(&top, "ProgressBar", {0, -40});
     auto& slider = bar.AddComponent<Slider>();
-    slider.size = {600, 56};  // clear of the shop button at its right end
+    slider.size = {600, 56}; // clear of the shop button at its right end
     slider.fillColor = kAccent;
     slider.backColor = {0, 0, 0, 0.35f};
     game.slider = Bind(slider);
@@ -287,7 +293,8 @@ void BuildGameScene(Scene& scene, const GameData& data)
     // Items along the bottom, each with its count label and its video badge.
     Node& items = ui.Group(root, "Items", {0, -830});
     auto itemButton = [&](const std::string& name, float x, const char* icon, std::function<void()> onClick,
-                          Ref<Text>& label, Ref<Image>& badge) -> Button& {
+                          Ref<Text>& label, Ref<Image>& badge) -> Button&
+    {
         Button& button = ui.MakeButton(&items, name, {x, 0}, {190, 190}, kPanelLight, "", std::move(onClick));
         ui.IconImage(&button.GetNode(), "Icon", {0, 0}, 120, icon, kInk);
         // The count label is its own node (a red disc with the number); the badge is the child "Video".
@@ -304,11 +311,14 @@ void BuildGameScene(Scene& scene, const GameData& data)
         badge = Bind(video);
         return button;
     };
-    game.m_removeButton = Bind(itemButton("RemoveButton", -300, icons::kRemove, nullptr, game.m_removeText, game.m_removeVideoImage));
-    game.m_exchangeButton = Bind(itemButton("ExchangeButton", 0, icons::kExchange, call(&GameManager::OnItemExchangeClicked),
-                                            game.m_exchangeText, game.m_exchangeVideoImage));
-    game.m_respawnButton = Bind(itemButton("RespawnButton", 300, icons::kRespawn, call(&GameManager::OnItemRespawnClicked),
-                                           game.m_respawnText, game.m_respawnVideoImage));
+    game.m_removeButton =
+        Bind(itemButton("RemoveButton", -300, icons::kRemove, nullptr, game.m_removeText, game.m_removeVideoImage));
+    game.m_exchangeButton =
+        Bind(itemButton("ExchangeButton", 0, icons::kExchange, call(&GameManager::OnItemExchangeClicked),
+                        game.m_exchangeText, game.m_exchangeVideoImage));
+    game.m_respawnButton =
+        Bind(itemButton("RespawnButton", 300, icons::kRespawn, call(&GameManager::OnItemRespawnClicked),
+                        game.m_respawnText, game.m_respawnVideoImage));
     // Tips and feedback.
     Node& tipsNode = scene.CreateNode("TipsManager");
     auto& tips = tipsNode.AddComponent<TipsManager>();
@@ -322,7 +332,8 @@ void BuildGameScene(Scene& scene, const GameData& data)
         tip.GetNode().SetActive(false);
         tips.tips.emplace_back(tip.GetNode());
     }
-    auto banner = [&](const std::string& name, Vec2 at, const std::string& text, Color color) -> Node& {
+    auto banner = [&](const std::string& name, Vec2 at, const std::string& text, Color color) -> Node&
+    {
         Image& panel = ui.Panel(root, name, at, {760, 140}, color, 70);
         panel.raycastTarget = false;
         ui.Label(&panel.GetNode(), "Text", {0, 0}, text, 64, kWhite, true, {740, 120});
@@ -354,7 +365,8 @@ void BuildGameScene(Scene& scene, const GameData& data)
     bannerBack.raycastTarget = false;
     ui.Label(&bannerBack.GetNode(), "Title", {0, 70}, "Target", 56, kAccent, true);
     targetInfo.targetInfoPanel = bannerBack.GetNode();
-    targetInfo.targetInfoText = Bind(ui.Label(&bannerBack.GetNode(), "Value", {0, -30}, "30", 110, kWhite, true, {760, 140}));
+    targetInfo.targetInfoText =
+        Bind(ui.Label(&bannerBack.GetNode(), "Value", {0, -30}, "30", 110, kWhite, true, {760, 140}));
     game.targetInfoPanel = bannerRoot;
 
     // Cards lie above the token layer: the guide hand and flying tokens never show through an open card.
@@ -373,10 +385,18 @@ void BuildGameScene(Scene& scene, const GameData& data)
     Node& reward = panel("RewardPanel", "Level complete!", 720);
     ui.IconImage(card(reward), "Coin", {-90, 90}, 120, icons::kCoin, kAccent);
     game.m_rewardText = Bind(ui.Label(card(reward), "RewardText", {60, 90}, "x30", 84, kInk, true, {300, 120}));
-    ui.MakeButton(card(reward), "ClaimButton", {0, -80}, {520, 130}, kGreen, "Claim", [g] { if (g) g->OnRewardClaimClicked(false); });
-    Button& doubleClaim = ui.MakeButton(card(reward), "DoubleClaimButton", {0, -240}, {520, 130}, kBlue, "Claim x2", [g] {
-        if (g) g->OnRewardClaimClicked(true);
-    });
+    ui.MakeButton(card(reward), "ClaimButton", {0, -80}, {520, 130}, kGreen, "Claim",
+                  [g]
+                  {
+                      if (g)
+                          g->OnRewardClaimClicked(false);
+                  });
+    Button& doubleClaim = ui.MakeButton(card(reward), "DoubleClaimButton", {0, -240}, {520, 130}, kBlue, "Claim x2",
+                                        [g]
+                                        {
+                                            if (g)
+                                                g->OnRewardClaimClicked(true);
+                                        });
     videoBadge(doubleClaim, -200);
     game.m_rewardPanel = reward;
     Image& coin = ui.IconImage(&tokenLayer, "RewardCoin", {540, 960}, 110, icons::kCoin, kAccent);
@@ -417,7 +437,8 @@ void BuildGameScene(Scene& scene, const GameData& data)
         Bind(ui.MakeSwitch(card(settings), "VibrateToggle", {0, 110}, "Vibration", call(&GameManager::VibrateToggle)));
     game.soundEffectToggle = Bind(ui.MakeSwitch(card(settings), "SoundEffectToggle", {0, -40}, "Sound effects",
                                                 call(&GameManager::SoundEffectToggle)));
-    ui.MakeButton(card(settings), "CloseButton", {0, -220}, {520, 120}, kGreen, "Resume", call(&GameManager::onCloseSettingsButtonClicked));
+    ui.MakeButton(card(settings), "CloseButton", {0, -220}, {520, 120}, kGreen, "Resume",
+                  call(&GameManager::onCloseSettingsButtonClicked));
     // Erasing every stored key asks first; the question lies on top of the button that opens it.
     Ref<Node> confirm(ui.Group(card(settings), "ResetConfirm", {0, -380}));
     ui.MakeButton(card(settings), "ResetButton", {0, -380}, {520, 110}, {0.55f, 0.58f, 0.66f, 1}, "Reset progress",
@@ -476,15 +497,22 @@ void BuildGameScene(Scene& scene, const GameData& data)
                           g->OnShopButtonClicked(false);
                   });
     game.m_shopPanel = shop;
-    ui.MakeButton(&top, "ShopButton", {400, -70}, {160, 80}, kPanel, "Shop", [g] { if (g) g->OnShopButtonClicked(true); });
+    ui.MakeButton(&top, "ShopButton", {400, -70}, {160, 80}, kPanel, "Shop",
+                  [g]
+                  {
+                      if (g)
+                          g->OnShopButtonClicked(true);
+                  });
 
     Node& collectPanel = panel("CollectPanel", "Thanks for coming back!", 600);
-    game.m_collectButton = Bind(ui.MakeButton(card(collectPanel), "CollectButton", {0, -120}, {520, 130}, kGreen, "Collect", nullptr));
+    game.m_collectButton =
+        Bind(ui.MakeButton(card(collectPanel), "CollectButton", {0, -120}, {520, 130}, kGreen, "Collect", nullptr));
     game.m_collectPanel = collectPanel;
     BuildRankPanels(ui, &panelLayer, game);
     ui.MakeButton(&top, "RankButton", {-440, -110}, {110, 110}, kPanel, "", call(&GameManager::ShowRankPanel));
     ui.IconImage(top.FindChild("RankButton"), "Trophy", {0, 0}, 70, icons::kTrophy, kAccent);
-    ui.MakeButton(&top, "GroupRankButton", {-440, -240}, {110, 110}, kPanel, "", call(&GameManager::OnGroupRankButtonClicked));
+    ui.MakeButton(&top, "GroupRankButton", {-440, -240}, {110, 110}, kPanel, "",
+                  call(&GameManager::OnGroupRankButtonClicked));
     ui.IconImage(top.FindChild("GroupRankButton"), "Star", {0, 0}, 70, icons::kStar, kAccent);
 
     game.vedioSprite = Icon(icons::kVideo);

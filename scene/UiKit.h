@@ -33,8 +33,7 @@ inline constexpr Color kShade{0, 0, 0, 0.55f};
 
 SpriteRef Icon(const char* name);
 
-template <typename T>
-Ref<T> Bind(T& component)
+template <typename T> Ref<T> Bind(T& component)
 {
     return Ref<T>(component);
 }

@@ -541,8 +541,8 @@ void Canvas2D::DrawLine(Vec2 from, Vec2 to, float width, Color colour)
     float dy = to.y - from.y;
     float length = std::sqrt(dx * dx + dy * dy);
     float halfWidth = width * 0.5f;
-    ShapeGpu shape = NewShape(Kind::Line, {(from.x + to.x) * 0.5f, (from.y + to.y) * 0.5f},
-                              {length * 0.5f + halfWidth, halfWidth});
+    ShapeGpu shape =
+        NewShape(Kind::Line, {(from.x + to.x) * 0.5f, (from.y + to.y) * 0.5f}, {length * 0.5f + halfWidth, halfWidth});
     if (length > 0)
     {
         shape.axis[0] = dx / length;

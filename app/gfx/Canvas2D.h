@@ -60,8 +60,8 @@ inline constexpr int kIconCount = 13;
 // One glyph of a font atlas placed on screen; filled in by Font.
 struct GlyphQuad
 {
-    Rect rect;             // screen rectangle
-    float u0 = 0;          // atlas coordinates, v = 0 at the atlas' top row
+    Rect rect;    // screen rectangle
+    float u0 = 0; // atlas coordinates, v = 0 at the atlas' top row
     float v0 = 0;
     float u1 = 0;
     float v1 = 0;
@@ -71,8 +71,8 @@ struct GlyphQuad
 struct CanvasStats
 {
     int drawCalls = 0;
-    int shapes = 0;  // instances drawn
-    int culled = 0;  // instances dropped because they fell outside the clip
+    int shapes = 0; // instances drawn
+    int culled = 0; // instances dropped because they fell outside the clip
 };
 
 class Canvas2D
@@ -131,14 +131,14 @@ private:
 
     struct ShapeGpu
     {
-        float rect[4];   // centre x, centre y, half width, half height
-        float axis[4];   // cos, sin of the shape's rotation, kind, texture slot
+        float rect[4]; // centre x, centre y, half width, half height
+        float axis[4]; // cos, sin of the shape's rotation, kind, texture slot
         float color0[4];
         float color1[4];
         float border[4];
         float params[4];
         float uv[4];
-        float clip[4];   // left, bottom, right, top
+        float clip[4]; // left, bottom, right, top
     };
 
     ShapeGpu NewShape(Kind kind, Vec2 centre, Vec2 halfSize) const;

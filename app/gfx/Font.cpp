@@ -53,7 +53,7 @@ struct Glyph
     int advance = 0; // font units
     int atlasX = 0;
     int atlasY = 0;
-    int width = 0;   // baked pixels, padding included
+    int width = 0; // baked pixels, padding included
     int height = 0;
     int xOffset = 0; // baked pixels from the pen position to the bitmap's left edge
     int yOffset = 0; // baked pixels from the baseline to the bitmap's top edge, y down
@@ -142,8 +142,7 @@ struct Font::Impl
     }
 
     // Walks one line calling visit(glyph, penX) with penX in pixels from the line start; returns the width.
-    template <typename Visit>
-    float Layout(std::string_view line, float px, Visit&& visit) const
+    template <typename Visit> float Layout(std::string_view line, float px, Visit&& visit) const
     {
         float scale = unitsToPx * px;
         float pen = 0;
@@ -316,27 +315,31 @@ struct Font::Impl
         float outline = std::min(style.outline, (kPadding - 1) * k);
         float atlasW = kAtlasWidth;
         auto atlasH = static_cast<float>(atlasHeight);
-        Layout(line, style.px, [&](const Glyph& glyph, float pen) {
-            if (glyph.width == 0)
-            {
-                return;
-            }
-            GlyphQuad quad;
-            float top = origin.y - static_cast<float>(glyph.yOffset) * k;
-            float height = static_cast<float>(glyph.height) * k;
-            quad.rect = {origin.x + pen + static_cast<float>(glyph.xOffset) * k, top - height,
-                         static_cast<float>(glyph.width) * k, height};
-            quad.u0 = static_cast<float>(glyph.atlasX) / atlasW;
-            quad.v0 = static_cast<float>(glyph.atlasY) / atlasH;
-            quad.u1 = static_cast<float>(glyph.atlasX + glyph.width) / atlasW;
-            quad.v1 = static_cast<float>(glyph.atlasY + glyph.height) / atlasH;
-            quad.distanceScale = distanceScale;
-            canvas.DrawGlyph(atlas, quad, style.colour, outline, style.outlineColour);
-        });
+        Layout(line, style.px,
+               [&](const Glyph& glyph, float pen)
+               {
+                   if (glyph.width == 0)
+                   {
+                       return;
+                   }
+                   GlyphQuad quad;
+                   float top = origin.y - static_cast<float>(glyph.yOffset) * k;
+                   float height = static_cast<float>(glyph.height) * k;
+                   quad.rect = {origin.x + pen + static_cast<float>(glyph.xOffset) * k, top - height,
+                                static_cast<float>(glyph.width) * k, height};
+                   quad.u0 = static_cast<float>(glyph.atlasX) / atlasW;
+                   quad.v0 = static_cast<float>(glyph.atlasY) / atlasH;
+                   quad.u1 = static_cast<float>(glyph.atlasX + glyph.width) / atlasW;
+                   quad.v1 = static_cast<float>(glyph.atlasY + glyph.height) / atlasH;
+                   quad.distanceScale = distanceScale;
+                   canvas.DrawGlyph(atlas, quad, style.colour, outline, style.outlineColour);
+               });
     }
 };
 
-Font::Font(std::unique_ptr<Impl> impl) : m_impl(std::move(impl)) {}
+Font::Font(std::unique_ptr<Impl> impl) : m_impl(std::move(impl))
+{
+}
 Font::Font(Font&&) noexcept = default;
 Font& Font::operator=(Font&&) noexcept = default;
 Font::~Font() = default;

@@ -33,11 +33,11 @@ enum class VAlign
 
 struct TextStyle
 {
-    float px = 24;                     // font size in pixels (the em square, as in CSS)
+    float px = 24; // font size in pixels (the em square, as in CSS)
     Color colour{1, 1, 1, 1};
     Align align = Align::Left;
     VAlign valign = VAlign::Baseline;
-    float outline = 0;                 // outline width in pixels, up to about px / 8
+    float outline = 0; // outline width in pixels, up to about px / 8
     Color outlineColour{0, 0, 0, 1};
 };
 

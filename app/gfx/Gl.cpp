@@ -83,7 +83,9 @@ GlProgram::~GlProgram()
     }
 }
 
-GlProgram::GlProgram(GlProgram&& other) noexcept : m_id(std::exchange(other.m_id, 0)) {}
+GlProgram::GlProgram(GlProgram&& other) noexcept : m_id(std::exchange(other.m_id, 0))
+{
+}
 
 GlProgram& GlProgram::operator=(GlProgram&& other) noexcept
 {
@@ -181,7 +183,9 @@ GlVertexArray::~GlVertexArray()
     }
 }
 
-GlVertexArray::GlVertexArray(GlVertexArray&& other) noexcept : m_id(std::exchange(other.m_id, 0)) {}
+GlVertexArray::GlVertexArray(GlVertexArray&& other) noexcept : m_id(std::exchange(other.m_id, 0))
+{
+}
 
 GlVertexArray& GlVertexArray::operator=(GlVertexArray&& other) noexcept
 {

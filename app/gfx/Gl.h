@@ -4,7 +4,6 @@
 // touched so the same code runs on WebGL 2.
 
 #include <GLES3/gl3.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -58,8 +57,7 @@ public:
     void Reserve(std::size_t bytes, GLenum usage = GL_DYNAMIC_DRAW);
     void Upload(const void* data, std::size_t bytes, GLenum usage = GL_DYNAMIC_DRAW);
 
-    template <typename T>
-    void Upload(std::span<const T> items, GLenum usage = GL_DYNAMIC_DRAW)
+    template <typename T> void Upload(std::span<const T> items, GLenum usage = GL_DYNAMIC_DRAW)
     {
         Upload(items.data(), items.size_bytes(), usage);
     }

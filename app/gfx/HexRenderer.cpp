@@ -332,11 +332,10 @@ bool HexRenderer::Init(std::string& error)
 {
     m_prismProgram = GlProgram::Build("hex prisms", Source(kPrismVertex), Source(kPrismFragment), error);
     m_shadowProgram = GlProgram::Build("contact shadows", Source(kShadowVertex), Source(kShadowFragment), error);
-    m_backgroundProgram =
-        GlProgram::Build("backdrop", Source(kBackgroundVertex), Source(kBackgroundFragment), error);
+    m_backgroundProgram = GlProgram::Build("backdrop", Source(kBackgroundVertex), Source(kBackgroundFragment), error);
     m_groundProgram = GlProgram::Build("ground", Source(kGroundVertex), Source(kGroundFragment), error);
-    m_ready = m_prismProgram.Valid() && m_shadowProgram.Valid() && m_backgroundProgram.Valid() &&
-              m_groundProgram.Valid();
+    m_ready =
+        m_prismProgram.Valid() && m_shadowProgram.Valid() && m_backgroundProgram.Valid() && m_groundProgram.Valid();
     if (!m_ready)
     {
         return false;
@@ -358,7 +357,8 @@ void HexRenderer::BuildPrismMesh()
     // seen from outside, which lets back faces be culled.
     std::vector<PrismVertex> vertices;
     std::vector<std::uint16_t> indices;
-    auto vertex = [&](Vec3 unit, Vec3 bevel, Vec3 normal) {
+    auto vertex = [&](Vec3 unit, Vec3 bevel, Vec3 normal)
+    {
         vertices.push_back({{unit.x, unit.y, unit.z}, {bevel.x, bevel.y, bevel.z}, {normal.x, normal.y, normal.z}});
         return static_cast<std::uint16_t>(vertices.size() - 1);
     };
@@ -417,8 +417,8 @@ void HexRenderer::BuildPrismMesh()
     m_prismVertices.Upload(std::span<const PrismVertex>(vertices), GL_STATIC_DRAW);
     m_prismIndices.Upload(std::span<const std::uint16_t>(indices), GL_STATIC_DRAW);
 
-    for (auto [vao, instances] : {std::pair{&m_prismVao, &m_opaqueInstances},
-                                  std::pair{&m_translucentVao, &m_translucentInstances}})
+    for (auto [vao, instances] :
+         {std::pair{&m_prismVao, &m_opaqueInstances}, std::pair{&m_translucentVao, &m_translucentInstances}})
     {
         vao->Bind();
         m_prismVertices.Bind();
@@ -548,9 +548,10 @@ void HexRenderer::AddShadow(Vec3 position, float radius, float strength)
 
 void HexRenderer::SortByDepth(std::vector<PrismGpu>& prisms, bool farthestFirst) const
 {
-    auto depth = [this](const PrismGpu& p) {
-        Vec4 clip = m_viewProjection * Vec4{p.positionBevel[0], p.positionBevel[1] + 0.5f * p.rotation1[3],
-                                            p.positionBevel[2], 1};
+    auto depth = [this](const PrismGpu& p)
+    {
+        Vec4 clip = m_viewProjection *
+                    Vec4{p.positionBevel[0], p.positionBevel[1] + 0.5f * p.rotation1[3], p.positionBevel[2], 1};
         return clip.w != 0 ? clip.z / clip.w : clip.z;
     };
     std::vector<std::pair<float, PrismGpu>> keyed;

@@ -23,15 +23,15 @@ inline constexpr int kLockSymbol = kSymbolCount; // the padlock drawn on a locke
 // centre spacing 2.0 leaves a small gutter between cells at scale 1.
 struct PrismInstance
 {
-    Vec3 position;            // centre of the bottom face, world units
-    Vec3 rotationDegrees;     // Euler angles, same convention as Mat4::RotationEuler (used for flips)
-    Vec3 scale{1, 1, 1};      // x and z: circumradius (keep them equal so the hex stays regular), y: height
-    Color color;              // sRGB; alpha below 1 draws the prism translucent (e.g. a placement preview)
-    int symbol = kNoSymbol;   // glyph on the top face, 0..9, so colours can be told apart without hue
-    float glow = 0;           // 0..1, lights the prism up (the highlighted target cell)
-    float progress = 0;       // 0..1, radial fill swept clockwise over the top face (a lock being opened)
-    float bevel = 0.05f;      // chamfer of the top edge in world units; kept constant under y scaling so
-                              // thin tiles and tall cells get the same crisp highlight
+    Vec3 position;          // centre of the bottom face, world units
+    Vec3 rotationDegrees;   // Euler angles, same convention as Mat4::RotationEuler (used for flips)
+    Vec3 scale{1, 1, 1};    // x and z: circumradius (keep them equal so the hex stays regular), y: height
+    Color color;            // sRGB; alpha below 1 draws the prism translucent (e.g. a placement preview)
+    int symbol = kNoSymbol; // glyph on the top face, 0..9, so colours can be told apart without hue
+    float glow = 0;         // 0..1, lights the prism up (the highlighted target cell)
+    float progress = 0;     // 0..1, radial fill swept clockwise over the top face (a lock being opened)
+    float bevel = 0.05f;    // chamfer of the top edge in world units; kept constant under y scaling so
+                            // thin tiles and tall cells get the same crisp highlight
 };
 
 // Light intensities are linear (not sRGB). With the defaults a top face under a high light shows about its
@@ -41,9 +41,9 @@ struct Lighting
     Color light{0.78f, 0.76f, 0.72f, 1};      // directional light, slightly warm
     Color skyAmbient{0.36f, 0.38f, 0.44f, 1}; // ambient reaching faces that look up, slightly cool
     Color groundAmbient{0.16f, 0.14f, 0.16f, 1};
-    float rim = 0.22f;                        // silhouette brightening that lifts stacks off the board
+    float rim = 0.22f; // silhouette brightening that lifts stacks off the board
     float specular = 0.12f;
-    Color shadow{0.10f, 0.09f, 0.18f, 1};     // tint of the contact shadows (sRGB)
+    Color shadow{0.10f, 0.09f, 0.18f, 1}; // tint of the contact shadows (sRGB)
 };
 
 // A round floor under the board fading out into the backdrop.

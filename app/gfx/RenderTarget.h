@@ -6,7 +6,6 @@
 // silhouettes.
 
 #include <GLES3/gl3.h>
-
 #include <string>
 
 namespace tessera::gfx

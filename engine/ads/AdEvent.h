@@ -14,10 +14,7 @@ class Subscription
 {
 public:
     Subscription() = default;
-    explicit Subscription(std::shared_ptr<void> slot)
-        : m_slot(std::move(slot))
-    {
-    }
+    explicit Subscription(std::shared_ptr<void> slot) : m_slot(std::move(slot)) {}
 
     void Reset() { m_slot.reset(); }
     explicit operator bool() const { return m_slot != nullptr; }
@@ -28,8 +25,7 @@ private:
 
 // An SDK event: handlers run in subscription order. A handler may subscribe or unsubscribe others while the
 // event is being raised; those changes apply from the next raise.
-template <typename... Args>
-class Event
+template <typename... Args> class Event
 {
 public:
     using Handler = std::function<void(const Args&...)>;

@@ -18,8 +18,7 @@ const char* FormatName(AdFormat format)
 }
 
 HouseAdNetwork::HouseAdNetwork(HouseAdSettings settings, std::uint64_t seed)
-    : m_settings(std::move(settings)),
-      m_random(seed)
+    : m_settings(std::move(settings)), m_random(seed)
 {
 }
 

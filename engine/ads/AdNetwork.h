@@ -57,8 +57,8 @@ inline constexpr int kErrorFrequencyCapped = -25;
 struct FillResult
 {
     bool filled = false;
-    float latencySeconds = 0;  // real seconds until the answer arrives
-    ErrorInfo error;           // why nothing was filled
+    float latencySeconds = 0; // real seconds until the answer arrives
+    ErrorInfo error;          // why nothing was filled
     std::string creative;
     double revenue = 0;
 };

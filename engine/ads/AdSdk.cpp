@@ -76,21 +76,25 @@ void AdSdk::SetOverlay(AdOverlay& overlay)
     Ref<AdSdk> self(this);
     if (overlay.closeButton)
     {
-        overlay.closeButton->AddListener([self] {
-            if (self)
+        overlay.closeButton->AddListener(
+            [self]
             {
-                self->CloseShownAd();
-            }
-        });
+                if (self)
+                {
+                    self->CloseShownAd();
+                }
+            });
     }
     if (overlay.body)
     {
-        overlay.body->AddListener([self] {
-            if (self)
+        overlay.body->AddListener(
+            [self]
             {
-                self->ClickShownAd();
-            }
-        });
+                if (self)
+                {
+                    self->ClickShownAd();
+                }
+            });
     }
     overlay.Hide();
 }

@@ -71,10 +71,7 @@ public:
 
     void Update() override {}
 
-    bool IsSilent() const override
-    {
-        return true;
-    }
+    bool IsSilent() const override { return true; }
 
     std::string CurrentClipName(int source) const override
     {
@@ -122,10 +119,7 @@ private:
         return source >= 1 && source <= static_cast<int>(m_sources.size()) ? &m_sources[source - 1] : nullptr;
     }
 
-    const SourceState* Find(int source) const
-    {
-        return const_cast<SilentAudioDevice*>(this)->Find(source);
-    }
+    const SourceState* Find(int source) const { return const_cast<SilentAudioDevice*>(this)->Find(source); }
 
     std::vector<SourceState> m_sources;
 };

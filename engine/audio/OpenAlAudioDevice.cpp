@@ -3,7 +3,6 @@
 #include "engine/Log.h"
 
 #include <AL/alext.h>
-
 #include <cstdint>
 
 namespace tessera

@@ -4,7 +4,6 @@
 
 #include <AL/al.h>
 #include <AL/alc.h>
-
 #include <memory>
 #include <string>
 #include <unordered_map>

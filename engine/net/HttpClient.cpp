@@ -1,9 +1,8 @@
 #include "engine/net/HttpClient.h"
 
-#include <curl/curl.h>
-
 #include <algorithm>
 #include <cmath>
+#include <curl/curl.h>
 #include <limits>
 #include <mutex>
 #include <utility>
@@ -91,10 +90,7 @@ public:
     Transfer& operator=(const Transfer&) = delete;
 
     // At shutdown: a name lookup still running is abandoned instead of joined, so a slow DNS cannot hold up exit.
-    void SkipSlowCleanup()
-    {
-        curl_easy_setopt(m_easy, CURLOPT_QUICK_EXIT, 1L);
-    }
+    void SkipSlowCleanup() { curl_easy_setopt(m_easy, CURLOPT_QUICK_EXIT, 1L); }
 
     Finished Complete(CURLcode result)
     {
@@ -200,10 +196,7 @@ public:
         m_multi = curl_multi_init();
     }
 
-    ~HttpWorker()
-    {
-        curl_multi_cleanup(m_multi);
-    }
+    ~HttpWorker() { curl_multi_cleanup(m_multi); }
 
     HttpWorker(const HttpWorker&) = delete;
     HttpWorker& operator=(const HttpWorker&) = delete;
@@ -229,10 +222,7 @@ public:
         return std::exchange(m_finished, {});
     }
 
-    void Wake()
-    {
-        curl_multi_wakeup(m_multi);
-    }
+    void Wake() { curl_multi_wakeup(m_multi); }
 
     void Stop()
     {

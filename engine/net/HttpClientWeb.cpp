@@ -248,8 +248,7 @@ std::shared_ptr<HttpRequest> HttpClient::Get(const std::string& url, HttpOptions
     emscripten_fetch_attr_init(&attributes);
     std::strcpy(attributes.requestMethod, "GET");
     attributes.attributes = EMSCRIPTEN_FETCH_LOAD_TO_MEMORY;
-    attributes.timeoutMSecs =
-        static_cast<unsigned>(std::max(1L, std::lround(options.totalTimeoutSeconds * 1000.0)));
+    attributes.timeoutMSecs = static_cast<unsigned>(std::max(1L, std::lround(options.totalTimeoutSeconds * 1000.0)));
     attributes.onsuccess = &OnSuccess;
     attributes.onerror = &OnError;
     attributes.userData = new Transfer{m_worker, request, options.maxBytes, options.picture};

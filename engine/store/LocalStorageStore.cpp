@@ -16,14 +16,18 @@ namespace
 
 // A page that forbids storage (private windows, blocked cookies) throws; the game then plays unsaved.
 EM_JS(char*, StorageGet, (const char* key), {
-    try {
+    try
+    {
         var value = window.localStorage.getItem(UTF8ToString(key));
-        if (value === null) return 0;
+        if (value == = null)
+            return 0;
         var size = lengthBytesUTF8(value) + 1;
         var text = _malloc(size);
         stringToUTF8(value, text, size);
         return text;
-    } catch (e) {
+    }
+    catch (e)
+    {
         return 0;
     }
 });
@@ -78,8 +82,7 @@ std::optional<std::string> Read(const std::string& item)
 
 } // namespace
 
-LocalStorageStore::LocalStorageStore(std::string prefix)
-    : m_prefix(std::move(prefix))
+LocalStorageStore::LocalStorageStore(std::string prefix) : m_prefix(std::move(prefix))
 {
 }
 

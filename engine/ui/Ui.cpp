@@ -111,8 +111,8 @@ float Canvas::ScaleFactor() const
 
 void Canvas::Layout(int screenWidth, int screenHeight)
 {
-    float scale = std::min(static_cast<float>(screenWidth) / referenceSize.x,
-                           static_cast<float>(screenHeight) / referenceSize.y);
+    float scale =
+        std::min(static_cast<float>(screenWidth) / referenceSize.x, static_cast<float>(screenHeight) / referenceSize.y);
     GetNode().SetLocalScale({scale, scale, 1});
     Camera* camera = GetScene().MainCamera();
     Node* parent = GetNode().Parent();

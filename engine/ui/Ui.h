@@ -91,7 +91,7 @@ public:
     float cornerRadius = 24;
     Color borderColor{0, 0, 0, 0};
     float borderWidth = 0;
-    Color gradientTop{0, 0, 0, 0};  // alpha 0: no gradient
+    Color gradientTop{0, 0, 0, 0}; // alpha 0: no gradient
 };
 
 // Anything that takes clicks: pressed on press, clicked on release over the same control.
@@ -129,7 +129,7 @@ class Toggle final : public Selectable
 public:
     bool isOn = true;
     void AddListener(std::function<void(bool)> listener) { m_listeners.push_back(std::move(listener)); }
-    void SetIsOn(bool on);  // notifies listeners when the value changes
+    void SetIsOn(bool on); // notifies listeners when the value changes
     void SetIsOnWithoutNotify(bool on) { isOn = on; }
     void OnClick() override { SetIsOn(!isOn); }
 
@@ -169,17 +169,14 @@ public:
 private:
     void Apply();
     std::vector<std::function<void(Vec2)>> m_listeners;
-    float m_offset = 0;  // reference units scrolled down from the top
+    float m_offset = 0; // reference units scrolled down from the top
 };
 
 // Routes pointer events to the topmost control under the pointer, before the world sees them.
 class UiSystem
 {
 public:
-    explicit UiSystem(Scene& scene)
-        : m_scene(scene)
-    {
-    }
+    explicit UiSystem(Scene& scene) : m_scene(scene) {}
 
     void Layout();
     // True when the event belongs to the interface (a press over a blocking element and what follows it).

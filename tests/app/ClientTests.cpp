@@ -508,9 +508,7 @@ TEST_P(PointingTest, ReleasesWithoutATargetPutTheStackBackInTheTrayAtOnce)
     // A and B side by side in a row: the grip's offset (mostly towards the camera) keeps the point between them
     // within reach of both.
     auto sideBySide = [&](const PlaneBase& cell, const Ref<PlaneBase>& n)
-    {
-        return empty(*n) && std::fabs(n->GetNode().WorldPosition().z - cell.GetNode().WorldPosition().z) < 0.1f;
-    };
+    { return empty(*n) && std::fabs(n->GetNode().WorldPosition().z - cell.GetNode().WorldPosition().z) < 0.1f; };
     PlaneBase& a = first(
         [&](const PlaneBase& cell)
         {

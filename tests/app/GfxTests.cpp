@@ -9,13 +9,12 @@
 #include "app/gfx/RenderTarget.h"
 
 #include <GLFW/glfw3.h>
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <optional>
 #include <string>
 #include <vector>
@@ -314,7 +313,8 @@ TEST_F(GfxTest, TopFaceSymbolsAreTellApartAtTwentyPixels)
     const Color colour{0.95f, 0.78f, 0.30f, 1};
     // A cell 48 px across leaves each symbol about 20 px.
     const float halfExtent = 0.9f * kSize / 48.0f;
-    auto render = [&](int symbol) {
+    auto render = [&](int symbol)
+    {
         Clear(m_clear);
         renderer.Begin(TopDownCamera(halfExtent), {0, -1, 0});
         PrismInstance tile = Tile({0, 0, 0}, colour);
@@ -366,7 +366,8 @@ TEST_F(GfxTest, ProgressSweepsClockwiseFromTwelveOClock)
     renderer.Flush();
 
     Frame frame;
-    auto brightness = [&](Vec3 world) {
+    auto brightness = [&](Vec3 world)
+    {
         auto [x, y] = Project(viewProjection, world);
         Rgba p = frame.At(x, y);
         return p.r + p.g + p.b;
@@ -398,7 +399,8 @@ TEST_F(GfxTest, BackdropGroundAndContactShadowLayerUp)
     Frame frame;
     ExpectColourNear(frame.At(kSize / 2, kSize - 1), sky, 3, "backdrop top");
     ExpectColourNear(frame.At(kSize / 2, 0), floor, 3, "backdrop bottom");
-    auto brightness = [&](Vec3 world) {
+    auto brightness = [&](Vec3 world)
+    {
         auto [x, y] = Project(viewProjection, world);
         Rgba p = frame.At(x, y);
         return p.r + p.g + p.b;
@@ -414,7 +416,8 @@ TEST_F(GfxTest, MultisampledTargetSmoothsPrismSilhouettes)
     ASSERT_TRUE(renderer.Init(error)) << error;
     // Without a bevel and lit from straight above, the top face is one flat colour: any pixel between it and the
     // background is an edge blended by multisampling.
-    auto partialPixels = [&](int samples) {
+    auto partialPixels = [&](int samples)
+    {
         RenderTarget target = RenderTarget::Create(kSize, kSize, samples, error);
         EXPECT_TRUE(target.Valid()) << error;
         target.Bind();

@@ -6,9 +6,8 @@
 #include "engine/ui/Ui.h"
 #include "support/HouseAdFill.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
+#include <gtest/gtest.h>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,8 +24,7 @@ constexpr const char* kUnit = "0123456789abcdef";
 class AdSdkTest : public ::testing::Test
 {
 protected:
-    AdSdkTest()
-        : scene(Services{nullptr, nullptr, nullptr, &sink})
+    AdSdkTest() : scene(Services{nullptr, nullptr, nullptr, &sink})
     {
         sdk = &scene.CreateNode("Sdk").AddComponent<AdSdk>();
         Node& root = scene.CreateNode("Overlay");
@@ -55,11 +53,12 @@ protected:
     {
         FormatEvents& e = sdk->Events(format);
         std::string name = FormatName(format);
-        auto log = [this, name](const std::string& what) { return [this, name, what](const auto&...) { events.push_back(name + " " + what); }; };
+        auto log = [this, name](const std::string& what)
+        { return [this, name, what](const auto&...) { events.push_back(name + " " + what); }; };
         subscriptions.push_back(e.loaded.Subscribe(log("loaded")));
-        subscriptions.push_back(e.loadFailed.Subscribe([this, name](const std::string&, const ErrorInfo& error) {
-            events.push_back(name + " load failed " + std::to_string(error.code));
-        }));
+        subscriptions.push_back(
+            e.loadFailed.Subscribe([this, name](const std::string&, const ErrorInfo& error)
+                                   { events.push_back(name + " load failed " + std::to_string(error.code)); }));
         subscriptions.push_back(e.displayed.Subscribe(log("displayed")));
         subscriptions.push_back(e.displayFailed.Subscribe(log("display failed")));
         subscriptions.push_back(e.clicked.Subscribe(log("clicked")));
@@ -130,7 +129,7 @@ TEST_F(AdSdkTest, ALoadAnswersAfterTheNetworksLatencyAndTheAdIsReadyUntilShown)
     sdk->SetNetwork(network);
     Initialise();
     sdk->Load(AdFormat::Interstitial, kUnit);
-    sdk->Load(AdFormat::Interstitial, kUnit);  // already loading: no second request
+    sdk->Load(AdFormat::Interstitial, kUnit); // already loading: no second request
     driver.RunSeconds(0.9f);
     EXPECT_FALSE(sdk->IsReady(AdFormat::Interstitial, kUnit));
     driver.RunSeconds(0.2f);
@@ -215,9 +214,9 @@ TEST_F(AdSdkTest, AShownRewardedAdCountsDownOnRealTimeGrantsTheRewardAtTheEndAnd
     Click(*overlay->closeButton);
     EXPECT_FALSE(overlay->IsOpen());
     EXPECT_FALSE(sdk->IsShowing());
-    EXPECT_EQ(events, (std::vector<std::string>{"rewarded loaded", "rewarded displayed", "rewarded revenue",
-                                                "rewarded clicked", "interstitial display failed", "rewarded reward",
-                                                "rewarded hidden"}));
+    EXPECT_EQ(events,
+              (std::vector<std::string>{"rewarded loaded", "rewarded displayed", "rewarded revenue", "rewarded clicked",
+                                        "interstitial display failed", "rewarded reward", "rewarded hidden"}));
 }
 
 TEST_F(AdSdkTest, TheHouseNetworksFillAndFailureRatesAreSettingsAndItsDrawsRepeatWithTheSeed)

@@ -3,8 +3,6 @@
 #include "engine/audio/Synth.h"
 #include "support/WaveFile.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -14,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <iterator>
 #include <numbers>
 #include <string>

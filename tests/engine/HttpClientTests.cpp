@@ -1,11 +1,10 @@
 #include "engine/net/HttpClient.h"
 
-#include <gtest/gtest.h>
-#include <httplib.h>
-
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <gtest/gtest.h>
+#include <httplib.h>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -208,9 +207,12 @@ TEST(HttpClientTest, RefusesOtherSchemesAndBadUrlsWithoutTouchingTheNetwork)
     LocalServer server;
     HttpClient client;
     const std::string port = std::to_string(server.Port());
-    const std::vector<std::string> urls = {"file:///etc/hostname", "ftp://127.0.0.1:" + port + "/hello",
-                                           "gopher://127.0.0.1:" + port + "/", "127.0.0.1:" + port + "/hello",
-                                           "http://", ""};
+    const std::vector<std::string> urls = {"file:///etc/hostname",
+                                           "ftp://127.0.0.1:" + port + "/hello",
+                                           "gopher://127.0.0.1:" + port + "/",
+                                           "127.0.0.1:" + port + "/hello",
+                                           "http://",
+                                           ""};
     std::size_t failures = 0;
     for (const std::string& url : urls)
     {

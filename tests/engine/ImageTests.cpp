@@ -301,7 +301,8 @@ TEST(ImageTest, MalformedImagesAreNotEncoded)
 // gigabytes or copy from null.
 TEST(DecodeImage, RefusesTheFuzzersReproducers)
 {
-    for (const char* name : {"jpeg-huffman-table-overflow.jpg", "png-idat-length-2gb.png", "png-empty-chunk-null-copy.png"})
+    for (const char* name :
+         {"jpeg-huffman-table-overflow.jpg", "png-idat-length-2gb.png", "png-empty-chunk-null-copy.png"})
     {
         std::ifstream in(std::string(TESSERA_TEST_DIR) + "/fuzz/reproducers/" + name, std::ios::binary);
         ASSERT_TRUE(in) << name;

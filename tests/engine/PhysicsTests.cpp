@@ -4,7 +4,6 @@
 #include "engine/ui/Ui.h"
 
 #include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 
@@ -184,7 +183,7 @@ TEST(Pointer, PressDragReleaseReachTheNearestSolidColliderOrItsAncestorsHandler)
     auto& log = stack.AddComponent<PointerLog>();
     Node& tile = w.scene.CreateNode("tile", &stack);
     tile.SetLocalPosition({0, 2, 0});
-    tile.AddComponent<BoxCollider>();  // nearest to the camera, without a handler of its own
+    tile.AddComponent<BoxCollider>(); // nearest to the camera, without a handler of its own
 
     Input& input = w.scene.GetInput();
     input.PointerDown(w.ScreenOf({0, 0, 0}));
@@ -193,7 +192,7 @@ TEST(Pointer, PressDragReleaseReachTheNearestSolidColliderOrItsAncestorsHandler)
     input.PointerMove({10, 10});
     w.driver.StepFrames(2);
     EXPECT_FALSE(input.GetMouseButtonDown());
-    input.PointerUp({10, 10});  // released far away: still reaches the pressed stack
+    input.PointerUp({10, 10}); // released far away: still reaches the pressed stack
     w.driver.StepFrames(1);
     EXPECT_EQ(log.events, (std::vector<std::string>{"down", "drag", "up"}));
 }
@@ -212,7 +211,7 @@ TEST(Pointer, APressOverABlockingControlDoesNotReachTheWorld)
     button.size = {400, 400};
     int clicks = 0;
     button.AddListener([&] { ++clicks; });
-    w.driver.StepFrames(1);  // lays the canvas out
+    w.driver.StepFrames(1); // lays the canvas out
 
     Vec2 centre = w.ScreenOf({0, 0, 0});
     w.scene.GetInput().PointerDown(centre);

@@ -2,7 +2,6 @@
 #include "engine/Scene.h"
 
 #include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 
@@ -117,7 +116,7 @@ struct WaitCase
     float seconds;
     bool real;
     float timeScale;
-    const char* expectedEnd;  // frame of the end step, or "" when it never ends in 10 frames
+    const char* expectedEnd; // frame of the end step, or "" when it never ends in 10 frames
 };
 
 class SecondsWait : public ::testing::TestWithParam<WaitCase>
@@ -140,12 +139,12 @@ TEST_P(SecondsWait, EndsOnTheExpectedFrame)
 }
 
 INSTANTIATE_TEST_SUITE_P(Waits, SecondsWait,
-                         ::testing::Values(WaitCase{0.05f, false, 1, "3"},     // 0.05 s at 60 fps is 3 frames
+                         ::testing::Values(WaitCase{0.05f, false, 1, "3"}, // 0.05 s at 60 fps is 3 frames
                                            WaitCase{0.1f, false, 1, "6"},
-                                           WaitCase{0.0f, false, 1, "1"},      // still yields to the next frame
-                                           WaitCase{0.05f, false, 0.5f, "6"},  // scaled time runs at half speed
-                                           WaitCase{0.05f, false, 0, ""},      // a paused game freezes it
-                                           WaitCase{0.05f, true, 0, "3"}));    // real time ignores the pause
+                                           WaitCase{0.0f, false, 1, "1"},     // still yields to the next frame
+                                           WaitCase{0.05f, false, 0.5f, "6"}, // scaled time runs at half speed
+                                           WaitCase{0.05f, false, 0, ""},     // a paused game freezes it
+                                           WaitCase{0.05f, true, 0, "3"}));   // real time ignores the pause
 
 TEST(Routine, NestedRoutineIsAwaitedAndParentContinuesInTheSameFrame)
 {
@@ -170,9 +169,9 @@ TEST(Routine, StoppingEndsItAndDestroysItsLocals)
     f.recorder.StopCoroutine(handle);
     f.driver.StepFrames(2);
     EXPECT_EQ(f.recorder.log, (std::vector<std::string>{"tick@1", "tick@2", "locals destroyed"}));
-    EXPECT_TRUE(handle);  // a kept handle still holds the ended routine
+    EXPECT_TRUE(handle); // a kept handle still holds the ended routine
     EXPECT_FALSE(handle.IsRunning());
-    f.recorder.StopCoroutine(handle);  // stopping an ended routine does nothing
+    f.recorder.StopCoroutine(handle); // stopping an ended routine does nothing
 }
 
 TEST(Routine, StopAllAndDeactivationStopEveryRoutineOfTheComponent)

@@ -2,7 +2,6 @@
 #include "engine/Scene.h"
 
 #include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 
@@ -16,10 +15,7 @@ std::vector<std::string> g_events;
 class Probe final : public Component
 {
 public:
-    explicit Probe(std::string tag)
-        : m_tag(std::move(tag))
-    {
-    }
+    explicit Probe(std::string tag) : m_tag(std::move(tag)) {}
     void Awake() override { g_events.push_back("awake " + m_tag); }
     void Start() override { g_events.push_back("start " + m_tag); }
     void Update() override { g_events.push_back("update " + m_tag); }
@@ -41,10 +37,12 @@ protected:
 
 TEST_F(SceneTest, EveryCreationStepOfALoadedSceneRunsBeforeAnyFirstFrameStep)
 {
-    scene.SetBuilder([](Scene& s) {
-        s.CreateNode("a").AddComponent<Probe>("a");
-        s.CreateNode("b").AddComponent<Probe>("b");
-    });
+    scene.SetBuilder(
+        [](Scene& s)
+        {
+            s.CreateNode("a").AddComponent<Probe>("a");
+            s.CreateNode("b").AddComponent<Probe>("b");
+        });
     scene.BuildNow();
     driver.StepFrames(1);
     EXPECT_EQ(g_events, (std::vector<std::string>{"awake a", "awake b", "start a", "start b", "update a", "update b"}));
@@ -81,8 +79,8 @@ TEST_F(SceneTest, DestructionIsDeferredToTheEndOfTheFrame)
     driver.StepFrames(1);
     g_events.clear();
     scene.Destroy(child);
-    EXPECT_TRUE(childRef);                 // still answers until the frame ends
-    EXPECT_EQ(parent.ChildCount(), 1);     // a walk over the children still sees it
+    EXPECT_TRUE(childRef);             // still answers until the frame ends
+    EXPECT_EQ(parent.ChildCount(), 1); // a walk over the children still sees it
     driver.StepFrames(1);
     EXPECT_FALSE(childRef);
     EXPECT_FALSE(probe);
@@ -169,10 +167,12 @@ TEST_F(SceneTest, ActivityAndTurnsOfAParentReachItsSubtreeAsSoonAsTheyChange)
 TEST_F(SceneTest, ReloadingRebuildsTheSceneButKeepsSurvivingNodes)
 {
     int builds = 0;
-    scene.SetBuilder([&builds](Scene& s) {
-        ++builds;
-        s.CreateNode("level").AddComponent<Probe>("level");
-    });
+    scene.SetBuilder(
+        [&builds](Scene& s)
+        {
+            ++builds;
+            s.CreateNode("level").AddComponent<Probe>("level");
+        });
     scene.BuildNow();
     Node& keeper = scene.CreateNode("keeper");
     scene.DontDestroyOnLoad(keeper);

@@ -33,8 +33,8 @@ public:
     TempFolder()
     {
         const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = std::string("tessera-") + test->test_suite_name() + "-" + test->name() + "-" +
-                           std::to_string(getpid());
+        std::string name =
+            std::string("tessera-") + test->test_suite_name() + "-" + test->name() + "-" + std::to_string(getpid());
         std::replace(name.begin(), name.end(), '/', '_');
         m_path = fs::temp_directory_path() / name;
         fs::remove_all(m_path);
@@ -487,8 +487,10 @@ void WriteRandomBytes(const fs::path& path)
 // forbids writing): kept as it was, it would lose the player's progress at every start.
 std::function<void(const fs::path&)> CopyReproducer(const std::string& name)
 {
-    return [name](const fs::path& path) {
-        fs::copy_file(fs::path(TESSERA_TEST_DIR) / "fuzz" / "reproducers" / name, path, fs::copy_options::overwrite_existing);
+    return [name](const fs::path& path)
+    {
+        fs::copy_file(fs::path(TESSERA_TEST_DIR) / "fuzz" / "reproducers" / name, path,
+                      fs::copy_options::overwrite_existing);
     };
 }
 

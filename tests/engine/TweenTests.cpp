@@ -37,9 +37,10 @@ TEST(Tween, CompletesOnTheFrameItsDurationIsReached)
 {
     Fixture f;
     long completedFrame = -1;
-    f.scene.Tweens().LocalMove(f.node, {0, 3, 0}, 0.5f).SetEase(Ease::Linear).OnComplete([&] {
-        completedFrame = f.scene.GetTime().frameCount;
-    });
+    f.scene.Tweens()
+        .LocalMove(f.node, {0, 3, 0}, 0.5f)
+        .SetEase(Ease::Linear)
+        .OnComplete([&] { completedFrame = f.scene.GetTime().frameCount; });
     f.driver.StepFrames(15);
     EXPECT_NEAR(f.node.LocalPosition().y, 1.5f, 1e-4f);
     f.driver.StepFrames(15);
@@ -77,7 +78,7 @@ TEST(Tween, RotationTo360IsOneFullTurnAndAJumpArcsAboveThePath)
     f.scene.Tweens().LocalJump(f.node, {0, 0, 2}, 3.0f, 1, 0.5f).SetEase(Ease::Linear);
     f.driver.StepFrames(15);
     EXPECT_NEAR(f.node.LocalEulerAngles().x, 180, 1e-3f);
-    EXPECT_NEAR(f.node.LocalPosition().y, 3.0f, 1e-3f);  // the top of the arc at half time
+    EXPECT_NEAR(f.node.LocalPosition().y, 3.0f, 1e-3f); // the top of the arc at half time
     f.driver.StepFrames(15);
     EXPECT_NEAR(f.node.LocalEulerAngles().x, 360, 1e-3f);
     EXPECT_NEAR(f.node.LocalPosition().y, 0, 1e-5f);

@@ -13,7 +13,8 @@ namespace tessera::fuzz
 // One scratch folder per fuzzing process, emptied before every input.
 inline const std::filesystem::path& ScratchFolder()
 {
-    static const std::filesystem::path folder = [] {
+    static const std::filesystem::path folder = []
+    {
         std::string pattern = (std::filesystem::temp_directory_path() / "tessera-fuzz-XXXXXX").string();
         if (mkdtemp(pattern.data()) == nullptr)
         {
@@ -34,8 +35,8 @@ inline void EmptyScratchFolder()
 
 inline void WriteBytes(const std::filesystem::path& file, const std::uint8_t* data, std::size_t size)
 {
-    std::ofstream(file, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(data),
-                                                                  static_cast<std::streamsize>(size));
+    std::ofstream(file, std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
 }
 
 // Stops the fuzzer with a message: a broken promise of the code under test, not a crash of its own.

@@ -1,11 +1,9 @@
 #include "ItemsFixture.h"
-
 #include "engine/Log.h"
 #include "engine/ads/AdOverlay.h"
 
-#include <gtest/gtest.h>
-
 #include <array>
+#include <gtest/gtest.h>
 
 using namespace tessera;
 using namespace tessera::ads;
@@ -206,10 +204,10 @@ TEST(AdsManager, TheRewardSlotKeepsItsCallbackAndTheNextRequestReplacesIt)
     std::vector<std::string> runs;
     g.Game().ShowVedioAds([&runs] { runs.push_back("first"); });
     g.driver.StepFrames(1);
-    ads.ShowRewardedAd();  // the slot still holds the first callback
+    ads.ShowRewardedAd(); // the slot still holds the first callback
     g.driver.StepFrames(1);
     g.Game().ShowVedioAds([&runs] { runs.push_back("second"); });
-    g.Game().ShowVedioAds();  // no action: nothing is shown and the slot is kept
+    g.Game().ShowVedioAds(); // no action: nothing is shown and the slot is kept
     EXPECT_EQ(runs, (std::vector<std::string>{"first", "first", "second"}));
     EXPECT_TRUE(ads.getVedioAdRewardEvent);
 }
@@ -226,7 +224,7 @@ TEST(AdsManager, AHouseAdvertisementCoversTheGameAndGrantsItsRewardWhenItsCountd
     settings.rewardedSeconds = 3;
     ItemsGame g(StoreWith({{"Level", 2}}), true, 1, std::make_shared<HouseAdNetwork>(settings));
     AdOverlay& overlay = *g.scene.FindObjectOfType<AdOverlay>();
-    ASSERT_TRUE(overlay.IsOpen());  // the app-open advertisement, shown since 0.75 s
+    ASSERT_TRUE(overlay.IsOpen()); // the app-open advertisement, shown since 0.75 s
     EXPECT_FALSE(overlay.closeButton->GetNode().ActiveSelf());
     g.driver.RunSeconds(0.6f);
     g.Press(*overlay.closeButton);

@@ -1,15 +1,12 @@
 #include "ItemsFixture.h"
-
 #include "Scripts/AnalyticsManager.h"
 #include "engine/Analytics.h"
-
-#include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
 #include <filesystem>
 #include <fstream>
 #include <functional>
-
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 #include <unistd.h>
 
 using namespace tessera;
@@ -54,8 +51,10 @@ TEST(Analytics, WinsAndNextReportTheirEventsLevelByLevel)
 {
     ItemsGame g(StoreWith({}));
     std::vector<std::string> seenAtInterstitial;
-    Subscription s = g.Sdk().Events(AdFormat::Interstitial).displayed.Subscribe(
-        [&](const std::string&, const AdInfo&) { seenAtInterstitial = g.events.events; });
+    Subscription s =
+        g.Sdk()
+            .Events(AdFormat::Interstitial)
+            .displayed.Subscribe([&](const std::string&, const AdInfo&) { seenAtInterstitial = g.events.events; });
     for (int level = 1; level <= 31; ++level)
     {
         SCOPED_TRACE(level);
@@ -103,7 +102,8 @@ TEST(Analytics, RewardEventsComeBeforeOrAfterTheirEffectAsEachRewardDefines)
     ItemsGame g(StoreWith({{"Level", 2}}));
     SnapshotSink sink;
     GameManager& game = g.Game();
-    sink.snapshot = [&game, &g] {
+    sink.snapshot = [&game, &g]
+    {
         return std::to_string(game.ItemRemoveNum()) + std::to_string(game.ItemExchangeNum()) +
                std::to_string(game.ItemRespawnNum()) + (game.retryPanel->ActiveSelf() ? " lost" : " playing") +
                " locks " + std::to_string(g.Board().LockedPlanes().size());
@@ -112,18 +112,18 @@ TEST(Analytics, RewardEventsComeBeforeOrAfterTheirEffectAsEachRewardDefines)
     ASSERT_EQ(g.Board().LockedPlanes().size(), 1u);
     PlaneBase& locked = *g.Board().LockedPlanes().front()->GetComponent<PlaneBase>();
 
-    g.Press(*game.m_removeButton);                        // "21" before the count rises
-    g.Press(*game.m_exchangeButton);                      // "22" after
-    g.Press(*game.m_respawnButton);                       // "23" after
-    g.Press(*locked.m_lockBtn->GetComponent<Button>());   // "20" after the cell has opened
+    g.Press(*game.m_removeButton);                      // "21" before the count rises
+    g.Press(*game.m_exchangeButton);                    // "22" after
+    g.Press(*game.m_respawnButton);                     // "23" after
+    g.Press(*locked.m_lockBtn->GetComponent<Button>()); // "20" after the cell has opened
     game.Retry();
     g.driver.RunSeconds(0.6f);
-    g.Press("ReviveButton");                              // "24" first, while the level is still lost
+    g.Press("ReviveButton"); // "24" first, while the level is still lost
     game.IncreaseLevelSlider(game.slider->maxValue);
-    g.driver.RunSeconds(0.6f);                            // the win of level 2 reports "8"
+    g.driver.RunSeconds(0.6f); // the win of level 2 reports "8"
     g.Press("ClaimButton");
     g.driver.RunSeconds(0.6f);
-    g.Press("GreatStartButton");                          // "19" before the counts rise
+    g.Press("GreatStartButton"); // "19" before the counts rise
     EXPECT_EQ(sink.events, (std::vector<std::pair<std::string, std::string>>{
                                {"21", "000 playing locks 1"},
                                {"22", "110 playing locks 1"},

@@ -1,5 +1,4 @@
 #include "GameFixture.h"
-
 #include "Scripts/AudioManager.h"
 
 #include <gtest/gtest.h>
@@ -10,7 +9,8 @@ using tessera::testing::GameFixture;
 namespace
 {
 
-const char* const kClipNames[] = {"Click", "TilePlace", "TileDestroy", "good", "excellent", "unbelievable", "NewTiles", "Win", "Retry"};
+const char* const kClipNames[] = {"Click",        "TilePlace", "TileDestroy", "good", "excellent",
+                                  "unbelievable", "NewTiles",  "Win",         "Retry"};
 
 int MusicSource(const GameFixture& f)
 {
@@ -69,7 +69,7 @@ TEST(AudioManager, EveryEffectIsFoundByItsExactName)
         EXPECT_EQ(LastEffect(f), name);
     }
     audio.Play("Win");
-    audio.Play("Win");  // the same clip again starts from the beginning
+    audio.Play("Win"); // the same clip again starts from the beginning
     int plays = EffectPlays(f);
     for (const char* unknown : {"click", "WIN", "Nope", ""})
     {
@@ -84,7 +84,7 @@ TEST(AudioManager, WithSoundEffectsOffNothingSoundsAndTheMusicPlaysOn)
     auto store = std::make_shared<MemoryStore>();
     store->SetInt("SoundEffect", 1);
     GameFixture f(1, store);
-    f.OpenLevel();  // the level start's own "Click" stays silent
+    f.OpenLevel(); // the level start's own "Click" stays silent
     EXPECT_EQ(EffectPlays(f), 0);
     for (const char* name : kClipNames)
     {
@@ -130,7 +130,7 @@ TEST(AudioManager, TheFirstInstanceOutlivesSceneLoadsAndTheReloadedCopyRemovesIt
     for (int load = 0; load < 2; ++load)
     {
         LoadSceneAgain(f);
-        EXPECT_FALSE(firstGame);  // the scene itself was built anew
+        EXPECT_FALSE(firstGame); // the scene itself was built anew
         EXPECT_EQ(AudioManager::Instance.Get(), first);
         EXPECT_EQ(f.scene.FindObjectsOfType<AudioManager>(true), std::vector<AudioManager*>{first});
         EXPECT_EQ(f.scene.Find("AudioManager"), &first->GetNode());
@@ -146,13 +146,13 @@ TEST(AudioManager, PlayFollowsTheSoundEffectSettingOfTheReloadedScene)
 {
     GameFixture f;
     f.driver.StepFrames(1);
-    f.Game().SoundEffectToggle();  // off, and stored
+    f.Game().SoundEffectToggle(); // off, and stored
     LoadSceneAgain(f);
     int plays = EffectPlays(f);
     AudioManager::PlayEffect("Click");
     EXPECT_EQ(EffectPlays(f), plays);
 
-    f.Game().SoundEffectToggle();  // on, through the new controller
+    f.Game().SoundEffectToggle(); // on, through the new controller
     AudioManager::PlayEffect("Click");
     EXPECT_EQ(EffectPlays(f), plays + 1);
 

@@ -1,10 +1,8 @@
 #include "GameFixture.h"
-
 #include "Scripts/ObjectPositionData.h"
 #include "Scripts/Tile.h"
 
 #include <gtest/gtest.h>
-
 #include <map>
 
 using namespace tessera;
@@ -17,12 +15,13 @@ namespace
 int NeighboursAtDistance(float distance)
 {
     Scene scene;
-    scene.BeginBatch();  // as a scene load does: creation steps run once everything is wired
+    scene.BeginBatch(); // as a scene load does: creation steps run once everything is wired
     Node& board = scene.CreateNode("Board");
     auto& layout = board.AddComponent<ObjectPositionData>();
     layout.childrenPositions = {{"a", {}, {0, 0, 0}}, {"b", {}, {distance, 0, 0}}};
     auto& manager = board.AddComponent<PlaneManager>();
-    manager.planePrefab = [](Scene& s, Node* parent) -> Node& {
+    manager.planePrefab = [](Scene& s, Node* parent) -> Node&
+    {
         Node& cell = s.CreateNode("Hexa", parent);
         cell.AddComponent<PlaneBase>();
         return cell;
@@ -54,7 +53,7 @@ TEST(Stack, FixedContentIsLaidBottomFirstAndTheStackIsSwitchedOff)
 {
     GameFixture f;
     f.OpenLevel();
-    TilesHolder& stack = *f.Tray().tilesHolders[1];  // {2 -> 2, 6 -> 1}
+    TilesHolder& stack = *f.Tray().tilesHolders[1]; // {2 -> 2, 6 -> 1}
     ASSERT_EQ(stack.GetListSize(), 8);
     EXPECT_EQ(stack.m_colorId, 1);
     EXPECT_EQ(stack.m_topColorCount, 6);

@@ -1,10 +1,8 @@
 #include "GameFixture.h"
-
 #include "Scripts/Tile.h"
 #include "engine/Node.h"
 
 #include <gtest/gtest.h>
-
 #include <map>
 #include <set>
 
@@ -53,7 +51,7 @@ Draws Sample(int level, float credit, int count, const std::vector<int>* elimina
             d.highestColour = std::max(d.highestColour, tile->colorId);
         }
         ++d.tops[stack.m_colorId];
-        f.driver.StepFrames(1);  // retired tiles go at the end of the frame
+        f.driver.StepFrames(1); // retired tiles go at the end of the frame
     }
     d.threeRunShare = static_cast<double>(threeRuns) / count;
     return d;
@@ -70,14 +68,14 @@ TEST(ColourGeneration, ThreeRunShareAndColourCountFollowLevelAndProgress)
     struct Case
     {
         int level;
-        float credit;  // progress put on the bar before drawing
+        float credit; // progress put on the bar before drawing
         double threshold;
         int highestColour;
     };
     const Case cases[] = {
-        {6, 0, 5.0 / 22, 5},       // p = 0: (L - 1) / (2L + 10) at level 6, six colours
-        {10, 90, 0.6, 6},          // v = 90 of 180 (p = 0.5): 0.6, and seven colours (p >= 0.45, v >= 60)
-        {10, 135, 0.8, 7},         // v = 135 (p = 0.75): 0.8, eight colours (v >= 120, p >= 0.6)
+        {6, 0, 5.0 / 22, 5}, // p = 0: (L - 1) / (2L + 10) at level 6, six colours
+        {10, 90, 0.6, 6},    // v = 90 of 180 (p = 0.5): 0.6, and seven colours (p >= 0.45, v >= 60)
+        {10, 135, 0.8, 7},   // v = 135 (p = 0.75): 0.8, eight colours (v >= 120, p >= 0.6)
     };
     for (const Case& c : cases)
     {
@@ -90,7 +88,7 @@ TEST(ColourGeneration, ThreeRunShareAndColourCountFollowLevelAndProgress)
 TEST(ColourGeneration, AnExcludedTopColourIsNeverDrawnAndTheRestAreEquallyLikely)
 {
     const std::vector<int> eliminated{1, 3};
-    Draws d = Sample(3, 0, 1200, &eliminated);  // six colours at level 3 with no progress
+    Draws d = Sample(3, 0, 1200, &eliminated); // six colours at level 3 with no progress
     EXPECT_EQ(d.tops.count(1), 0u);
     EXPECT_EQ(d.tops.count(3), 0u);
     EXPECT_EQ(d.tops.size(), 4u);

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "Scripts/GameManager.h"
-#include "Scripts/TargetInfoPanel.h"
 #include "Scripts/PlaneManager.h"
+#include "Scripts/TargetInfoPanel.h"
 #include "Scripts/TilesHolder.h"
 #include "Scripts/TilesHolderSpawner.h"
 #include "engine/Analytics.h"
@@ -17,7 +17,6 @@
 #include "scene/GameSceneBuilder.h"
 
 #include <gtest/gtest.h>
-
 #include <memory>
 #include <string>
 
@@ -34,10 +33,8 @@ struct FixedClock final : Clock
 struct GameFixture
 {
     explicit GameFixture(std::uint64_t seed = 1, std::shared_ptr<MemoryStore> sharedStore = nullptr)
-        : store(sharedStore ? std::move(sharedStore) : std::make_shared<MemoryStore>()),
-          audio(MakeSilentAudioDevice()),
-          scene(Services{store.get(), audio.get(), nullptr, &events, &clock}, seed),
-          driver(scene)
+        : store(sharedStore ? std::move(sharedStore) : std::make_shared<MemoryStore>()), audio(MakeSilentAudioDevice()),
+          scene(Services{store.get(), audio.get(), nullptr, &events, &clock}, seed), driver(scene)
     {
         data = LoadGameData(DefaultDataFolder());
         scene.SetScreenSize(1080, 1920);

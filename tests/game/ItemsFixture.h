@@ -1,14 +1,12 @@
 #pragma once
 
 #include "GameFixture.h"
-
 #include "Scripts/AdsManager.h"
 #include "Scripts/AlreadyTilesSpawner.h"
 #include "Scripts/TilesHolderChecker.h"
 #include "engine/ads/AdSdk.h"
 
 #include <gtest/gtest.h>
-
 #include <initializer_list>
 #include <string>
 #include <utility>
@@ -41,7 +39,7 @@ struct ItemsGame : GameFixture
             Sdk().SetNetwork(adNetwork ? std::move(adNetwork) : network);
         }
         OpenLevel();
-        driver.StepFrames(40);  // the pre-placed stacks stand and the tray has slid in
+        driver.StepFrames(40); // the pre-placed stacks stand and the tray has slid in
     }
 
     ads::AdSdk& Sdk() const { return *ads::AdSdk::Find(scene); }

@@ -1,11 +1,9 @@
 #include "ItemsFixture.h"
-
 #include "Scripts/TileController.h"
 #include "Scripts/TipsManager.h"
 #include "engine/Physics.h"
 
 #include <gtest/gtest.h>
-
 #include <map>
 #include <set>
 
@@ -27,8 +25,8 @@ struct ExchangeCase
     const char* name;
     std::vector<Stack> stacks;
     bool exchanged;
-    std::map<int, int> endCells;  // stack index -> cell index, for every stack that changes cells
-    std::set<int> animated;       // stack indices that travel
+    std::map<int, int> endCells; // stack index -> cell index, for every stack that changes cells
+    std::set<int> animated;      // stack indices that travel
 };
 
 // Cell neighbours on the board, in neighbour order: 0: 1 4 5; 11: 5 6 10 12 16 17; 20: 15 16 21; 23: 18 19 22.
@@ -51,7 +49,13 @@ const ExchangeCase kExchangeCases[] = {
      {1, 2, 5, 6}},
     // One more colour-2 stack beside cell 0 records colour 2 twice: three handled colours end the walk.
     {"more than two handled colours end the walk",
-     {{11, {{5, 1}}}, {0, {{3, 1}}}, {6, {{2, 2}}}, {1, {{1, 2}}}, {20, {{4, 3}}}, {23, {{2, 3}}}, {21, {{1, 4}}},
+     {{11, {{5, 1}}},
+      {0, {{3, 1}}},
+      {6, {{2, 2}}},
+      {1, {{1, 2}}},
+      {20, {{4, 3}}},
+      {23, {{2, 3}}},
+      {21, {{1, 4}}},
       {4, {{1, 2}}}},
      true,
      {{1, 6}, {2, 0}},
@@ -59,20 +63,36 @@ const ExchangeCase kExchangeCases[] = {
     // Colour 2's longest run (5) beats colour 0's (3) although colour 0 comes first on the board; colour 2's swap
     // records 2, 6, 6 and the walk ends before colour 0.
     {"colours go by their longest top run",
-     {{11, {{3, 0}}}, {0, {{2, 0}}}, {6, {{1, 5}}}, {20, {{5, 2}}}, {23, {{1, 2}}}, {21, {{1, 6}}}, {18, {{1, 6}}},
+     {{11, {{3, 0}}},
+      {0, {{2, 0}}},
+      {6, {{1, 5}}},
+      {20, {{5, 2}}},
+      {23, {{1, 2}}},
+      {21, {{1, 6}}},
+      {18, {{1, 6}}},
       {19, {{1, 6}}}},
      true,
      {{4, 21}, {5, 23}},
      {4, 5}},
     // With equal longest runs the colour met first in board order (colour 0, on cell 0) goes first.
     {"equal longest runs keep board order",
-     {{11, {{3, 0}}}, {0, {{2, 0}}}, {6, {{1, 5}}}, {20, {{3, 2}}}, {23, {{1, 2}}}, {21, {{1, 6}}}, {18, {{1, 6}}},
+     {{11, {{3, 0}}},
+      {0, {{2, 0}}},
+      {6, {{1, 5}}},
+      {20, {{3, 2}}},
+      {23, {{1, 2}}},
+      {21, {{1, 6}}},
+      {18, {{1, 6}}},
       {19, {{1, 6}}}},
      true,
      {{1, 6}, {2, 0}, {4, 21}, {5, 23}},
      {1, 2, 4, 5}},
     // A has no occupied neighbour; B's first occupied neighbour (cell 1, colour 3) takes A, its stack goes to cell 11.
-    {"the second try moves A beside B", {{11, {{5, 1}}}, {0, {{3, 1}}}, {1, {{2, 3}}}}, true, {{0, 1}, {2, 11}}, {0, 2}},
+    {"the second try moves A beside B",
+     {{11, {{5, 1}}}, {0, {{3, 1}}}, {1, {{2, 3}}}},
+     true,
+     {{0, 1}, {2, 11}},
+     {0, 2}},
     // D is moved by the first swap (to cell 0) and again by the second (to cell 22): it travels once, to cell 22.
     {"a stack in two swaps travels once to its last cell",
      {{11, {{5, 1}}}, {0, {{3, 1}}}, {6, {{2, 2}}}, {23, {{1, 2}}}, {22, {{1, 4}}}},
@@ -374,7 +394,7 @@ TEST(Items, AtCountZeroARewardedAdvertisementGrantsOneItemWithoutUsingIt)
     EXPECT_EQ(game.m_removeText->text, "1");
     EXPECT_TRUE(game.m_removeText->GetNode().ActiveSelf());
     EXPECT_FALSE(game.m_removeButton->GetNode().FindChild("Video")->ActiveSelf());
-    g.driver.StepFrames(1);  // the next rewarded advertisement loads
+    g.driver.StepFrames(1); // the next rewarded advertisement loads
     g.Press(*game.m_exchangeButton);
     g.driver.StepFrames(1);
     g.Press(*game.m_respawnButton);
@@ -390,8 +410,8 @@ namespace
 struct RemovalCase
 {
     const char* name;
-    std::vector<int> neighbours;  // occupied cells around cell 11
-    int removed;                  // stacks gone, the chosen one included
+    std::vector<int> neighbours; // occupied cells around cell 11
+    int removed;                 // stacks gone, the chosen one included
 };
 
 } // namespace

@@ -1,5 +1,4 @@
 #include "GameFixture.h"
-
 #include "Scripts/TilesHolderChecker.h"
 #include "Scripts/TipsManager.h"
 #include "engine/ui/Ui.h"
@@ -22,7 +21,7 @@ TEST(LevelFlow, FirstRunOpensLevelOneWithItsBannerThenTheGuidedStartAfterOnePoin
     EXPECT_EQ(game.TotalGold(), 0);
 
     f.driver.RunSeconds(1.4f);
-    EXPECT_EQ(f.BoardStacks(), 0);  // still behind the banner
+    EXPECT_EQ(f.BoardStacks(), 0); // still behind the banner
     f.driver.RunSeconds(0.2f);
     ASSERT_EQ(f.BoardStacks(), 1);
     TilesHolder& first = *f.Cell(11).m_tilesHolder;
@@ -129,7 +128,7 @@ TEST(LevelFlow, ACreditPastTheTargetFillsOnlyToItAndWinsOnce)
     EXPECT_EQ(game.m_rewardText->text, "x30");
     EXPECT_TRUE(game.m_isGamePaused);
     EXPECT_EQ(f.events.events.back(), "5");
-    game.Retry();  // a won level cannot be lost
+    game.Retry(); // a won level cannot be lost
     EXPECT_FALSE(game.retryPanel->ActiveSelf());
 }
 
@@ -164,7 +163,7 @@ TEST(LevelFlow, ClaimingTheRewardPaysGoldRaisesTheLevelAndNextOpensIt)
     EXPECT_TRUE(f.Game().winPanel->ActiveSelf());
     f.Game().Next();
     EXPECT_EQ(f.events.events.back(), "6");
-    EXPECT_TRUE(f.Game().m_isGamePaused);  // paused until the new banner starts the level
+    EXPECT_TRUE(f.Game().m_isGamePaused); // paused until the new banner starts the level
     f.OpenLevel();
     f.driver.StepFrames(8);
     EXPECT_EQ(f.Game().levelText->text, "Level 2");
@@ -198,13 +197,13 @@ TEST(LevelFlow, ResetProgressInTheSettingsAsksFirstThenErasesEverything)
     f.Click("SettingsButton");
     f.Click("ResetButton");
     EXPECT_TRUE(f.scene.Find("ResetConfirm"));
-    EXPECT_EQ(store->GetInt("Level"), 4);  // nothing is erased before the answer
+    EXPECT_EQ(store->GetInt("Level"), 4); // nothing is erased before the answer
     f.Click("No");
     EXPECT_FALSE(f.scene.Find("ResetConfirm"));
     f.Click("ResetButton");
     f.Click("Yes");
     f.driver.StepFrames(1);
     EXPECT_FALSE(store->HasKey("Level"));
-    EXPECT_EQ(store->GetInt("TotalGold", -1), 0);  // the new game writes its counters back as 0
+    EXPECT_EQ(store->GetInt("TotalGold", -1), 0); // the new game writes its counters back as 0
     EXPECT_EQ(f.Game().levelText->text, "Level 1");
 }

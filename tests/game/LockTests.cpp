@@ -1,12 +1,10 @@
 #include "GameFixture.h"
-
 #include "Scripts/AdsManager.h"
 #include "Scripts/TileController.h"
 
+#include <algorithm>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-
-#include <algorithm>
 #include <set>
 
 using namespace tessera;
@@ -65,7 +63,8 @@ void Tap(GameFixture& f, const Node& control)
 
 TEST(Locks, TheEffectiveLevelRunsTwoToSixAndThenCycles)
 {
-    const std::pair<int, int> cases[] = {{1, 1}, {2, 2}, {3, 3}, {6, 6}, {7, 2}, {9, 4}, {11, 6}, {12, 2}, {26, 6}, {27, 2}};
+    const std::pair<int, int> cases[] = {{1, 1}, {2, 2},  {3, 3},  {6, 6},  {7, 2},
+                                         {9, 4}, {11, 6}, {12, 2}, {26, 6}, {27, 2}};
     for (auto [level, effective] : cases)
     {
         EXPECT_EQ(PlaneManager::EffectiveLockLevel(level), effective) << level;
@@ -183,9 +182,9 @@ TEST(Locks, ALevelStartListsExactlyItsLockedCellsEachWithItsOwnOverlay)
     auto store = std::make_shared<MemoryStore>();
     store->SetInt("Level", 6);
     GameFixture f(4, store);
-    f.driver.StepFrames(2);  // the level set-up locks, the next frame lays the overlays out
+    f.driver.StepFrames(2); // the level set-up locks, the next frame lays the overlays out
     PlaneManager& board = f.Board();
-    ASSERT_EQ(board.LockedPlanes().size(), 3u);  // the level-6 row of the game's table
+    ASSERT_EQ(board.LockedPlanes().size(), 3u); // the level-6 row of the game's table
     std::set<Material*> materials;
     for (const auto& plane : board.m_planes)
     {
@@ -242,20 +241,20 @@ TEST(Locks, TheLockButtonOffersTheAdvertisementOnceAndItsRewardOpensTheCellForAD
     f.Game().Reload();
     f.Game().Reload();
     f.OpenLevel();
-    f.driver.RunSeconds(0.6f);  // the tray slides in
+    f.driver.RunSeconds(0.6f); // the tray slides in
     PlaneBase& cell = f.Cell(11);
     ASSERT_EQ(cell.m_state, PlaneState::Locked);
     ASSERT_EQ(f.Tray().tilesHolders.size(), 3u);
 
     TilesHolder& stack = *f.Tray().tilesHolders[0];
     f.Drag(stack, cell);
-    EXPECT_EQ(cell.m_state, PlaneState::Locked);  // a locked cell takes no stack
+    EXPECT_EQ(cell.m_state, PlaneState::Locked); // a locked cell takes no stack
     EXPECT_EQ(f.Tray().tilesHolders.size(), 3u);
 
     int plays = EffectPlays(f);
     Tap(f, *cell.m_lockBtn);
-    EXPECT_EQ(EffectPlays(f), plays + 1);  // one "Click": one call however often the cell was locked
-    EXPECT_EQ(cell.m_state, PlaneState::Locked);  // nothing opens before the reward
+    EXPECT_EQ(EffectPlays(f), plays + 1);        // one "Click": one call however often the cell was locked
+    EXPECT_EQ(cell.m_state, PlaneState::Locked); // nothing opens before the reward
 
     ASSERT_TRUE(AdsManager::Instance && AdsManager::Instance->getVedioAdRewardEvent);
     AdsManager::Instance->getVedioAdRewardEvent();

@@ -1,5 +1,4 @@
 #include "GameFixture.h"
-
 #include "Scripts/AlreadyTilesSpawner.h"
 #include "Scripts/Tile.h"
 #include "Scripts/TilesHolderChecker.h"
@@ -17,8 +16,7 @@ namespace
 // A level in play with its board cleared, so a test can lay out exactly the stacks it needs.
 struct OpenBoard : GameFixture
 {
-    explicit OpenBoard(int level = 2)
-        : GameFixture(1, LevelStore(level))
+    explicit OpenBoard(int level = 2) : GameFixture(1, LevelStore(level))
     {
         OpenLevel();
         driver.StepFrames(8);
@@ -102,32 +100,32 @@ TEST(Merge, TheTraceOfOneDrop)
     EXPECT_EQ(a.m_colorId, 2);
     EXPECT_EQ(p.GetListSize(), 4);
     at(9);
-    EXPECT_EQ(p.GetListSize(), 7);  // sent at 0, 0.05, 0.1 and 0.15 s
+    EXPECT_EQ(p.GetListSize(), 7); // sent at 0, 0.05, 0.1 and 0.15 s
     at(23);
     EXPECT_EQ(c.GetListSize(), 5);
-    at(24);  // 0.4 s: B does not match; C gives everything and frees its cell at once
+    at(24); // 0.4 s: B does not match; C gives everything and frees its cell at once
     EXPECT_EQ(c.GetListSize(), 0);
     EXPECT_EQ(cCell.m_state, PlaneState::Empty);
     EXPECT_TRUE(c.m_isDestorying);
     at(58);
     EXPECT_EQ(p.GetListSize(), 12);
     EXPECT_EQ(b.Checker().CurrentMatchedCount(), 0);
-    at(59);  // 0.85 s, a frame for P's check end, a frame for A's, then the burst pass's 0.1 s
+    at(59); // 0.85 s, a frame for P's check end, a frame for A's, then the burst pass's 0.1 s
     EXPECT_EQ(p.GetListSize(), 0);
     EXPECT_EQ(b.Checker().CurrentMatchedCount(), 1);
     at(65);
     EXPECT_TRUE(c.GetNode().ActiveSelf());
-    at(66);  // 1.1 s: C's last tile has stopped turning and C is parked
+    at(66); // 1.1 s: C's last tile has stopped turning and C is parked
     EXPECT_FALSE(c.GetNode().ActiveSelf());
     at(118);
     EXPECT_EQ(b.Game().m_targetValue, 0);
     EXPECT_EQ(cell->m_state, PlaneState::Occupied);
-    at(119);  // 1.0 s after the burst: 12 credited and P retired
+    at(119); // 1.0 s after the burst: 12 credited and P retired
     EXPECT_EQ(b.Game().m_targetValue, 12);
     EXPECT_EQ(cell->m_state, PlaneState::Empty);
     at(131);
     EXPECT_TRUE(b.Checker().m_isCheckingTilesHolders);
-    at(132);  // the pass's 1.2 s wait and one frame: the board is stable
+    at(132); // the pass's 1.2 s wait and one frame: the board is stable
     EXPECT_FALSE(b.Checker().m_isCheckingTilesHolders);
 }
 
@@ -140,9 +138,9 @@ TEST(Merge, ARunBurstsAtTenTilesAndNotAtNine)
         int amount;
     };
     const Case cases[] = {
-        {{{3, 4}, {9, 0}}, 12, 0},   // twelve tiles, top run of nine: nothing
-        {{{10, 0}}, 0, 10},          // ten of a colour burst entirely
-        {{{3, 4}, {10, 0}}, 3, 10},  // the run goes, the three below stay
+        {{{3, 4}, {9, 0}}, 12, 0},  // twelve tiles, top run of nine: nothing
+        {{{10, 0}}, 0, 10},         // ten of a colour burst entirely
+        {{{3, 4}, {10, 0}}, 3, 10}, // the run goes, the three below stay
         {{{11, 0}}, 0, 11},
     };
     for (const Case& c : cases)
@@ -164,7 +162,7 @@ TEST(Merge, ARunBurstsAtTenTilesAndNotAtNine)
 
 TEST(Merge, ThreeBurstsInOneResolutionAreOneComboOfRisingMultipliers)
 {
-    OpenBoard b(5);  // target 130: room for 10 + 15 + 20
+    OpenBoard b(5); // target 130: room for 10 + 15 + 20
     auto [cell, around] = b.OpenCell(6);
     // Three full stacks around a lone one that matches nothing: one burst pass takes all three.
     b.Place(*around[0], {{10, 0}});
@@ -178,7 +176,7 @@ TEST(Merge, ThreeBurstsInOneResolutionAreOneComboOfRisingMultipliers)
     EXPECT_FALSE(tips.m_comboImage->ActiveSelf());
     b.driver.RunSeconds(1.2f);
     EXPECT_EQ(b.Checker().CurrentMatchedCount(), 2);
-    EXPECT_TRUE(tips.m_comboImage->ActiveSelf());  // from the second burst on
+    EXPECT_TRUE(tips.m_comboImage->ActiveSelf()); // from the second burst on
     EXPECT_EQ(b.Game().m_targetValue, 10);
     b.driver.RunSeconds(1.2f);
     EXPECT_EQ(b.Checker().CurrentMatchedCount(), 3);
@@ -196,7 +194,7 @@ TEST(Merge, AStackPlacedWhileTheCheckerIsBusyWaitsAndStartsANewCombo)
     b.Checker().CheckOneTilesHolder(first);
     TilesHolder& late = b.Place(*around[3], {{10, 3}});
     b.Checker().CheckOneTilesHolder(late);
-    b.Checker().CheckOneTilesHolder(late);  // queued once
+    b.Checker().CheckOneTilesHolder(late); // queued once
     EXPECT_EQ(b.Checker().m_nextTilesHolderQueue.size(), 1u);
     // The running pass already sees the late stack (the snapshot takes every active stack): both burst in it,
     // the late one as the second of the combo.
@@ -208,7 +206,7 @@ TEST(Merge, AStackPlacedWhileTheCheckerIsBusyWaitsAndStartsANewCombo)
 
 TEST(Merge, TheCreditThatReachesTheTargetStopsTheResolution)
 {
-    OpenBoard b(1);  // target 30
+    OpenBoard b(1); // target 30
     auto [cell, around] = b.OpenCell(6);
     b.Place(*around[0], {{20, 0}});
     b.Place(*around[2], {{10, 1}});
@@ -217,7 +215,7 @@ TEST(Merge, TheCreditThatReachesTheTargetStopsTheResolution)
     b.Checker().CheckOneTilesHolder(lone);
     b.driver.RunSeconds(1.3f);
     EXPECT_EQ(b.Game().m_targetValue, 20);
-    b.driver.RunSeconds(1.3f);  // 20 + 15 reaches 30: the checker is reset before the third stack's turn
+    b.driver.RunSeconds(1.3f); // 20 + 15 reaches 30: the checker is reset before the third stack's turn
     EXPECT_EQ(b.Game().m_targetValue, 30);
     EXPECT_FALSE(b.Checker().m_isCheckingTilesHolders);
     b.driver.RunSeconds(2.0f);

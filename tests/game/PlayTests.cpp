@@ -1,5 +1,4 @@
 #include "GameFixture.h"
-
 #include "Scripts/TileController.h"
 #include "Scripts/TilesHolderChecker.h"
 #include "engine/Log.h"
@@ -30,7 +29,7 @@ TEST(Play, TheGuidedFirstDropMergesIntoTheStackOnCellElevenAndBurstsTen)
 {
     GameFixture f;
     f.OpenLevel();
-    f.driver.RunSeconds(0.6f);  // the tray slides in
+    f.driver.RunSeconds(0.6f); // the tray slides in
     TilesHolder& first = *f.Tray().tilesHolders.front();
     ASSERT_NE(first.GetNode().GetComponent<TileController>(), nullptr);
     PlaneBase* target = FirstEmptyNeighbour(f.Cell(11));
@@ -48,7 +47,7 @@ TEST(Play, TheGuidedFirstDropMergesIntoTheStackOnCellElevenAndBurstsTen)
     EXPECT_EQ(f.Game().slider->value, 10);
     EXPECT_EQ(f.BoardStacks(), 0);
     EXPECT_FALSE(f.scene.FindObjectOfType<TilesHolderChecker>()->m_isCheckingTilesHolders);
-    EXPECT_EQ(f.events.events, (std::vector<std::string>{"1", "2"}));  // the guide shows the second step
+    EXPECT_EQ(f.events.events, (std::vector<std::string>{"1", "2"})); // the guide shows the second step
 }
 
 TEST(Play, ReleasingOffTheBoardReturnsTheStackToItsTrayPlace)

@@ -1,10 +1,8 @@
 #include "GameFixture.h"
-
 #include "Scripts/AlreadyTilesSpawner.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
+#include <gtest/gtest.h>
 #include <set>
 
 using namespace tessera;
@@ -89,7 +87,7 @@ TEST(PreplacedStacks, OneStackComesPerFrameFromTheFrameTheLevelStarts)
 {
     GameFixture f(3, StoreAtLevel(2));
     ASSERT_TRUE(f.driver.RunUntil([&f] { return f.BoardStacks() > 0; }, 2.0f));
-    EXPECT_EQ(f.BoardStacks(), 1);  // the frame in which the level started
+    EXPECT_EQ(f.BoardStacks(), 1); // the frame in which the level started
     for (int placed = 2; placed <= 7; ++placed)
     {
         f.driver.StepFrames(1);
@@ -104,7 +102,7 @@ TEST(PreplacedStacks, ACellRingedBySixTopColoursIsSkippedAndAnotherCellIsDrawn)
     for (std::uint64_t seed : {1, 2, 3, 4, 5, 6})
     {
         GameFixture f(seed, StoreAtLevel(2));
-        f.driver.StepFrames(1);  // the level is set up; its banner is still showing
+        f.driver.StepFrames(1); // the level is set up; its banner is still showing
         PlaneManager& board = f.Board();
         board.ResetPanels();
         // Cell 11's six neighbours hold colours 0 to 5. They are listed as locked so that the draw leaves them

@@ -1,13 +1,11 @@
 #include "ItemsFixture.h"
-
 #include "Scripts/Rank/RankItem.h"
 #include "Scripts/Rank/RankPanel.h"
 #include "Scripts/Rank/RecyclableRankList.h"
 #include "engine/Log.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
+#include <gtest/gtest.h>
 #include <set>
 
 using namespace tessera;
@@ -182,7 +180,8 @@ TEST(GreatStart, GrantsOneItemOfEachKindAndOpensTheLevelAfreshReportingSevenOnly
         ASSERT_TRUE(game.winPanel->ActiveSelf());
         std::size_t before = g.events.events.size();
         g.Press("GreatStartButton");
-        EXPECT_EQ(std::vector<std::string>(g.events.events.begin() + static_cast<std::ptrdiff_t>(before), g.events.events.end()),
+        EXPECT_EQ(std::vector<std::string>(g.events.events.begin() + static_cast<std::ptrdiff_t>(before),
+                                           g.events.events.end()),
                   c.events);
         EXPECT_EQ(game.ItemRemoveNum(), 2);
         EXPECT_EQ(game.ItemExchangeNum(), 1);
@@ -247,11 +246,7 @@ TEST(Shop, EachPurchaseCostsOneHundredGoldAndDoesNothingWithLess)
         int goldAfter;
     };
     const Case cases[] = {
-        {100, 0, 1, 0, 0, 0},
-        {100, 1, 0, 1, 0, 0},
-        {250, 2, 0, 0, 1, 150},
-        {99, 0, 0, 0, 0, 99},
-        {99, 2, 0, 0, 0, 99},
+        {100, 0, 1, 0, 0, 0}, {100, 1, 0, 1, 0, 0}, {250, 2, 0, 0, 1, 150}, {99, 0, 0, 0, 0, 99}, {99, 2, 0, 0, 0, 99},
     };
     for (const Case& c : cases)
     {

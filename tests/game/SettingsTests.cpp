@@ -1,11 +1,9 @@
 #include "GameFixture.h"
-
 #include "engine/store/SqliteStore.h"
-
-#include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <gtest/gtest.h>
 
 using namespace tessera;
 using tessera::testing::GameFixture;
@@ -50,8 +48,7 @@ struct TempFolder
     std::filesystem::path path;
 };
 
-template <typename Game>
-void Tap(Game& f, const Node& control)
+template <typename Game> void Tap(Game& f, const Node& control)
 {
     Vec3 p = control.WorldPosition();
     f.scene.GetInput().PointerDown({p.x, p.y});
@@ -59,16 +56,14 @@ void Tap(Game& f, const Node& control)
     f.driver.StepFrames(1);
 }
 
-template <typename Game>
-void Tap(Game& f, const std::string& control)
+template <typename Game> void Tap(Game& f, const std::string& control)
 {
     Node* node = f.scene.Find(control);
     ASSERT_NE(node, nullptr) << control;
     Tap(f, *node);
 }
 
-template <typename Game>
-int MusicSource(const Game& f)
+template <typename Game> int MusicSource(const Game& f)
 {
     for (int source = 1; source <= 8; ++source)
     {
@@ -80,8 +75,7 @@ int MusicSource(const Game& f)
     return 0;
 }
 
-template <typename Game>
-int EffectPlays(const Game& f)
+template <typename Game> int EffectPlays(const Game& f)
 {
     int plays = 0;
     for (int source = 1; source <= 8; ++source)
@@ -158,7 +152,7 @@ TEST(Settings, EachSwitchStoresOffAsItsKeyAndSlidesItsKnobWhileTheGameIsPaused)
         f.driver.RunSeconds(0.25f);
         EXPECT_FLOAT_EQ(KnobX(toggle), kOn) << s.key;
     }
-    EXPECT_EQ(f.scene.GetTime().timeScale, 0);  // the panel kept the game paused throughout
+    EXPECT_EQ(f.scene.GetTime().timeScale, 0); // the panel kept the game paused throughout
 }
 
 TEST(Settings, TheMusicSwitchMutesAndUnmutesTheMusicAtOnce)
@@ -170,7 +164,7 @@ TEST(Settings, TheMusicSwitchMutesAndUnmutesTheMusicAtOnce)
     Tap(f, "SettingsButton");
     Tap(f, f.Game().soundToggle->GetNode());
     EXPECT_TRUE(f.audio->IsMuted(music));
-    EXPECT_TRUE(f.audio->IsPlaying(music));  // a muted source plays on unheard
+    EXPECT_TRUE(f.audio->IsPlaying(music)); // a muted source plays on unheard
     Tap(f, f.Game().soundToggle->GetNode());
     EXPECT_FALSE(f.audio->IsMuted(music));
     EXPECT_EQ(f.audio->PlayCount(music), 1);
@@ -214,7 +208,7 @@ TEST(Settings, SettingsLevelGoldAndItemsSurviveARestartOnTheStoreFile)
         EXPECT_FALSE(game.soundEffectToggleValue);
         EXPECT_TRUE(second.audio->IsMuted(MusicSource(second)));
         Tap(second, "SettingsButton");
-        EXPECT_EQ(EffectPlays(second), 0);  // not even the settings button's "Click"
+        EXPECT_EQ(EffectPlays(second), 0); // not even the settings button's "Click"
         for (const Switch& s : kSwitches)
         {
             EXPECT_EQ(KnobX(*(game.*s.toggle)), kOff) << s.key;

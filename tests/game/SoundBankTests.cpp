@@ -1,10 +1,9 @@
 #include "scene/SoundBank.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <gtest/gtest.h>
 #include <map>
 #include <string>
 

@@ -6,11 +6,10 @@
 #include "scene/GameSceneBuilder.h"
 #include "support/WaveFile.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <gtest/gtest.h>
 #include <thread>
 
 using namespace tessera;
@@ -32,7 +31,7 @@ float LoudestClickSample()
             return -1;
         }
         MemoryStore store;
-        store.SetInt("Sound", 1);  // music off, so only the effect is heard
+        store.SetInt("Sound", 1); // music off, so only the effect is heard
         GameData data = LoadGameData(DefaultDataFolder());
         {
             Scene scene(Services{&store, device.get(), nullptr, nullptr});

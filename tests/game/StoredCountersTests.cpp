@@ -1,8 +1,7 @@
 #include "GameFixture.h"
 
-#include <gtest/gtest.h>
-
 #include <functional>
+#include <gtest/gtest.h>
 
 using namespace tessera;
 using tessera::testing::GameFixture;
@@ -21,9 +20,12 @@ struct Item
 };
 
 const Item kItems[] = {
-    {"ItemRemoveNum", &GameManager::SetItemRemoveNum, &GameManager::ItemRemoveNum, &GameManager::m_removeText, &GameManager::m_removeButton},
-    {"ItemExchangeNum", &GameManager::SetItemExchangeNum, &GameManager::ItemExchangeNum, &GameManager::m_exchangeText, &GameManager::m_exchangeButton},
-    {"ItemRespawnNum", &GameManager::SetItemRespawnNum, &GameManager::ItemRespawnNum, &GameManager::m_respawnText, &GameManager::m_respawnButton},
+    {"ItemRemoveNum", &GameManager::SetItemRemoveNum, &GameManager::ItemRemoveNum, &GameManager::m_removeText,
+     &GameManager::m_removeButton},
+    {"ItemExchangeNum", &GameManager::SetItemExchangeNum, &GameManager::ItemExchangeNum, &GameManager::m_exchangeText,
+     &GameManager::m_exchangeButton},
+    {"ItemRespawnNum", &GameManager::SetItemRespawnNum, &GameManager::ItemRespawnNum, &GameManager::m_respawnText,
+     &GameManager::m_respawnButton},
 };
 
 bool LabelShown(GameManager& game, const Item& item)
@@ -120,8 +122,8 @@ TEST(StoredCounters, TheCountLabelShowsFromOneAndTheVideoBadgeAtZero)
     };
     // Only 0 -> 1 or more shows the label and only a 0 hides it: 1 -> 2 and 2 -> 1 change nothing, and a
     // negative count (stored and shown as it is) leaves both as they were, as does raising it again.
-    const Step steps[] = {{1, true}, {2, true}, {1, true}, {0, false}, {2, true}, {-1, true},
-                          {0, false}, {-1, false}, {3, false}, {0, false}};
+    const Step steps[] = {{1, true},  {2, true},  {1, true},   {0, false}, {2, true},
+                          {-1, true}, {0, false}, {-1, false}, {3, false}, {0, false}};
     GameFixture f;
     f.driver.StepFrames(1);
     GameManager& game = f.Game();
@@ -164,7 +166,7 @@ TEST(StoredCounters, APurchaseWritesTheGoldAndTheItem)
     EXPECT_EQ(store->GetInt("TotalGold"), 99);
     EXPECT_EQ(store->GetInt("ItemExchangeNum"), 1);
     EXPECT_EQ(f.Game().m_goldText->text, "99");
-    Tap(f, "Buy1");  // 99 gold buys nothing
+    Tap(f, "Buy1"); // 99 gold buys nothing
     EXPECT_EQ(store->GetInt("TotalGold"), 99);
     EXPECT_EQ(store->GetInt("ItemExchangeNum"), 1);
 }
@@ -175,7 +177,7 @@ TEST(StoredCounters, TheFavouritesRewardStoresItsTimeOnceTheSceneMakesItReachabl
     f.OpenLevel();
     GameManager& game = f.Game();
     game.ShowFavoritePanel(true);
-    Tap(f, "CollectButton");  // not interactive from creation on
+    Tap(f, "CollectButton"); // not interactive from creation on
     EXPECT_FALSE(f.store->HasKey("LastGetFavoriteRewardTime"));
     EXPECT_EQ(game.ItemRemoveNum(), 0);
 
@@ -205,8 +207,10 @@ TEST(StoredCounters, HomeErasesEveryKeyAndTheGameStartsOverWithNothing)
     store->SetString("LastGetFavoriteRewardTime", "Mon Jan  1 10:00:00 2024");
     GameFixture f(1, store);
     f.OpenLevel();
-    const char* const keys[] = {"Level", "TotalGold", "ItemRemoveNum", "ItemExchangeNum", "ItemRespawnNum", "Sound",
-                                "Vibrate", "SoundEffect", "LastGetFavoriteRewardTime", "ItemShare", "ReviveShare"};
+    const char* const keys[] = {"Level",           "TotalGold",      "ItemRemoveNum",
+                                "ItemExchangeNum", "ItemRespawnNum", "Sound",
+                                "Vibrate",         "SoundEffect",    "LastGetFavoriteRewardTime",
+                                "ItemShare",       "ReviveShare"};
     f.Game().Home();
     for (const char* key : keys)
     {

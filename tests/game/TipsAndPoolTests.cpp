@@ -1,12 +1,10 @@
 #include "GameFixture.h"
-
 #include "Scripts/Tile.h"
 #include "Scripts/TilesPoolManager.h"
 #include "Scripts/TipsManager.h"
 #include "engine/Node.h"
 
 #include <gtest/gtest.h>
-
 #include <set>
 
 using namespace tessera;
@@ -14,11 +12,12 @@ using tessera::testing::GameFixture;
 
 TEST(Tips, AnIdlePlayerSeesATipEveryCountdownAndNeverTheLockedCellTipWithoutLocks)
 {
-    GameFixture f;  // level 1 has no locked cells
+    GameFixture f; // level 1 has no locked cells
     f.OpenLevel();
     TipsManager& tips = *f.scene.FindObjectOfType<TipsManager>();
     ASSERT_GE(tips.tips.size(), 2u);
-    auto shown = [&tips]() -> int {
+    auto shown = [&tips]() -> int
+    {
         for (std::size_t i = 0; i < tips.tips.size(); ++i)
         {
             if (tips.tips[i]->ActiveSelf())
@@ -58,7 +57,7 @@ TEST(Tips, PausingFreezesTheCountdownAndResetHidesEverything)
     f.Game().onCloseSettingsButtonClicked();
     tips.ShowComboImage(1);
     f.driver.RunSeconds(0.6f);
-    tips.ShowComboImage(2);  // a second combo keeps the image up until a second after it
+    tips.ShowComboImage(2); // a second combo keeps the image up until a second after it
     f.driver.RunSeconds(0.8f);
     EXPECT_TRUE(tips.m_comboImage->ActiveSelf());
     f.driver.RunSeconds(0.3f);
@@ -69,7 +68,7 @@ TEST(Tips, PausingFreezesTheCountdownAndResetHidesEverything)
     f.driver.RunSeconds(tips.countdownDuration + 1);
     for (auto& tip : tips.tips)
     {
-        EXPECT_FALSE(tip->ActiveSelf());  // no countdown runs until the next StartTimer
+        EXPECT_FALSE(tip->ActiveSelf()); // no countdown runs until the next StartTimer
     }
 }
 
@@ -78,15 +77,15 @@ TEST(TilePool, TilesHandedInAreFiledAfterASecondOnePerFrameInOrder)
     GameFixture f;
     f.OpenLevel();
     auto& pool = *f.scene.Find("TilesPool")->GetComponent<TilesPoolManager>();
-    EXPECT_EQ(pool.GetTile(0), nullptr);  // the game itself never hands tiles in
-    TilesHolder& stack = *f.Tray().tilesHolders[0];  // five tiles of colour 0
+    EXPECT_EQ(pool.GetTile(0), nullptr);            // the game itself never hands tiles in
+    TilesHolder& stack = *f.Tray().tilesHolders[0]; // five tiles of colour 0
     std::vector<Tile*> tiles;
     for (int i = 0; i < 3; ++i)
     {
         tiles.push_back(stack.tiles[static_cast<std::size_t>(i)].Get());
         pool.AddTile(*tiles.back());
     }
-    pool.AddTile(*tiles[0]);  // twice in one frame: queued once
+    pool.AddTile(*tiles[0]); // twice in one frame: queued once
     EXPECT_EQ(pool.m_tilesToAdd.size(), 3u);
     EXPECT_EQ(tiles[0]->GetNode().Parent(), &pool.GetNode());
     // The next frame takes them into a batch; its second of waiting ends 60 frames later.

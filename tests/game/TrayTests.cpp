@@ -1,12 +1,10 @@
 #include "GameFixture.h"
-
 #include "Scripts/TileController.h"
 #include "Scripts/TilesHolderChecker.h"
 #include "engine/Node.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 
 using namespace tessera;
 using tessera::testing::GameFixture;
@@ -37,12 +35,15 @@ PlaneBase* EmptyCell(GameFixture& f, int skip = 0)
 void WaitForTray(GameFixture& f)
 {
     f.driver.RunUntil(
-        [&f] {
+        [&f]
+        {
             auto& tray = f.Tray().tilesHolders;
-            return !tray.empty() && std::all_of(tray.begin(), tray.end(), [](const Ref<TilesHolder>& h) {
-                auto* c = h->GetNode().GetComponent<TileController>();
-                return c && c->m_gameManager;
-            });
+            return !tray.empty() && std::all_of(tray.begin(), tray.end(),
+                                                [](const Ref<TilesHolder>& h)
+                                                {
+                                                    auto* c = h->GetNode().GetComponent<TileController>();
+                                                    return c && c->m_gameManager;
+                                                });
         },
         5);
 }
@@ -110,7 +111,8 @@ TEST(Tray, TheGuidedTrayReportsEachStepAndTheGuideLeadsNextToCellEleven)
     for (int drop = 0; drop < 3; ++drop)
     {
         WaitForTray(f);
-        f.driver.RunUntil([&f] { return !f.scene.FindObjectOfType<TilesHolderChecker>()->m_isCheckingTilesHolders; }, 10);
+        f.driver.RunUntil([&f] { return !f.scene.FindObjectOfType<TilesHolderChecker>()->m_isCheckingTilesHolders; },
+                          10);
         PlaneBase* cell = EmptyCell(f, 5);
         f.Drag(*f.Tray().tilesHolders.front(), *cell);
         f.driver.RunSeconds(4.0f);

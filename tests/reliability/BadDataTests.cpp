@@ -24,7 +24,7 @@ struct BrokenFile
     std::string file;
     // Rewrites the file's text; the good copy is handed in.
     std::function<std::string(const std::string&)> breakIt;
-    std::string expectedField;  // what the one line must say besides the file's name
+    std::string expectedField; // what the one line must say besides the file's name
 };
 
 void PrintTo(const BrokenFile& row, std::ostream* out)
@@ -34,7 +34,8 @@ void PrintTo(const BrokenFile& row, std::ostream* out)
 
 std::function<std::string(const std::string&)> Edit(std::function<void(json&)> change)
 {
-    return [change](const std::string& text) {
+    return [change](const std::string& text)
+    {
         json doc = json::parse(text);
         change(doc);
         return doc.dump(2);

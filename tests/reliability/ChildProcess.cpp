@@ -2,15 +2,14 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <fstream>
-#include <stdexcept>
-#include <system_error>
-
 #include <fcntl.h>
+#include <fstream>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <stdexcept>
 #include <sys/wait.h>
+#include <system_error>
 #include <unistd.h>
 
 extern char** environ;
@@ -113,7 +112,8 @@ std::optional<std::string> ChildProcess::ReadLine(std::chrono::steady_clock::tim
             m_pending.erase(0, end + 1);
             return line;
         }
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if (m_ended || left.count() <= 0)
         {
             return std::nullopt;

@@ -4,9 +4,8 @@
 #include <filesystem>
 #include <optional>
 #include <string>
-#include <vector>
-
 #include <sys/types.h>
+#include <vector>
 
 namespace tessera::testing
 {
@@ -47,7 +46,7 @@ private:
 
 struct RunResult
 {
-    int status = 0;  // wait status
+    int status = 0; // wait status
     std::vector<std::string> output;
     std::vector<std::string> errors;
 };

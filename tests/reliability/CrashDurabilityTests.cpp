@@ -7,11 +7,9 @@
 #include "reliability/RunMode.h"
 
 #include <gtest/gtest.h>
-
 #include <random>
-#include <sstream>
-
 #include <signal.h>
+#include <sstream>
 #include <sys/wait.h>
 
 namespace tessera::testing

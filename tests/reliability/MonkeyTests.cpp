@@ -10,9 +10,8 @@
 #include "tools/sim/GameHost.h"
 #include "tools/sim/Invariants.h"
 
-#include <gtest/gtest.h>
-
 #include <deque>
+#include <gtest/gtest.h>
 #include <random>
 #include <sstream>
 
@@ -28,10 +27,7 @@ constexpr int kEventsPerShard = 100000 / kShards;
 class Monkey
 {
 public:
-    Monkey(GameHost& host, std::uint32_t seed)
-        : m_host(host), m_random(seed)
-    {
-    }
+    Monkey(GameHost& host, std::uint32_t seed) : m_host(host), m_random(seed) {}
 
     // Queues this frame's events (none to several) and returns how many.
     int QueueFrame()
@@ -125,7 +121,8 @@ private:
             const auto& cell = cells[static_cast<std::size_t>(Between(0, static_cast<int>(cells.size()) - 1))];
             return Near(ScreenOf(cell->GetNode().WorldPosition()), 40);
         }
-        return {static_cast<float>(Between(0, scene.ScreenWidth())), static_cast<float>(Between(0, scene.ScreenHeight()))};
+        return {static_cast<float>(Between(0, scene.ScreenWidth())),
+                static_cast<float>(Between(0, scene.ScreenHeight()))};
     }
 
     Vec2 ScreenOf(Vec3 world) const
@@ -161,7 +158,8 @@ private:
 
 bool AnyPanelOpen(GameManager& game)
 {
-    for (const Ref<Node>& panel : {game.settingsPanel, game.retryPanel, game.winPanel, game.m_shopPanel, game.m_rewardPanel})
+    for (const Ref<Node>& panel :
+         {game.settingsPanel, game.retryPanel, game.winPanel, game.m_shopPanel, game.m_rewardPanel})
     {
         if (panel && panel->ActiveInHierarchy())
         {

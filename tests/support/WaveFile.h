@@ -3,13 +3,12 @@
 // Reading what OpenAL Soft's wave writer recorded: a test points ALSOFT_CONF at a config that selects the
 // "wave" driver, plays, closes the device and reads the file.
 
-#include <gtest/gtest.h>
-
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -117,15 +116,11 @@ public:
     TemporaryFolder(const TemporaryFolder&) = delete;
     TemporaryFolder& operator=(const TemporaryFolder&) = delete;
 
-    const std::filesystem::path& Path() const
-    {
-        return m_path;
-    }
+    const std::filesystem::path& Path() const { return m_path; }
 
 private:
     std::filesystem::path m_path;
 };
-
 
 // Writes the config that makes OpenAL Soft record into `output` and points the process at it.
 inline void SelectWaveWriter(const std::filesystem::path& folder, const std::filesystem::path& output)

@@ -30,8 +30,8 @@ struct Options
     std::string simulator;
     std::string frameTimes;
     std::string clearFrames;
-    std::string client;  // empty or missing: the render figures are skipped
-    std::string webDir;  // the built browser game; empty: its sizes are skipped
+    std::string client;         // empty or missing: the render figures are skipped
+    std::string webDir;         // the built browser game; empty: its sizes are skipped
     std::string browserFigures; // JSON of browser-first-frame.mjs; empty: the browser's start is skipped
     std::string out = "bench-results/results.json";
     int runs = 5;
@@ -244,8 +244,8 @@ json RenderFiguresAt(const Options& o, const std::string& size, const fs::path& 
         gameMedian.push_back(median);
         gameP99.push_back(p99);
         gamePeakMb.push_back(static_cast<double>(game.peakResidentKb) / 1024.0);
-        const auto first = std::find_if(game.lines.begin(), game.lines.end(), [](const TimedLine& line)
-                                        { return line.text == "bench: first frame drawn"; });
+        const auto first = std::find_if(game.lines.begin(), game.lines.end(),
+                                        [](const TimedLine& line) { return line.text == "bench: first frame drawn"; });
         if (first == game.lines.end())
         {
             throw std::runtime_error("the client did not report its first drawn frame");
@@ -460,8 +460,9 @@ void WebRows(std::ostream& out, const json& web)
     }
     for (const json& file : web["files"])
     {
-        out << "| browser game, " << file["file"].get<std::string>() << " (" << Number(file["bytes"].get<double>() / 1024, 1)
-            << " KB as stored), gzip | " << Number(file["gzipBytes"].get<double>() / 1024, 1) << " KB | |\n";
+        out << "| browser game, " << file["file"].get<std::string>() << " ("
+            << Number(file["bytes"].get<double>() / 1024, 1) << " KB as stored), gzip | "
+            << Number(file["gzipBytes"].get<double>() / 1024, 1) << " KB | |\n";
     }
     out << "| browser game, everything a player downloads, gzip | "
         << Number(web["totalGzipBytes"].get<double>() / 1024, 1) << " KB | |\n";

@@ -1,6 +1,6 @@
 // tessera-frame-times: the bot plays the real scene headless, as tessera-sim does, and the logic time of every
-// frame (one Scene::Step, in processor time of the thread) is measured: in play (game not paused) and during the heaviest merge resolution seen
-// (the one that cost the most logic time). Prints one JSON object.
+// frame (one Scene::Step, in processor time of the thread) is measured: in play (game not paused) and during the
+// heaviest merge resolution seen (the one that cost the most logic time). Prints one JSON object.
 #include "Scripts/GameManager.h"
 #include "Scripts/TilesHolderChecker.h"
 #include "engine/store/MemoryStore.h"

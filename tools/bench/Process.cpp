@@ -2,10 +2,9 @@
 
 #include <cerrno>
 #include <chrono>
-#include <stdexcept>
-
 #include <fcntl.h>
 #include <spawn.h>
+#include <stdexcept>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -72,7 +71,7 @@ ChildRun RunChild(const std::vector<std::string>& command)
             {
                 continue;
             }
-            break;  // the child's output is lost, but waiting for it below still gives its status
+            break; // the child's output is lost, but waiting for it below still gives its status
         }
         const double at = SecondsSince(start);
         pending.append(buffer, static_cast<std::size_t>(got));

@@ -10,15 +10,15 @@ namespace tessera::bench
 struct TimedLine
 {
     std::string text;
-    double secondsAfterStart = 0;  // when the line arrived
+    double secondsAfterStart = 0; // when the line arrived
 };
 
 struct ChildRun
 {
-    int status = -1;  // wait status
+    int status = -1; // wait status
     double wallSeconds = 0;
     long peakResidentKb = 0;
-    std::vector<TimedLine> lines;  // standard output
+    std::vector<TimedLine> lines; // standard output
     bool Succeeded() const;
 };
 

@@ -303,7 +303,8 @@ void Bot::NoteItemUses()
 bool Bot::UseItem()
 {
     const auto& planes = m_host.Board().m_planes;
-    auto empty = std::count_if(planes.begin(), planes.end(), [](const auto& p) { return p->m_state == PlaneState::Empty; });
+    auto empty =
+        std::count_if(planes.begin(), planes.end(), [](const auto& p) { return p->m_state == PlaneState::Empty; });
     if (empty > kCrowdedEmptyCells)
     {
         return false;
@@ -353,7 +354,8 @@ bool Bot::HasSplitColour() const
         }
         for (const auto& b : planes)
         {
-            bool apart = std::none_of(a->m_neibors.begin(), a->m_neibors.end(), [&b](const auto& n) { return n == b.Get(); });
+            bool apart =
+                std::none_of(a->m_neibors.begin(), a->m_neibors.end(), [&b](const auto& n) { return n == b.Get(); });
             if (b != a && b->m_state == PlaneState::Occupied && b->m_tilesHolder && apart &&
                 b->m_tilesHolder->m_colorId == a->m_tilesHolder->m_colorId)
             {

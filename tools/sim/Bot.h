@@ -17,7 +17,7 @@ class TilesHolder;
 struct LevelRecord
 {
     int level = 0;
-    std::string outcome;  // "won" or "lost"
+    std::string outcome; // "won" or "lost"
     int placements = 0;
     int bursts = 0;
     int largestCombo = 0;
@@ -42,11 +42,7 @@ public:
     static constexpr int kUsesPerItemAndLevel = 2;
     static constexpr int kRevivesPerLevel = 3;
 
-    explicit Bot(GameHost& host, bool useItems = false)
-        : m_host(host),
-          m_useItems(useItems)
-    {
-    }
+    explicit Bot(GameHost& host, bool useItems = false) : m_host(host), m_useItems(useItems) {}
 
     // Call once before every frame: queues this frame's pointer events.
     void BeforeFrame();

@@ -19,12 +19,8 @@ GameHost::GameHost(std::unique_ptr<KeyValueStore> store, std::unique_ptr<EventSi
 
 GameHost::GameHost(std::unique_ptr<KeyValueStore> store, std::unique_ptr<EventSink> events,
                    std::unique_ptr<AudioDevice> audio, HttpClient* http, std::uint64_t seed, const GameData& data)
-    : m_store(std::move(store)),
-      m_events(std::move(events)),
-      m_audio(std::move(audio)),
-      m_data(data),
-      m_scene(Services{m_store.get(), m_audio.get(), http, m_events.get(), &m_clock}, seed),
-      m_driver(m_scene)
+    : m_store(std::move(store)), m_events(std::move(events)), m_audio(std::move(audio)), m_data(data),
+      m_scene(Services{m_store.get(), m_audio.get(), http, m_events.get(), &m_clock}, seed), m_driver(m_scene)
 {
     m_scene.SetScreenSize(1080, 1920);
     m_scene.SetBuilder([this](Scene& s) { BuildGameScene(s, m_data); });

@@ -56,7 +56,8 @@ std::optional<std::string> CheckInvariants(GameHost& host)
     const auto& tray = host.Tray().tilesHolders;
     for (TilesHolder* holder : scene.FindObjectsOfType<TilesHolder>())
     {
-        bool inTray = std::any_of(tray.begin(), tray.end(), [holder](const Ref<TilesHolder>& h) { return h == holder; });
+        bool inTray =
+            std::any_of(tray.begin(), tray.end(), [holder](const Ref<TilesHolder>& h) { return h == holder; });
         bool onBoard = holder->GetNode().Parent() == boardPool;
         if (inTray && onBoard)
         {

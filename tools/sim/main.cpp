@@ -37,7 +37,7 @@ struct Options
     bool check = false;
     std::string script;
     std::string dataFolder = DefaultDataFolder();
-    std::string storeFolder;  // empty: the progress lives in memory
+    std::string storeFolder; // empty: the progress lives in memory
     bool reportWrites = false;
     // On: a fake advertisement network fills every request and grants every reward at once, and the bot uses
     // items and revives. Off: no advertisement is ever ready.
@@ -50,10 +50,7 @@ struct Options
 class ReportingStore final : public KeyValueStore
 {
 public:
-    explicit ReportingStore(std::unique_ptr<KeyValueStore> store)
-        : m_store(std::move(store))
-    {
-    }
+    explicit ReportingStore(std::unique_ptr<KeyValueStore> store) : m_store(std::move(store)) {}
 
     bool HasKey(const std::string& key) const override { return m_store->HasKey(key); }
     int GetInt(const std::string& key, int defaultValue) const override { return m_store->GetInt(key, defaultValue); }
@@ -82,16 +79,17 @@ private:
 
 void Usage()
 {
-    std::puts("usage: tessera-sim [--levels N] [--seed S] [--start-level L] [--check] [--script FILE] [--data DIR]\n"
-              "                   [--data-dir DIR] [--report-writes] [--ads on|off] [--progress]\n"
-              "  Plays N levels with the bot and prints a JSON summary. --check verifies the board's bookkeeping\n"
-              "  every frame and stops at the first violation. --script FILE applies {\"seed\":S,\"startLevel\":L,\n"
-              "  \"placements\":[[tray, cell], ...]} and prints the board after each placement has settled.\n"
-              "  --data DIR reads the designer's data files from DIR. --data-dir DIR keeps the progress in the SQLite\n"
-              "  store DIR/store.sqlite (else in memory). --report-writes prints \"stored Level N\" and\n"
-              "  \"stored TotalGold N\" as soon as each such write has been saved. --ads on (default off) grants every\n"
-              "  rewarded advertisement at once and lets the bot use items and revives; the summary counts them.\n"
-              "  --progress prints \"progress DONE/N\" on standard error as each level ends.");
+    std::puts(
+        "usage: tessera-sim [--levels N] [--seed S] [--start-level L] [--check] [--script FILE] [--data DIR]\n"
+        "                   [--data-dir DIR] [--report-writes] [--ads on|off] [--progress]\n"
+        "  Plays N levels with the bot and prints a JSON summary. --check verifies the board's bookkeeping\n"
+        "  every frame and stops at the first violation. --script FILE applies {\"seed\":S,\"startLevel\":L,\n"
+        "  \"placements\":[[tray, cell], ...]} and prints the board after each placement has settled.\n"
+        "  --data DIR reads the designer's data files from DIR. --data-dir DIR keeps the progress in the SQLite\n"
+        "  store DIR/store.sqlite (else in memory). --report-writes prints \"stored Level N\" and\n"
+        "  \"stored TotalGold N\" as soon as each such write has been saved. --ads on (default off) grants every\n"
+        "  rewarded advertisement at once and lets the bot use items and revives; the summary counts them.\n"
+        "  --progress prints \"progress DONE/N\" on standard error as each level ends.");
 }
 
 // Reads a whole number of at least `minimum` into `out`; otherwise the reason, naming the option.

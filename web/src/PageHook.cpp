@@ -159,148 +159,148 @@ using namespace tessera::web;
 extern "C"
 {
 
-EMSCRIPTEN_KEEPALIVE int tessera_ready()
-{
-    return Started() ? 1 : 0;
-}
-
-EMSCRIPTEN_KEEPALIVE int tessera_level()
-{
-    return Started() ? g_client->Game()->levelNo : 0;
-}
-
-EMSCRIPTEN_KEEPALIVE int tessera_gold()
-{
-    return Started() ? g_client->Game()->TotalGold() : 0;
-}
-
-EMSCRIPTEN_KEEPALIVE int tessera_cell_count()
-{
-    return Started() ? static_cast<int>(g_client->Host().Board().m_planes.size()) : 0;
-}
-
-EMSCRIPTEN_KEEPALIVE int tessera_cell_occupied(int index)
-{
-    PlaneBase* cell = Started() ? Cell(index) : nullptr;
-    return cell != nullptr && cell->m_state == PlaneState::Occupied ? 1 : 0;
-}
-
-EMSCRIPTEN_KEEPALIVE float tessera_cell_x(int index)
-{
-    PlaneBase* cell = Started() ? Cell(index) : nullptr;
-    return cell != nullptr ? ScreenOf(cell->GetNode().WorldPosition()).x : -1;
-}
-
-EMSCRIPTEN_KEEPALIVE float tessera_cell_y(int index)
-{
-    PlaneBase* cell = Started() ? Cell(index) : nullptr;
-    return cell != nullptr ? ScreenOf(cell->GetNode().WorldPosition()).y : -1;
-}
-
-EMSCRIPTEN_KEEPALIVE int tessera_tray_count()
-{
-    return Started() ? static_cast<int>(g_client->Host().Tray().tilesHolders.size()) : 0;
-}
-
-EMSCRIPTEN_KEEPALIVE float tessera_tray_x(int index)
-{
-    TilesHolder* stack = Started() ? TrayStack(index) : nullptr;
-    return stack != nullptr ? ScreenOf(stack->GetNode().WorldPosition()).x : -1;
-}
-
-EMSCRIPTEN_KEEPALIVE float tessera_tray_y(int index)
-{
-    TilesHolder* stack = Started() ? TrayStack(index) : nullptr;
-    return stack != nullptr ? ScreenOf(stack->GetNode().WorldPosition()).y : -1;
-}
-
-EMSCRIPTEN_KEEPALIVE int tessera_tray_ready()
-{
-    return Started() && TrayReady() ? 1 : 0;
-}
-
-EMSCRIPTEN_KEEPALIVE double tessera_first_frame_ms()
-{
-    return g_client != nullptr ? g_client->FirstFrameMilliseconds() : 0;
-}
-
-EMSCRIPTEN_KEEPALIVE int tessera_target_cell()
-{
-    return Started() ? TargetCell() : -1;
-}
-
-EMSCRIPTEN_KEEPALIVE int tessera_paused()
-{
-    return Started() && g_client->Game()->m_isGamePaused ? 1 : 0;
-}
-
-EMSCRIPTEN_KEEPALIVE int tessera_guide_cell()
-{
-    return Started() ? GuideCell() : -1;
-}
-
-EMSCRIPTEN_KEEPALIVE const char* tessera_events()
-{
-    // Kept until the next call, so the page can read it.
-    static std::string text;
-    text = nlohmann::json(Started() ? g_client->Events() : std::vector<std::string>{}).dump();
-    return text.c_str();
-}
-
-EMSCRIPTEN_KEEPALIVE int tessera_saving_notice_shown()
-{
-    return Started() && g_client->Notice().IsShown() ? 1 : 0;
-}
-
-// The centre of the notice's close button, or -1 while it is not shown.
-EMSCRIPTEN_KEEPALIVE float tessera_saving_notice_close_x()
-{
-    return NoticeClose() ? Centre(*NoticeClose()).x : -1;
-}
-
-EMSCRIPTEN_KEEPALIVE float tessera_saving_notice_close_y()
-{
-    return NoticeClose() ? Centre(*NoticeClose()).y : -1;
-}
-
-EMSCRIPTEN_KEEPALIVE float tessera_rank_button_x()
-{
-    return ButtonFace("RankButton") != nullptr ? Centre(*ButtonFace("RankButton")).x : -1;
-}
-
-EMSCRIPTEN_KEEPALIVE float tessera_rank_button_y()
-{
-    return ButtonFace("RankButton") != nullptr ? Centre(*ButtonFace("RankButton")).y : -1;
-}
-
-// Leaderboard rows on screen whose avatar shows a picture of more than one colour: a downloaded one, since the
-// placeholder is plain.
-EMSCRIPTEN_KEEPALIVE int tessera_avatars_shown()
-{
-    int shown = 0;
-    for (RankItem* row : Started() ? g_client->GetScene().FindObjectsOfType<RankItem>() : std::vector<RankItem*>{})
+    EMSCRIPTEN_KEEPALIVE int tessera_ready()
     {
-        const Texture* picture =
-            row->avatarImage && row->avatarImage->sprite ? row->avatarImage->sprite->texture.get() : nullptr;
-        shown += row->GetNode().ActiveInHierarchy() && picture != nullptr && !IsPlain(*picture) ? 1 : 0;
+        return Started() ? 1 : 0;
     }
-    return shown;
-}
 
-EMSCRIPTEN_KEEPALIVE void tessera_win()
-{
-    if (Started())
+    EMSCRIPTEN_KEEPALIVE int tessera_level()
     {
-        g_client->Game()->Win();
+        return Started() ? g_client->Game()->levelNo : 0;
     }
-}
 
-EMSCRIPTEN_KEEPALIVE void tessera_claim()
-{
-    if (Started())
+    EMSCRIPTEN_KEEPALIVE int tessera_gold()
     {
-        g_client->Game()->OnRewardClaimClicked(false);
+        return Started() ? g_client->Game()->TotalGold() : 0;
     }
-}
+
+    EMSCRIPTEN_KEEPALIVE int tessera_cell_count()
+    {
+        return Started() ? static_cast<int>(g_client->Host().Board().m_planes.size()) : 0;
+    }
+
+    EMSCRIPTEN_KEEPALIVE int tessera_cell_occupied(int index)
+    {
+        PlaneBase* cell = Started() ? Cell(index) : nullptr;
+        return cell != nullptr && cell->m_state == PlaneState::Occupied ? 1 : 0;
+    }
+
+    EMSCRIPTEN_KEEPALIVE float tessera_cell_x(int index)
+    {
+        PlaneBase* cell = Started() ? Cell(index) : nullptr;
+        return cell != nullptr ? ScreenOf(cell->GetNode().WorldPosition()).x : -1;
+    }
+
+    EMSCRIPTEN_KEEPALIVE float tessera_cell_y(int index)
+    {
+        PlaneBase* cell = Started() ? Cell(index) : nullptr;
+        return cell != nullptr ? ScreenOf(cell->GetNode().WorldPosition()).y : -1;
+    }
+
+    EMSCRIPTEN_KEEPALIVE int tessera_tray_count()
+    {
+        return Started() ? static_cast<int>(g_client->Host().Tray().tilesHolders.size()) : 0;
+    }
+
+    EMSCRIPTEN_KEEPALIVE float tessera_tray_x(int index)
+    {
+        TilesHolder* stack = Started() ? TrayStack(index) : nullptr;
+        return stack != nullptr ? ScreenOf(stack->GetNode().WorldPosition()).x : -1;
+    }
+
+    EMSCRIPTEN_KEEPALIVE float tessera_tray_y(int index)
+    {
+        TilesHolder* stack = Started() ? TrayStack(index) : nullptr;
+        return stack != nullptr ? ScreenOf(stack->GetNode().WorldPosition()).y : -1;
+    }
+
+    EMSCRIPTEN_KEEPALIVE int tessera_tray_ready()
+    {
+        return Started() && TrayReady() ? 1 : 0;
+    }
+
+    EMSCRIPTEN_KEEPALIVE double tessera_first_frame_ms()
+    {
+        return g_client != nullptr ? g_client->FirstFrameMilliseconds() : 0;
+    }
+
+    EMSCRIPTEN_KEEPALIVE int tessera_target_cell()
+    {
+        return Started() ? TargetCell() : -1;
+    }
+
+    EMSCRIPTEN_KEEPALIVE int tessera_paused()
+    {
+        return Started() && g_client->Game()->m_isGamePaused ? 1 : 0;
+    }
+
+    EMSCRIPTEN_KEEPALIVE int tessera_guide_cell()
+    {
+        return Started() ? GuideCell() : -1;
+    }
+
+    EMSCRIPTEN_KEEPALIVE const char* tessera_events()
+    {
+        // Kept until the next call, so the page can read it.
+        static std::string text;
+        text = nlohmann::json(Started() ? g_client->Events() : std::vector<std::string>{}).dump();
+        return text.c_str();
+    }
+
+    EMSCRIPTEN_KEEPALIVE int tessera_saving_notice_shown()
+    {
+        return Started() && g_client->Notice().IsShown() ? 1 : 0;
+    }
+
+    // The centre of the notice's close button, or -1 while it is not shown.
+    EMSCRIPTEN_KEEPALIVE float tessera_saving_notice_close_x()
+    {
+        return NoticeClose() ? Centre(*NoticeClose()).x : -1;
+    }
+
+    EMSCRIPTEN_KEEPALIVE float tessera_saving_notice_close_y()
+    {
+        return NoticeClose() ? Centre(*NoticeClose()).y : -1;
+    }
+
+    EMSCRIPTEN_KEEPALIVE float tessera_rank_button_x()
+    {
+        return ButtonFace("RankButton") != nullptr ? Centre(*ButtonFace("RankButton")).x : -1;
+    }
+
+    EMSCRIPTEN_KEEPALIVE float tessera_rank_button_y()
+    {
+        return ButtonFace("RankButton") != nullptr ? Centre(*ButtonFace("RankButton")).y : -1;
+    }
+
+    // Leaderboard rows on screen whose avatar shows a picture of more than one colour: a downloaded one, since the
+    // placeholder is plain.
+    EMSCRIPTEN_KEEPALIVE int tessera_avatars_shown()
+    {
+        int shown = 0;
+        for (RankItem* row : Started() ? g_client->GetScene().FindObjectsOfType<RankItem>() : std::vector<RankItem*>{})
+        {
+            const Texture* picture =
+                row->avatarImage && row->avatarImage->sprite ? row->avatarImage->sprite->texture.get() : nullptr;
+            shown += row->GetNode().ActiveInHierarchy() && picture != nullptr && !IsPlain(*picture) ? 1 : 0;
+        }
+        return shown;
+    }
+
+    EMSCRIPTEN_KEEPALIVE void tessera_win()
+    {
+        if (Started())
+        {
+            g_client->Game()->Win();
+        }
+    }
+
+    EMSCRIPTEN_KEEPALIVE void tessera_claim()
+    {
+        if (Started())
+        {
+            g_client->Game()->OnRewardClaimClicked(false);
+        }
+    }
 
 } // extern "C"

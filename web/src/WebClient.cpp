@@ -72,8 +72,7 @@ std::unique_ptr<WebClient> WebClient::Create(std::string& error)
     }
     client->m_board = std::make_unique<app::BoardRenderer>();
     client->m_interface = std::make_unique<app::InterfaceRenderer>();
-    if (!client->m_board->Init(error) ||
-        !client->m_interface->Init(app::InterfaceFonts::InFolder(kFontFolder), error))
+    if (!client->m_board->Init(error) || !client->m_interface->Init(app::InterfaceFonts::InFolder(kFontFolder), error))
     {
         return nullptr;
     }
@@ -131,9 +130,9 @@ bool WebClient::OpenWindow(std::string& error)
     double cssHeight = 0;
     emscripten_get_element_css_size(kCanvas, &cssWidth, &cssHeight);
     double ratio = emscripten_get_device_pixel_ratio();
-    m_window = glfwCreateWindow(std::max(1, static_cast<int>(std::lround(cssWidth * ratio))),
-                                std::max(1, static_cast<int>(std::lround(cssHeight * ratio))), "Tessera", nullptr,
-                                nullptr);
+    m_window =
+        glfwCreateWindow(std::max(1, static_cast<int>(std::lround(cssWidth * ratio))),
+                         std::max(1, static_cast<int>(std::lround(cssHeight * ratio))), "Tessera", nullptr, nullptr);
     if (m_window == nullptr)
     {
         error = "this browser cannot give the page a WebGL 2 context";

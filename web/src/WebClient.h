@@ -9,8 +9,8 @@
 #include "app/GameFeel.h"
 #include "app/InputBridge.h"
 #include "app/InterfaceRenderer.h"
-#include "app/TrayPlacement.h"
 #include "app/SavingNotice.h"
+#include "app/TrayPlacement.h"
 #include "engine/Analytics.h"
 #include "engine/Object.h"
 

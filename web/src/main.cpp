@@ -3,9 +3,8 @@
 #include "web/src/PageHook.h"
 #include "web/src/WebClient.h"
 
-#include <emscripten/emscripten.h>
-
 #include <cstdio>
+#include <emscripten/emscripten.h>
 #include <memory>
 #include <string>
 
