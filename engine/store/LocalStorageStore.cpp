@@ -15,22 +15,20 @@ namespace
 {
 
 // A page that forbids storage (private windows, blocked cookies) throws; the game then plays unsaved.
+// clang-format off
 EM_JS(char*, StorageGet, (const char* key), {
-    try
-    {
+    try {
         var value = window.localStorage.getItem(UTF8ToString(key));
-        if (value == = null)
-            return 0;
+        if (value === null) return 0;
         var size = lengthBytesUTF8(value) + 1;
         var text = _malloc(size);
         stringToUTF8(value, text, size);
         return text;
-    }
-    catch (e)
-    {
+    } catch (e) {
         return 0;
     }
 });
+// clang-format on
 
 // Each answers 1 when the page stored the change, 0 when it refused (a full quota, storage blocked).
 // The page's JavaScript, which the formatter would read as C++, stays as written.
