@@ -187,11 +187,7 @@ protected:
     }
 
     Scene& GetScene() { return m_client->GetScene(); }
-    Vec2 ScreenOf(Vec3 world)
-    {
-        Vec3 screen = GetScene().MainCamera()->WorldToScreenPoint(world);
-        return {screen.x, screen.y};
-    }
+    Vec2 ScreenOf(Vec3 world) { return GetScene().MainCamera()->WorldToScreen(world); }
 
     TempFolder m_data;
     std::unique_ptr<Client> m_client;

@@ -14,25 +14,22 @@ namespace
 constexpr float kOn = -44.0f;
 constexpr float kOff = -95.0f;
 
-// The real game scene on any store, as the program runs it on the player's store file.
+// The real game on any store, as the program runs it on the player's store file (which the test keeps).
 struct Session
 {
     explicit Session(KeyValueStore& store)
-        : audio(MakeSilentAudioDevice()), scene(Services{&store, audio.get(), nullptr, &events}, 1), driver(scene)
+        : host(GameServices{std::shared_ptr<KeyValueStore>(std::shared_ptr<void>(), &store)}, 1,
+               LoadGameData(DefaultDataFolder())),
+          scene(host.GetScene()), driver(host.Driver()), audio(&host.Audio())
     {
-        data = LoadGameData(DefaultDataFolder());
-        scene.SetScreenSize(1080, 1920);
-        scene.SetBuilder([this](Scene& s) { BuildGameScene(s, data); });
-        scene.BuildNow();
     }
 
-    GameManager& Game() const { return *scene.FindObjectOfType<GameManager>(); }
+    GameManager& Game() const { return host.Game(); }
 
-    std::unique_ptr<AudioDevice> audio;
-    MemoryEventSink events;
-    GameData data;
-    Scene scene;
-    HeadlessDriver driver;
+    GameHost host;
+    Scene& scene;
+    HeadlessDriver& driver;
+    AudioDevice* audio;
 };
 
 // A folder of its own for the store file, removed afterwards.
