@@ -4,7 +4,7 @@
 #
 #   layer      may include the folders                     and the headers of
 #   engine     engine
-#   platform   engine                                      the back ends and their libraries
+#   platform   engine                                      the back ends, their libraries, the page
 #   game       engine Scripts
 #   scene      engine Scripts scene
 #   host       engine Scripts scene host
@@ -14,7 +14,7 @@
 #   web        engine Scripts scene host app web           the window, the back ends
 set(TESSERA_LAYER_FOLDERS engine Scripts scene host tools app web)
 set(TESSERA_LAYER_engine engine)
-set(TESSERA_LAYER_platform engine BACK_ENDS BACK_END_LIBRARIES)
+set(TESSERA_LAYER_platform engine BACK_ENDS BACK_END_LIBRARIES WINDOW)
 set(TESSERA_LAYER_game engine Scripts)
 set(TESSERA_LAYER_scene engine Scripts scene)
 set(TESSERA_LAYER_host engine Scripts scene host)
@@ -51,6 +51,8 @@ function(tessera_layer target layer)
   tessera_layer_guard_folder(${layer} guard)
   get_property(written GLOBAL PROPERTY TESSERA_LAYER_GUARD_${layer})
   if(NOT written)
+    # Written afresh at every configure, so that a changed rule leaves no stale stand-in behind.
+    file(REMOVE_RECURSE ${guard})
     foreach(folder ${TESSERA_LAYER_FOLDERS})
       if(NOT folder IN_LIST allowed)
         file(GLOB_RECURSE headers RELATIVE ${PROJECT_SOURCE_DIR} CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${folder}/*.h)
