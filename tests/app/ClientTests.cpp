@@ -13,6 +13,7 @@
 #include "engine/Render.h"
 #include "engine/store/SqliteStore.h"
 #include "engine/ui/Ui.h"
+#include "host/DragPath.h"
 #include "scene/GameData.h"
 #include "scene/UiKit.h"
 
@@ -241,16 +242,15 @@ TEST_F(ClientTest, MouseDragThroughTheWindowDropsATrayStackOnACell)
         std::size_t traySize = Tray(scene).size();
         PlaneBase& cell = Cell(scene, 12);
         ASSERT_EQ(cell.m_state, PlaneState::Empty);
-        Vec3 start = stack.GetNode().WorldPosition();
-        Vec3 goal = cell.GetNode().WorldPosition();
+        const std::vector<Vec2> path =
+            DragPath(*scene.MainCamera(), stack.GetNode().WorldPosition(), cell.GetNode().WorldPosition(), 12);
 
-        mouse.MoveTo(ScreenOf(start));
+        mouse.MoveTo(path.front());
         mouse.Press();
         m_client->Advance(kStep);
-        for (int i = 1; i <= 12; ++i)
+        for (auto point = path.begin() + 1; point != path.end(); ++point)
         {
-            Vec3 p = Lerp(start, goal, static_cast<float>(i) / 12);
-            mouse.MoveTo(ScreenOf(p));
+            mouse.MoveTo(*point);
             m_client->Advance(kStep);
         }
         mouse.Release();
