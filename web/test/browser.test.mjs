@@ -148,16 +148,19 @@ async function oneFrame(page) {
   await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(resolve)));
 }
 
-// Presses the first tray stack and drags it a frame at a time along the board to the centre of the cell,
-// holding it there; returns the cell lit as the target.
+// Presses the first tray stack and drags it a frame at a time in a straight line on screen to the centre of the
+// cell, holding it there; returns the cell lit as the target. A pointing test: the screen point is what counts,
+// not the path a player's drag takes over the board.
 async function pressAndDragTo(page, cdp, pointer, cellIndex) {
-  // Steps as small as a finger's in a frame: a stack that jumps into two cells' reach in one frame is told of
-  // them in the colliders' order, not in the order it reached them.
-  const [from, ...moves] = await page.evaluate((c) => window.tessera.dragPath(0, c, 16), cellIndex);
+  const { from, to } = await page.evaluate(
+    (i) => ({ from: window.tessera.trayStack(0), to: window.tessera.screenOf(i) }), cellIndex);
   await pointer.down(page, cdp, from);
   await oneFrame(page);
-  for (const point of moves) {
-    await pointer.move(page, cdp, point);
+  // Steps as small as a finger's in a frame: a stack that jumps into two cells' reach in one frame is told of
+  // them in the colliders' order, not in the order it reached them.
+  const steps = 16;
+  for (let i = 1; i <= steps; ++i) {
+    await pointer.move(page, cdp, { x: from.x + (to.x - from.x) * i / steps, y: from.y + (to.y - from.y) * i / steps });
     await oneFrame(page);
   }
   return page.evaluate(() => new Promise((resolve) =>
