@@ -1,8 +1,9 @@
 #pragma once
 
 // The real client, opened in-process on a hidden window with a temporary data folder and a fixed step, and read
-// back pixel by pixel. Without a display the tests that need one skip themselves.
+// back pixel by pixel. Without a display the tests that need one skip themselves, or fail under ./test.
 
+#include "DisplayRequired.h"
 #include "app/Client.h"
 #include "engine/Camera.h"
 #include "engine/Scene.h"
@@ -143,7 +144,8 @@ protected:
     {
         if (!RetryWhileTheDisplayResets([] { return glfwInit() == GLFW_TRUE; }))
         {
-            GTEST_SKIP() << "no display for an OpenGL ES window";
+            NoWindow("no display for an OpenGL ES window");
+            return;
         }
         glfwTerminate();
     }
