@@ -6,7 +6,7 @@
 #include "Scripts/TilesHolderSpawner.h"
 #include "engine/Node.h"
 #include "engine/store/MemoryStore.h"
-#include "tools/sim/GameHost.h"
+#include "host/GameHost.h"
 #include "tools/sim/Invariants.h"
 
 #include <functional>
