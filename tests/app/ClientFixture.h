@@ -165,6 +165,22 @@ protected:
         }
     }
     void Open() { Open(TestOptions(m_data.Path())); }
+    // Runs `check` in a fresh game in a tall window, then in another in a wide one (where the tray stands beside
+    // the board).
+    template <typename Check> void InTallAndWideWindows(Check check)
+    {
+        for (auto [width, height] : {std::pair{720, 1280}, std::pair{1280, 720}})
+        {
+            SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+            TempFolder data;
+            ClientOptions options = TestOptions(data.Path());
+            options.width = width;
+            options.height = height;
+            Open(options);
+            check(width, height);
+            m_client.reset();
+        }
+    }
 
     void RunSeconds(float seconds)
     {

@@ -112,39 +112,33 @@ TEST_F(ClientTest, TheGuideHandStepsAsideWhileTheStackIsHeld)
 // the window under its confetti.
 TEST_F(ClientTest, AClaimedRewardShowersCoinsAndTheWinCardGetsConfetti)
 {
-    for (auto [width, height] : {std::pair{720, 1280}, std::pair{1280, 720}})
-    {
-        SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
-        TempFolder data;
-        ClientOptions options = TestOptions(data.Path());
-        options.width = width;
-        options.height = height;
-        Open(options);
-        GameManager& game = Game(GetScene());
-        const GameFeel& feel = m_client->Feel();
-        RunSeconds(2);
-        game.IncreaseLevelSlider(game.slider->maxValue); // as the last token's landing does
-        ASSERT_TRUE(RunUntil([&] { return game.m_rewardPanel->ActiveInHierarchy(); }, 3));
-        game.OnRewardClaimClicked(false);
-        RunSeconds(0.1f);
-        EXPECT_GT(feel.Coins(), 5) << "a shower of coins";
-        ASSERT_TRUE(RunUntil([&] { return game.TotalGold() > 0; }, 2));
-        RunSeconds(0.2f);
-        EXPECT_LT(std::stoi(game.m_goldText->text), game.TotalGold()) << "the count ticks up";
-        EXPECT_GT(std::stoi(game.m_goldText->text), 0);
-        ASSERT_TRUE(RunUntil([&] { return game.m_goldText->text == std::to_string(game.TotalGold()); }, 2));
-        ASSERT_TRUE(game.winPanel->ActiveInHierarchy());
-        RunSeconds(0.4f); // the card has scaled in
-        EXPECT_GT(feel.Particles(), 50) << "confetti";
-        Picture picture = Render();
-        UiElement::Rect card = game.winPanel->FindChild("Card")->GetComponent<Image>()->ScreenRect();
-        EXPECT_GT(card.x1 - card.x0, 0.35f * static_cast<float>(std::min(width, height)));
-        EXPECT_GE(card.x0, 0);
-        EXPECT_GE(card.y0, 0);
-        EXPECT_LE(card.x1, picture.Width());
-        EXPECT_LE(card.y1, picture.Height());
-        m_client.reset();
-    }
+    InTallAndWideWindows(
+        [this](int width, int height)
+        {
+            GameManager& game = Game(GetScene());
+            const GameFeel& feel = m_client->Feel();
+            RunSeconds(2);
+            game.IncreaseLevelSlider(game.slider->maxValue); // as the last token's landing does
+            ASSERT_TRUE(RunUntil([&] { return game.m_rewardPanel->ActiveInHierarchy(); }, 3));
+            game.OnRewardClaimClicked(false);
+            RunSeconds(0.1f);
+            EXPECT_GT(feel.Coins(), 5) << "a shower of coins";
+            ASSERT_TRUE(RunUntil([&] { return game.TotalGold() > 0; }, 2));
+            RunSeconds(0.2f);
+            EXPECT_LT(std::stoi(game.m_goldText->text), game.TotalGold()) << "the count ticks up";
+            EXPECT_GT(std::stoi(game.m_goldText->text), 0);
+            ASSERT_TRUE(RunUntil([&] { return game.m_goldText->text == std::to_string(game.TotalGold()); }, 2));
+            ASSERT_TRUE(game.winPanel->ActiveInHierarchy());
+            RunSeconds(0.4f); // the card has scaled in
+            EXPECT_GT(feel.Particles(), 50) << "confetti";
+            Picture picture = Render();
+            UiElement::Rect card = game.winPanel->FindChild("Card")->GetComponent<Image>()->ScreenRect();
+            EXPECT_GT(card.x1 - card.x0, 0.35f * static_cast<float>(std::min(width, height)));
+            EXPECT_GE(card.x0, 0);
+            EXPECT_GE(card.y0, 0);
+            EXPECT_LE(card.x1, picture.Width());
+            EXPECT_LE(card.y1, picture.Height());
+        });
 }
 
 } // namespace
