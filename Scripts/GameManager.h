@@ -101,12 +101,11 @@ public:
 
     // The jobs, for the components and clients that need one.
     LevelFlow& GetFlow() { return m_flow; }
-    const LevelProgress& GetProgress() const { return m_progress; }
     LevelProgress& GetProgress() { return m_progress; }
     Wallet& GetWallet() { return m_wallet; }
-    const Settings& GetSettings() const { return m_settings; }
     Settings& GetSettings() { return m_settings; }
     ItemActions& GetItems() { return m_items; }
+    // Where a platform with sharing and favourites would reach the game.
     PlatformHooks& GetPlatformHooks() { return m_platformHooks; }
 
     // Level flow.
