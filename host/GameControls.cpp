@@ -72,7 +72,7 @@ bool GameControls::OpenPanel(std::string_view panel)
 bool GameControls::VibrationOn()
 {
     GameManager* game = Game();
-    return game != nullptr && game->vibrateToggleValue;
+    return game != nullptr && game->GetSettings().vibrateToggleValue;
 }
 
 const Material* GameControls::HighlightMaterial()

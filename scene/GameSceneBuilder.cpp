@@ -17,6 +17,7 @@
 #include "Scripts/TilesHolderSpawner.h"
 #include "Scripts/TilesPoolManager.h"
 #include "Scripts/TipsManager.h"
+#include "engine/Bound.h"
 #include "engine/Camera.h"
 #include "engine/Physics.h"
 #include "engine/Scene.h"
@@ -257,16 +258,9 @@ void BuildGameScene(Scene& scene, const GameData& data)
     scene.CreateNode("AlreadyTilesSpawner").AddComponent<AlreadyTilesSpawner>().tileHolderPrefab = stackPrefab;
 
     Ref<GameManager> g(game);
-    auto call = [g](void (GameManager::*method)())
-    {
-        return [g, method]
-        {
-            if (g)
-            {
-                (g.Get()->*method)();
-            }
-        };
-    };
+    // A control's press calls the controller while it lives.
+    auto call = [&game](auto method, auto... args)
+    { return Bound(game, [method, args...](GameManager& target) { std::invoke(method, target, args...); }); };
 
     // Top bar: settings, level, progress, gold.
     Node& top = ui.Group(root, "TopBar", {0, 820});
@@ -386,17 +380,9 @@ void BuildGameScene(Scene& scene, const GameData& data)
     ui.IconImage(card(reward), "Coin", {-90, 90}, 120, icons::kCoin, kAccent);
     game.m_rewardText = Bind(ui.Label(card(reward), "RewardText", {60, 90}, "x30", 84, kInk, true, {300, 120}));
     ui.MakeButton(card(reward), "ClaimButton", {0, -80}, {520, 130}, kGreen, "Claim",
-                  [g]
-                  {
-                      if (g)
-                          g->OnRewardClaimClicked(false);
-                  });
+                  call(&GameManager::OnRewardClaimClicked, false));
     Button& doubleClaim = ui.MakeButton(card(reward), "DoubleClaimButton", {0, -240}, {520, 130}, kBlue, "Claim x2",
-                                        [g]
-                                        {
-                                            if (g)
-                                                g->OnRewardClaimClicked(true);
-                                        });
+                                        call(&GameManager::OnRewardClaimClicked, true));
     videoBadge(doubleClaim, -200);
     game.m_rewardPanel = reward;
     Image& coin = ui.IconImage(&tokenLayer, "RewardCoin", {540, 960}, 110, icons::kCoin, kAccent);
@@ -491,18 +477,10 @@ void BuildGameScene(Scene& scene, const GameData& data)
     notEnough.GetNode().SetActive(false);
     shopView.notEnoughGoldMessage = notEnough.GetNode();
     ui.MakeButton(card(shop), "CloseShop", {0, -420}, {400, 110}, kInk, "Close",
-                  [g]
-                  {
-                      if (g)
-                          g->OnShopButtonClicked(false);
-                  });
+                  call(&GameManager::OnShopButtonClicked, false));
     game.m_shopPanel = shop;
     ui.MakeButton(&top, "ShopButton", {400, -70}, {160, 80}, kPanel, "Shop",
-                  [g]
-                  {
-                      if (g)
-                          g->OnShopButtonClicked(true);
-                  });
+                  call(&GameManager::OnShopButtonClicked, true));
 
     Node& collectPanel = panel("CollectPanel", "Thanks for coming back!", 600);
     game.m_collectButton =

@@ -49,7 +49,7 @@ TEST_F(ClientTest, ABurstSpraysItsTilesAndFloatsTheAmountTheProgressBarThenGains
     GameManager& game = Game(GetScene());
     const GameFeel& feel = m_client->Feel();
     ASSERT_TRUE(RunUntil([&] { return feel.Particles() > 0; }, 60)) << "the bot bursts a run";
-    float before = game.m_targetValue;
+    float before = game.GetProgress().TargetValue();
     RunSeconds(0.2f);
     Picture picture = Render();
 
@@ -59,8 +59,9 @@ TEST_F(ClientTest, ABurstSpraysItsTilesAndFloatsTheAmountTheProgressBarThenGains
     EXPECT_GT(feel.Particles(), 10);
     // The floating figure is drawn in gold just above where the run burst.
     EXPECT_GT(NearColour(picture, {burst.centre.x, burst.centre.y + 60}, 90, kGold, 40), 150);
-    ASSERT_TRUE(RunUntil([&] { return game.m_targetValue > before; }, 2));
-    EXPECT_EQ(static_cast<int>(game.m_targetValue - before), burst.amount) << "what floats is what is credited";
+    ASSERT_TRUE(RunUntil([&] { return game.GetProgress().TargetValue() > before; }, 2));
+    EXPECT_EQ(static_cast<int>(game.GetProgress().TargetValue() - before), burst.amount)
+        << "what floats is what is credited";
 }
 
 TEST_F(ClientTest, AComboBannerShowsItsMultiplierBelowTheBoard)

@@ -110,10 +110,10 @@ TEST(Merge, TheTraceOfOneDrop)
     at(66); // 1.1 s: C's last tile has stopped turning and C is parked
     EXPECT_FALSE(c.GetNode().ActiveSelf());
     at(118);
-    EXPECT_EQ(b.Game().m_targetValue, 0);
+    EXPECT_EQ(b.Game().GetProgress().TargetValue(), 0);
     EXPECT_EQ(cell->m_state, PlaneState::Occupied);
     at(119); // 1.0 s after the burst: 12 credited and P retired
-    EXPECT_EQ(b.Game().m_targetValue, 12);
+    EXPECT_EQ(b.Game().GetProgress().TargetValue(), 12);
     EXPECT_EQ(cell->m_state, PlaneState::Empty);
     at(131);
     EXPECT_TRUE(b.Checker().m_isCheckingTilesHolders);
@@ -142,7 +142,7 @@ TEST(Merge, ARunBurstsAtTenTilesAndNotAtNine)
         TilesHolder& tall = b.Preplace(*cell, c.runs); // a run of ten or more that has not burst yet
         b.Land(*around[0], {{2, 8}});
         b.driver.RunSeconds(3.0f);
-        EXPECT_EQ(b.Game().m_targetValue, static_cast<float>(c.amount));
+        EXPECT_EQ(b.Game().GetProgress().TargetValue(), static_cast<float>(c.amount));
         EXPECT_EQ(tall.GetNode().ActiveSelf() ? tall.GetListSize() : 0, c.tilesLeft);
         if (c.tilesLeft == 3)
         {
@@ -167,12 +167,12 @@ TEST(Merge, ThreeBurstsInOneResolutionAreOneComboOfRisingMultipliers)
     b.driver.RunSeconds(1.2f);
     EXPECT_EQ(b.Checker().CurrentMatchedCount(), 2);
     EXPECT_TRUE(tips.m_comboImage->ActiveSelf()); // from the second burst on
-    EXPECT_EQ(b.Game().m_targetValue, 10);
+    EXPECT_EQ(b.Game().GetProgress().TargetValue(), 10);
     b.driver.RunSeconds(1.2f);
     EXPECT_EQ(b.Checker().CurrentMatchedCount(), 3);
-    EXPECT_EQ(b.Game().m_targetValue, 25);
+    EXPECT_EQ(b.Game().GetProgress().TargetValue(), 25);
     b.driver.RunSeconds(1.2f);
-    EXPECT_EQ(b.Game().m_targetValue, 45);
+    EXPECT_EQ(b.Game().GetProgress().TargetValue(), 45);
 }
 
 TEST(Merge, AStackPlacedWhileTheCheckerIsBusyWaitsAndStartsANewCombo)
@@ -190,7 +190,7 @@ TEST(Merge, AStackPlacedWhileTheCheckerIsBusyWaitsAndStartsANewCombo)
     // The running pass already sees the late stack (the snapshot takes every active stack): both burst in it,
     // the late one as the second of the combo.
     b.driver.RunSeconds(4.0f);
-    EXPECT_EQ(b.Game().m_targetValue, 25);
+    EXPECT_EQ(b.Game().GetProgress().TargetValue(), 25);
     EXPECT_TRUE(b.Checker().m_nextTilesHolderQueue.empty());
     EXPECT_FALSE(b.Checker().m_isCheckingTilesHolders);
 }
@@ -204,9 +204,9 @@ TEST(Merge, TheCreditThatReachesTheTargetStopsTheResolution)
     TilesHolder& third = b.Preplace(*around[4], {{10, 2}});
     b.Land(*cell, {{2, 5}});
     b.driver.RunSeconds(1.3f);
-    EXPECT_EQ(b.Game().m_targetValue, 20);
+    EXPECT_EQ(b.Game().GetProgress().TargetValue(), 20);
     b.driver.RunSeconds(1.3f); // 20 + 15 reaches 30: the checker is reset before the third stack's turn
-    EXPECT_EQ(b.Game().m_targetValue, 30);
+    EXPECT_EQ(b.Game().GetProgress().TargetValue(), 30);
     EXPECT_FALSE(b.Checker().m_isCheckingTilesHolders);
     b.driver.RunSeconds(2.0f);
     EXPECT_EQ(third.GetListSize(), 10);
