@@ -2,6 +2,7 @@
 
 #include "Scripts/AudioManager.h"
 #include "Scripts/TilesHolder.h"
+#include "engine/Bound.h"
 #include "engine/Node.h"
 #include "engine/Scene.h"
 #include "engine/Tween.h"
@@ -35,22 +36,12 @@ void Tile::GotoTarget(TilesHolder& tilesHolder)
 void Tile::PlayDestroyAnim(std::function<void()> action)
 {
     AudioManager::PlayEffect("TileDestroy");
-    Ref<Tile> self(this);
-    GetScene()
-        .Tweens()
-        .Scale(GetNode(), {0, 0, 0}, 0.5f)
-        .OnComplete(
-            [self, action = std::move(action)]
-            {
-                if (self)
-                {
-                    self->ResetTile();
-                }
-                if (action)
-                {
-                    action();
-                }
-            });
+    Tween shrink = GetScene().Tweens().Scale(GetNode(), {0, 0, 0}, 0.5f).OnComplete(Bound(*this, &Tile::ResetTile));
+    // The caller's action runs even when the tile itself is gone: it belongs to the stack, not to the tile.
+    if (action)
+    {
+        shrink.OnComplete(std::move(action));
+    }
 }
 
 } // namespace tessera

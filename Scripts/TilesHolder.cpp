@@ -5,6 +5,7 @@
 #include "Scripts/PlaneBase.h"
 #include "Scripts/Tile.h"
 #include "Scripts/TilesPoolManager.h"
+#include "engine/Bound.h"
 #include "engine/Node.h"
 #include "engine/Tween.h"
 #include "engine/ui/Ui.h"
@@ -332,21 +333,14 @@ int TilesHolder::CheckLimitReached(int curMatchTileHoldersCount)
     int amount = static_cast<int>(multiplier * static_cast<float>(n));
     isTilesMatched = true;
 
-    Ref<TilesHolder> self(this);
     for (int i = 0; i < n; ++i)
     {
         Tile* top = tiles.back().Get();
         if (i + 1 == n)
         {
             Vec3 lowest = top->GetNode().WorldPosition();
-            top->PlayDestroyAnim(
-                [self, lowest, clip, amount]
-                {
-                    if (self)
-                    {
-                        self->CollectionFlight(lowest, clip, amount);
-                    }
-                });
+            top->PlayDestroyAnim(Bound(*this, [lowest, clip, amount](TilesHolder& self)
+                                       { self.CollectionFlight(lowest, clip, amount); }));
         }
         else
         {
@@ -371,48 +365,32 @@ void TilesHolder::CollectionFlight(Vec3 from, const char* clip, int amount)
     token->SetWorldPosition({screen.x, screen.y, 0});
     AudioManager::PlayEffect(clip);
     Vec3 target = collectionTarget ? collectionTarget->WorldPosition() : token->WorldPosition();
-    Ref<TilesHolder> self(this);
-    Ref<GameManager> game = m_gameManager;
-    Ref<Node> tokenRef(token);
     GetScene()
         .Tweens()
         .Move(*token, target, 0.5f)
         .SetEase(Ease::InOutSine)
-        .OnComplete(
-            [self, game, tokenRef, amount]
-            {
-                if (game)
-                {
-                    game->IncreaseLevelSlider(static_cast<float>(amount));
-                }
-                if (tokenRef)
-                {
-                    tokenRef->SetActive(false);
-                }
-                if (self && self->tiles.empty())
-                {
-                    self->ResetTilesHolder();
-                }
-            });
+        .OnComplete(Bound(*m_gameManager,
+                          [amount](GameManager& game) { game.IncreaseLevelSlider(static_cast<float>(amount)); }))
+        .OnComplete(Bound(*token, [](Node& landed) { landed.SetActive(false); }))
+        .OnComplete(Bound(*this,
+                          [](TilesHolder& self)
+                          {
+                              if (self.tiles.empty())
+                              {
+                                  self.ResetTilesHolder();
+                              }
+                          }));
 }
 
 void TilesHolder::DestroyTiles()
 {
     m_isDestorying = true;
-    Ref<TilesHolder> self(this);
     while (!tiles.empty())
     {
         Tile* tile = tiles.back().Get();
         if (tiles.size() == 1)
         {
-            tile->PlayDestroyAnim(
-                [self]
-                {
-                    if (self)
-                    {
-                        self->ResetTilesHolder();
-                    }
-                });
+            tile->PlayDestroyAnim(Bound(*this, &TilesHolder::ResetTilesHolder));
         }
         else
         {

@@ -6,6 +6,7 @@
 #include "Scripts/PlaneManager.h"
 #include "Scripts/TileController.h"
 #include "Scripts/TilesHolderChecker.h"
+#include "engine/Bound.h"
 #include "engine/Node.h"
 #include "engine/Tween.h"
 #include "engine/ui/Ui.h"
@@ -53,25 +54,19 @@ TilesHolder& TilesHolderSpawner::CreateTileHolder(Node& spaPoint)
 void TilesHolderSpawner::SlideIn(TilesHolder& holder, bool guided)
 {
     Node& node = holder.GetNode();
-    Ref<Node> nodeRef(node);
-    Ref<TilesHolderSpawner> self(this);
     GetScene()
         .Tweens()
         .MoveX(node, node.WorldPosition().x - kSlideDistance, kSlideSeconds)
         .SetEase(Ease::InOutSine)
-        .OnComplete(
-            [nodeRef, self, guided]
-            {
-                if (!nodeRef)
-                {
-                    return;
-                }
-                nodeRef->AddComponent<TileController>();
-                if (guided && self)
-                {
-                    self->m_isFirstTime = true;
-                }
-            });
+        .OnComplete(Bound(node, [](Node& stack) { stack.AddComponent<TileController>(); }))
+        .OnComplete(Bound(*this,
+                          [guided, stack = Ref<Node>(node)](TilesHolderSpawner& self)
+                          {
+                              if (guided && stack)
+                              {
+                                  self.m_isFirstTime = true;
+                              }
+                          }));
 }
 
 void TilesHolderSpawner::TryToSpawnTileHolders()

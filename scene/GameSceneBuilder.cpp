@@ -17,6 +17,7 @@
 #include "Scripts/TilesHolderSpawner.h"
 #include "Scripts/TilesPoolManager.h"
 #include "Scripts/TipsManager.h"
+#include "engine/Bound.h"
 #include "engine/Camera.h"
 #include "engine/Physics.h"
 #include "engine/Scene.h"
@@ -256,17 +257,7 @@ void BuildGameScene(Scene& scene, const GameData& data)
     }
     scene.CreateNode("AlreadyTilesSpawner").AddComponent<AlreadyTilesSpawner>().tileHolderPrefab = stackPrefab;
 
-    Ref<GameManager> g(game);
-    auto call = [g](void (GameManager::*method)())
-    {
-        return [g, method]
-        {
-            if (g)
-            {
-                (g.Get()->*method)();
-            }
-        };
-    };
+    auto call = [&game](void (GameManager::*method)()) { return Bound(game, method); };
 
     // Top bar: settings, level, progress, gold.
     Node& top = ui.Group(root, "TopBar", {0, 820});
@@ -386,17 +377,9 @@ void BuildGameScene(Scene& scene, const GameData& data)
     ui.IconImage(card(reward), "Coin", {-90, 90}, 120, icons::kCoin, kAccent);
     game.m_rewardText = Bind(ui.Label(card(reward), "RewardText", {60, 90}, "x30", 84, kInk, true, {300, 120}));
     ui.MakeButton(card(reward), "ClaimButton", {0, -80}, {520, 130}, kGreen, "Claim",
-                  [g]
-                  {
-                      if (g)
-                          g->OnRewardClaimClicked(false);
-                  });
+                  Bound(game, [](GameManager& g) { g.OnRewardClaimClicked(false); }));
     Button& doubleClaim = ui.MakeButton(card(reward), "DoubleClaimButton", {0, -240}, {520, 130}, kBlue, "Claim x2",
-                                        [g]
-                                        {
-                                            if (g)
-                                                g->OnRewardClaimClicked(true);
-                                        });
+                                        Bound(game, [](GameManager& g) { g.OnRewardClaimClicked(true); }));
     videoBadge(doubleClaim, -200);
     game.m_rewardPanel = reward;
     Image& coin = ui.IconImage(&tokenLayer, "RewardCoin", {540, 960}, 110, icons::kCoin, kAccent);
@@ -456,7 +439,6 @@ void BuildGameScene(Scene& scene, const GameData& data)
     auto& shopView = shop.AddComponent<ShopPanel>();
     shopView.buyColor = kGreen;
     shopView.dimmedColor = {0.62f, 0.65f, 0.70f, 1};
-    Ref<ShopPanel> shopRef(shopView);
     const char* shopIcons[] = {icons::kRemove, icons::kExchange, icons::kRespawn};
     for (int i = 0; i < 3; ++i)
     {
@@ -473,13 +455,8 @@ void BuildGameScene(Scene& scene, const GameData& data)
                                {0.36f, 0.38f, 0.45f, 1}, false, {410, 56});
         about.align = TextAlign::Left;
         Button& buy = ui.MakeButton(card(shop), "Buy" + std::to_string(i), {305, y}, {170, 110}, kGreen, "",
-                                    [g, shopRef, i]
-                                    {
-                                        if (shopRef)
-                                            shopRef->OnBuyPressed();
-                                        if (g)
-                                            g->OnPurchaseButtonClicked(i);
-                                    });
+                                    Bound(shopView, &ShopPanel::OnBuyPressed));
+        buy.AddListener(Bound(game, [i](GameManager& g) { g.OnPurchaseButtonClicked(i); }));
         ui.IconImage(&buy.GetNode(), "Coin", {-48, 0}, 52, icons::kCoin, kAccent);
         ui.Label(&buy.GetNode(), "Price", {26, 0}, std::to_string(static_cast<int>(GameManager::kItemPrice)), 42,
                  kWhite, true, {84, 80});
@@ -491,18 +468,10 @@ void BuildGameScene(Scene& scene, const GameData& data)
     notEnough.GetNode().SetActive(false);
     shopView.notEnoughGoldMessage = notEnough.GetNode();
     ui.MakeButton(card(shop), "CloseShop", {0, -420}, {400, 110}, kInk, "Close",
-                  [g]
-                  {
-                      if (g)
-                          g->OnShopButtonClicked(false);
-                  });
+                  Bound(game, [](GameManager& g) { g.OnShopButtonClicked(false); }));
     game.m_shopPanel = shop;
     ui.MakeButton(&top, "ShopButton", {400, -70}, {160, 80}, kPanel, "Shop",
-                  [g]
-                  {
-                      if (g)
-                          g->OnShopButtonClicked(true);
-                  });
+                  Bound(game, [](GameManager& g) { g.OnShopButtonClicked(true); }));
 
     Node& collectPanel = panel("CollectPanel", "Thanks for coming back!", 600);
     game.m_collectButton =
