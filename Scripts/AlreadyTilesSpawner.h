@@ -17,15 +17,9 @@ class TilesHolder;
 class AlreadyTilesSpawner final : public Component
 {
 public:
-    struct SpawnPointGroup
-    {
-        std::vector<Ref<Node>> spawnPoints;
-    };
-
     static constexpr int kPreplacedStacks = 7;
     static constexpr int kFirstLevelCell = 11;
 
-    std::vector<SpawnPointGroup> spawnPointGroups;
     NodeTemplate tileHolderPrefab;
     Ref<PlaneManager> m_PlaneManager;
     Ref<Node> m_holderPool;

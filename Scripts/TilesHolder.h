@@ -29,8 +29,6 @@ public:
     std::vector<Ref<Tile>> tiles;
     std::vector<NodeTemplate> tilesPrefabs;
     int totalTilesCount = 0;
-    Vec3 boxSize{1, 1, 1};
-    int layerMask = 0;
     Ref<Node> groundTile;
     bool isTilesMatched = false;
     bool m_isDestorying = false;

@@ -219,9 +219,9 @@ void BuildGameScene(Scene& scene, const GameData& data)
     // Board.
     Node& board = scene.CreateNode("Board");
     auto& layout = board.AddComponent<ObjectPositionData>();
-    for (std::size_t i = 0; i < data.cells.size(); ++i)
+    for (Vec3 cell : data.cells)
     {
-        layout.childrenPositions.push_back({"Hexa" + std::to_string(i), data.cells[i], data.cells[i]});
+        layout.childrenPositions.push_back({cell});
     }
     auto& planes = board.AddComponent<PlaneManager>();
     planes.planePrefab = CellTemplate(data, game.groundMat, lockMat);
