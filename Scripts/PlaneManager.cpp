@@ -2,6 +2,7 @@
 
 #include "Scripts/GameManager.h"
 #include "Scripts/ObjectPositionData.h"
+#include "Scripts/SceneContract.h"
 #include "Scripts/TilesHolder.h"
 #include "engine/Bound.h"
 #include "engine/Node.h"
@@ -323,7 +324,7 @@ void PlaneManager::StartExchangeAnimation(const std::vector<TilesHolder*>& tiles
         // It comes down to the height at which a dropped stack stands on its cell.
         ExchangeFlight flight{Ref<Node>(node),
                               {cell.x, kExchangeLiftHeight, cell.z},
-                              cell.y + TilesHolder::kTileSpacing,
+                              cell.y + board::kTileSpacing,
                               i + 1 == tilesHolders.size(),
                               moved};
         GetScene()

@@ -1,6 +1,7 @@
 #include "Scripts/Tile.h"
 
 #include "Scripts/AudioManager.h"
+#include "Scripts/SceneContract.h"
 #include "Scripts/TilesHolder.h"
 #include "engine/Bound.h"
 #include "engine/Node.h"
@@ -27,7 +28,7 @@ void Tile::ResetTile()
 void Tile::GotoTarget(TilesHolder& tilesHolder)
 {
     TweenManager& tweens = GetScene().Tweens();
-    float height = static_cast<float>(tilesHolder.tiles.size() - 1) * TilesHolder::kTileSpacing;
+    float height = static_cast<float>(tilesHolder.tiles.size() - 1) * board::kTileSpacing;
     tweens.LocalJump(GetNode(), {0, height, 0}, 3.0f, 1, 0.2f);
     tweens.LocalRotate(GetNode(), {360, 0, 0}, kTurnSeconds);
     AudioManager::PlayEffect("Click");

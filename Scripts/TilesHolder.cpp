@@ -3,6 +3,7 @@
 #include "Scripts/AudioManager.h"
 #include "Scripts/GameManager.h"
 #include "Scripts/PlaneBase.h"
+#include "Scripts/SceneContract.h"
 #include "Scripts/Tile.h"
 #include "Scripts/TilesPoolManager.h"
 #include "engine/Bound.h"
@@ -159,7 +160,7 @@ void TilesHolder::SpawnTiles(int tilesToSpawn, int colorId)
     for (int i = 0; i < tilesToSpawn; ++i)
     {
         Tile* tile = pool ? pool->GetTile(colorId) : nullptr;
-        Vec3 position = GetNode().WorldPosition() + Vec3{0, kTileSpacing * static_cast<float>(tiles.size()), 0};
+        Vec3 position = GetNode().WorldPosition() + Vec3{0, board::kTileSpacing * static_cast<float>(tiles.size()), 0};
         if (tile && tile->GetNode().Parent() == m_pool.Get())
         {
             tile->GetNode().SetParent(&GetNode(), true);

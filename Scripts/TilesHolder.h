@@ -18,7 +18,6 @@ class Tile;
 class TilesHolder final : public Component
 {
 public:
-    static constexpr float kTileSpacing = 0.25f;
     static constexpr int kBurstSize = 10;
     // The time between two tiles of one transfer.
     static constexpr float kThrowInterval = 0.05f;

@@ -53,7 +53,7 @@ struct UiKit
                        const std::string& caption, std::function<void()> onClick);
     Toggle& MakeSwitch(Node* parent, const std::string& name, Vec2 position, const std::string& caption,
                        std::function<void()> onPress);
-    // A full-screen shade holding a card with a title; starts hidden. The card is the child "Card".
+    // A full-screen shade holding a card with a title; starts hidden. The card is the child childNames::kCard.
     Node& ModalPanel(Node* parent, const std::string& name, const std::string& title, float cardHeight);
 };
 

@@ -3,6 +3,7 @@
 #include "GameFixture.h"
 #include "Scripts/AdsManager.h"
 #include "Scripts/AlreadyTilesSpawner.h"
+#include "Scripts/SceneContract.h"
 #include "Scripts/TilesHolderChecker.h"
 #include "engine/ads/AdSdk.h"
 
@@ -62,11 +63,11 @@ struct ItemsGame : GameFixture
         PlaneBase& cell = Cell(cellIndex);
         auto& spawner = *scene.FindObjectOfType<AlreadyTilesSpawner>();
         Node& node = scene.Instantiate(spawner.tileHolderPrefab,
-                                       cell.GetNode().WorldPosition() + Vec3{0, TilesHolder::kTileSpacing, 0}, {},
+                                       cell.GetNode().WorldPosition() + Vec3{0, board::kTileSpacing, 0}, {},
                                        scene.Find("TilesHolderPool"));
         auto& holder = *node.GetComponent<TilesHolder>();
         holder.groundTile = &cell.GetNode();
-        node.SetLayer(15);
+        node.SetLayer(board::kStackLayer);
         cell.m_state = PlaneState::Occupied;
         cell.m_tilesHolder = &holder;
         holder.SpawnTilesWithData(runs);
