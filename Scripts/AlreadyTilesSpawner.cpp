@@ -62,7 +62,7 @@ void AlreadyTilesSpawner::SpawnFirstTiles()
     {
         Start();
     }
-    TilesHolder* holder = CreateTileHolder(&m_PlaneManager->m_planes[kFirstLevelCell]->GetNode());
+    TilesHolder* holder = CreateTileHolder(&m_PlaneManager->m_planes[static_cast<std::size_t>(guidedCell)]->GetNode());
     if (holder)
     {
         holder->SpawnTilesWithData({{5, 0}});

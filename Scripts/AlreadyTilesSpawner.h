@@ -18,9 +18,9 @@ class AlreadyTilesSpawner final : public Component
 {
 public:
     static constexpr int kPreplacedStacks = 7;
-    static constexpr int kFirstLevelCell = 11;
 
     NodeTemplate tileHolderPrefab;
+    int guidedCell = 0; // the cell of the first level's stack, in board order
     Ref<PlaneManager> m_PlaneManager;
     Ref<Node> m_holderPool;
     Ref<Node> m_holderDestroyPool;

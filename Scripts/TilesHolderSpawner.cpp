@@ -175,15 +175,16 @@ void TilesHolderSpawner::GuideCheck()
     }
     const auto& planes = m_planeManager->m_planes;
     auto occupied = [](const Ref<PlaneBase>& p) { return p->m_state == PlaneState::Occupied; };
+    const Ref<PlaneBase>& guided = planes[static_cast<std::size_t>(guidedCell)];
     PlaneBase* target = nullptr;
     if (std::none_of(planes.begin(), planes.end(), occupied))
     {
-        target = planes[11].Get();
+        target = guided.Get();
     }
     else
     {
         PlaneBase* anchor =
-            occupied(planes[11]) ? planes[11].Get() : std::find_if(planes.begin(), planes.end(), occupied)->Get();
+            occupied(guided) ? guided.Get() : std::find_if(planes.begin(), planes.end(), occupied)->Get();
         for (auto& neighbour : anchor->m_neibors)
         {
             if (neighbour->m_state == PlaneState::Empty)

@@ -23,6 +23,7 @@ public:
 
     std::vector<Ref<Node>> spawnPoints;
     NodeTemplate tilesHolderPrefab;
+    int guidedCell = 0; // where the first level's stack stands: the guide leads next to it
     std::vector<Ref<TilesHolder>> tilesHolders;
     Ref<Node> m_holderDestroyPool;
     Ref<PlaneManager> m_planeManager;

@@ -250,13 +250,16 @@ void BuildGameScene(Scene& scene, const GameData& data)
     Node& trayNode = scene.CreateNode("TilesHolderSpawner");
     auto& tray = trayNode.AddComponent<TilesHolderSpawner>();
     tray.tilesHolderPrefab = stackPrefab;
+    tray.guidedCell = data.guidedCell;
     for (std::size_t i = 0; i < data.trayPlaces.size(); ++i)
     {
         Node& point = scene.CreateNode("SpawnPoint" + std::to_string(i), &trayNode);
         point.SetLocalPosition(data.trayPlaces[i] + Vec3{data.traySlide, 0, 0});
         tray.spawnPoints.emplace_back(point);
     }
-    scene.CreateNode("AlreadyTilesSpawner").AddComponent<AlreadyTilesSpawner>().tileHolderPrefab = stackPrefab;
+    auto& preplaced = scene.CreateNode("AlreadyTilesSpawner").AddComponent<AlreadyTilesSpawner>();
+    preplaced.tileHolderPrefab = stackPrefab;
+    preplaced.guidedCell = data.guidedCell;
 
     auto call = [&game](void (GameManager::*method)()) { return Bound(game, method); };
 
