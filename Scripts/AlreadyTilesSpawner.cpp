@@ -16,8 +16,6 @@ namespace tessera
 void AlreadyTilesSpawner::Start()
 {
     m_PlaneManager = GetScene().FindObjectOfType<PlaneManager>();
-    m_holderPool = GetScene().Find("TilesHolderPool");
-    m_holderDestroyPool = GetScene().Find("TilesHolderDestroyPool");
 }
 
 TilesHolder* AlreadyTilesSpawner::CreateTileHolder(Node* t)

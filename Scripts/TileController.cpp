@@ -19,7 +19,7 @@ namespace tessera
 void TileController::Start()
 {
     m_gameManager = GetScene().FindObjectOfType<GameManager>();
-    m_pool = GetScene().Find("TilesHolderPool");
+    m_pool = m_gameManager->m_holdersPool;
     selectedGroundMat = m_gameManager->selectedGroundMat;
     groundMat = m_gameManager->groundMat;
     initialPos = GetNode().WorldPosition();

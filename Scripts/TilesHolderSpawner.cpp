@@ -25,7 +25,6 @@ const std::vector<TilesHolder::SpawnData>& TilesHolderSpawner::GuidedTray()
 
 void TilesHolderSpawner::Awake()
 {
-    m_holderDestroyPool = GetScene().Find("TilesHolderDestroyPool");
     m_planeManager = GetScene().FindObjectOfType<PlaneManager>();
     m_gameManager = GetScene().FindObjectOfType<GameManager>();
     m_checker = GetScene().FindObjectOfType<TilesHolderChecker>();

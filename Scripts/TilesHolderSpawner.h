@@ -25,7 +25,7 @@ public:
     NodeTemplate tilesHolderPrefab;
     int guidedCell = 0; // where the first level's stack stands: the guide leads next to it
     std::vector<Ref<TilesHolder>> tilesHolders;
-    Ref<Node> m_holderDestroyPool;
+    Ref<Node> m_holderDestroyPool; // set by the scene: where retired stacks wait
     Ref<PlaneManager> m_planeManager;
     Ref<GameManager> m_gameManager;
     Ref<TilesHolderChecker> m_checker;

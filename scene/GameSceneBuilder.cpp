@@ -203,9 +203,9 @@ void BuildGameScene(Scene& scene, const GameData& data)
     lockMat->SetFloat(materialFloats::kProgress, 0);
 
     // Pools.
-    scene.CreateNode("TilesHolderPool");
+    Node& holdersPool = scene.CreateNode("TilesHolderPool");
     scene.CreateNode("TilesPool").AddComponent<TilesPoolManager>();
-    scene.CreateNode("TilesHolderDestroyPool");
+    Node& destroyPool = scene.CreateNode("TilesHolderDestroyPool");
 
     // The interface canvas; the token layer draws above it.
     Node& canvasNode = scene.CreateNode("Canvas");
@@ -251,6 +251,7 @@ void BuildGameScene(Scene& scene, const GameData& data)
     auto& tray = trayNode.AddComponent<TilesHolderSpawner>();
     tray.tilesHolderPrefab = stackPrefab;
     tray.guidedCell = data.guidedCell;
+    tray.m_holderDestroyPool = destroyPool;
     for (std::size_t i = 0; i < data.trayPlaces.size(); ++i)
     {
         Node& point = scene.CreateNode("SpawnPoint" + std::to_string(i), &trayNode);
@@ -260,6 +261,8 @@ void BuildGameScene(Scene& scene, const GameData& data)
     auto& preplaced = scene.CreateNode("AlreadyTilesSpawner").AddComponent<AlreadyTilesSpawner>();
     preplaced.tileHolderPrefab = stackPrefab;
     preplaced.guidedCell = data.guidedCell;
+    preplaced.m_holderPool = holdersPool;
+    preplaced.m_holderDestroyPool = destroyPool;
 
     auto call = [&game](void (GameManager::*method)()) { return Bound(game, method); };
 
