@@ -55,7 +55,7 @@ void TilesHolderSpawner::SlideIn(TilesHolder& holder, bool guided)
     Node& node = holder.GetNode();
     GetScene()
         .Tweens()
-        .MoveX(node, node.WorldPosition().x - kSlideDistance, kSlideSeconds)
+        .MoveX(node, node.WorldPosition().x - slideDistance, kSlideSeconds)
         .SetEase(Ease::InOutSine)
         .OnComplete(Bound(node, [](Node& stack) { stack.AddComponent<TileController>(); }))
         .OnComplete(Bound(*this,

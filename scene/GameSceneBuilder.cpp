@@ -251,6 +251,7 @@ void BuildGameScene(Scene& scene, const GameData& data)
     auto& tray = trayNode.AddComponent<TilesHolderSpawner>();
     tray.tilesHolderPrefab = stackPrefab;
     tray.guidedCell = data.guidedCell;
+    tray.slideDistance = data.traySlide;
     tray.m_holderDestroyPool = destroyPool;
     for (std::size_t i = 0; i < data.trayPlaces.size(); ++i)
     {
