@@ -296,7 +296,7 @@ void BuildGameScene(Scene& scene, const GameData& data)
     {
         Button& button = ui.MakeButton(&items, name, {x, 0}, {190, 190}, kPanelLight, "", std::move(onClick));
         ui.IconImage(&button.GetNode(), "Icon", {0, 0}, 120, icon, kInk);
-        // The count label is its own node (a red disc with the number); the badge is the video badge child.
+        // The count label is its own node (a red disc with the number), and so is the video badge.
         Image& countBack = ui.Panel(&button.GetNode(), "Count", {70, 70}, {70, 70}, kRed, 35);
         countBack.raycastTarget = false;
         countBack.shape = ImageShape::Circle;
