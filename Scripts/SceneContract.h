@@ -35,6 +35,26 @@ inline constexpr const char* kSwitchKnob = "SwitchHandle";   // the knob of a se
 inline constexpr const char* kResetConfirm = "ResetConfirm"; // the question before progress is erased
 } // namespace childNames
 
+// The icons the client draws for image controls.
+namespace icons
+{
+inline constexpr IconId kLock{1};
+inline constexpr IconId kVideo{2};
+inline constexpr IconId kShare{3};
+inline constexpr IconId kCoin{4};
+inline constexpr IconId kGuideHand{5};
+inline constexpr IconId kRemove{6};
+inline constexpr IconId kExchange{7};
+inline constexpr IconId kRespawn{8};
+inline constexpr IconId kGear{9};
+inline constexpr IconId kStar{10};
+inline constexpr IconId kTrophy{11};
+inline constexpr IconId kPlay{12};
+inline constexpr IconId kClose{13};
+// Where the client draws the tip of the guide hand's finger in its image: (0, 0) bottom-left, (1, 1) top-right.
+inline constexpr Vec2 kGuideHandFingertip{0.49f, 0.945f};
+} // namespace icons
+
 // The meshes the client draws.
 namespace meshes
 {

@@ -6,7 +6,6 @@
 #include "engine/Node.h"
 #include "engine/Scene.h"
 #include "engine/ui/Ui.h"
-#include "scene/GameSceneBuilder.h"
 
 #include <algorithm>
 #include <unordered_map>
@@ -22,15 +21,14 @@ using gfx::Icon;
 constexpr Color kShadowColour{0.02f, 0.03f, 0.08f, 0.35f};
 // Buttons up to this height (reference units) look like keys; a full-screen tap area does not.
 constexpr float kKeyHeight = 400;
-// A switch's knob rests at these x positions (its parent's units) when off and on; the track is drawn around
-// that travel so the knob sits at the track's ends.
+// The track of a switch is drawn around its knob's travel, switchKnob::kOffX to kOnX, so the knob sits at its ends.
 constexpr float kSwitchKnobSize = 92;
 constexpr float kSwitchPadding = 9;
 constexpr Color kSwitchOnColour{0.27f, 0.74f, 0.45f, 1};
 
-const Icon* IconNamed(const std::string& name)
+const Icon* IconOf(IconId id)
 {
-    static const std::unordered_map<std::string, Icon> icons = {
+    static const std::unordered_map<IconId, Icon> icons = {
         {icons::kLock, Icon::Lock},
         {icons::kVideo, Icon::VideoBadge},
         {icons::kShare, Icon::ShareBadge},
@@ -45,7 +43,7 @@ const Icon* IconNamed(const std::string& name)
         {icons::kTrophy, Icon::Trophy},
         {icons::kPlay, Icon::Play},
     };
-    auto it = icons.find(name);
+    auto it = icons.find(id);
     return it == icons.end() ? nullptr : &it->second;
 }
 
@@ -274,7 +272,7 @@ void InterfaceRenderer::DrawSprite(const Image& image, const Look& look, gfx::Re
             m_canvas.DrawImage(*texture, rect, colour, image.cornerRadius * scale);
         }
     }
-    else if (const Icon* icon = image.sprite ? IconNamed(image.sprite->name) : nullptr)
+    else if (const Icon* icon = image.sprite ? IconOf(image.sprite->icon) : nullptr)
     {
         m_canvas.DrawIcon(*icon, centre, std::min(rect.w, rect.h), colour, look.Apply(DetailFor(*icon, colour)));
     }

@@ -21,16 +21,11 @@ struct Texture
     std::uint64_t version = 1;
 };
 
-// A sprite is either one of the client's drawn icons (by name) or a texture.
-struct Sprite
+// The game names the client's drawn icons, meshes, marks and material numbers with these (the engine knows
+// none); they mean the same to the game and to its client. The value-initialised one, 0, is none.
+enum class IconId : std::uint8_t
 {
-    std::string name;
-    std::shared_ptr<Texture> texture;
 };
-using SpriteRef = std::shared_ptr<Sprite>;
-
-// The game names its meshes, marks and material numbers with these (the engine knows none); they mean the same
-// to the game and to its client. The value-initialised one, 0, is none.
 enum class MeshId : std::uint8_t
 {
 };
@@ -40,6 +35,14 @@ enum class MarkId : std::uint8_t
 enum class MaterialFloat : std::uint8_t
 {
 };
+
+// A sprite is either one of the client's drawn icons or a texture.
+struct Sprite
+{
+    IconId icon{};
+    std::shared_ptr<Texture> texture;
+};
+using SpriteRef = std::shared_ptr<Sprite>;
 
 class Material
 {

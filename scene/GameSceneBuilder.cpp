@@ -291,7 +291,7 @@ void BuildGameScene(Scene& scene, const GameData& data)
 
     // Items along the bottom, each with its count label and its video badge.
     Node& items = ui.Group(root, "Items", {0, -830});
-    auto itemButton = [&](const std::string& name, float x, const char* icon, std::function<void()> onClick,
+    auto itemButton = [&](const std::string& name, float x, IconId icon, std::function<void()> onClick,
                           Ref<Text>& label, Ref<Image>& badge) -> Button&
     {
         Button& button = ui.MakeButton(&items, name, {x, 0}, {190, 190}, kPanelLight, "", std::move(onClick));
@@ -447,7 +447,7 @@ void BuildGameScene(Scene& scene, const GameData& data)
     auto& shopView = shop.AddComponent<ShopPanel>();
     shopView.buyColor = kGreen;
     shopView.dimmedColor = {0.62f, 0.65f, 0.70f, 1};
-    const char* shopIcons[] = {icons::kRemove, icons::kExchange, icons::kRespawn};
+    const IconId shopIcons[] = {icons::kRemove, icons::kExchange, icons::kRespawn};
     for (int i = 0; i < 3; ++i)
     {
         float y = 230 - 200.0f * static_cast<float>(i);

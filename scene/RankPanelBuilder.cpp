@@ -8,7 +8,6 @@
 #include "engine/Node.h"
 #include "engine/Scene.h"
 #include "engine/ui/Ui.h"
-#include "scene/GameSceneBuilder.h"
 #include "scene/UiKit.h"
 
 #include <cmath>

@@ -11,10 +11,10 @@ namespace tessera
 
 using namespace palette;
 
-SpriteRef Icon(const char* name)
+SpriteRef Icon(IconId icon)
 {
     auto sprite = std::make_shared<Sprite>();
-    sprite->name = name;
+    sprite->icon = icon;
     return sprite;
 }
 
@@ -35,7 +35,7 @@ Image& UiKit::Panel(Node* parent, const std::string& name, Vec2 position, Vec2 s
     return image;
 }
 
-Image& UiKit::IconImage(Node* parent, const std::string& name, Vec2 position, float size, const char* icon, Color color)
+Image& UiKit::IconImage(Node* parent, const std::string& name, Vec2 position, float size, IconId icon, Color color)
 {
     Image& image = Panel(parent, name, position, {size, size}, color, 0);
     image.shape = ImageShape::Sprite;

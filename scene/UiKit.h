@@ -31,7 +31,7 @@ inline constexpr Color kInk{0.16f, 0.18f, 0.25f, 1};
 inline constexpr Color kShade{0, 0, 0, 0.55f};
 } // namespace palette
 
-SpriteRef Icon(const char* name);
+SpriteRef Icon(IconId icon);
 
 template <typename T> Ref<T> Bind(T& component)
 {
@@ -45,7 +45,7 @@ struct UiKit
 
     Node& Group(Node* parent, const std::string& name, Vec2 position = {});
     Image& Panel(Node* parent, const std::string& name, Vec2 position, Vec2 size, Color color, float radius = 36);
-    Image& IconImage(Node* parent, const std::string& name, Vec2 position, float size, const char* icon,
+    Image& IconImage(Node* parent, const std::string& name, Vec2 position, float size, IconId icon,
                      Color color = palette::kWhite);
     Text& Label(Node* parent, const std::string& name, Vec2 position, const std::string& text, float fontSize,
                 Color color = palette::kWhite, bool bold = false, Vec2 size = {800, 100});
