@@ -1,8 +1,8 @@
 #pragma once
 
+#include "Scripts/AdFormatLoader.h"
 #include "engine/Component.h"
 #include "engine/ads/AdEvent.h"
-#include "engine/ads/AdNetwork.h"
 
 #include <functional>
 #include <string>
@@ -17,9 +17,9 @@ class AdSdk;
 } // namespace ads
 
 // The advertisement controller: keeps the interstitial, rewarded and app-open formats loaded, shows them on
-// request, retries failed loads with a growing delay and holds the one callback a granted reward runs. The
-// app-open advertisement is shown once per run; the other two formats are set up after it, or as soon as it
-// has failed to load, so that a run without one still has its rewards.
+// request and holds the one callback a granted reward runs. The app-open advertisement is shown once per run;
+// the other two formats are set up after it, or as soon as it has failed to load, so that a run without one
+// still has its rewards.
 class AdsManager final : public Component
 {
 public:
@@ -31,54 +31,30 @@ public:
     std::function<void()> getVedioAdRewardEvent;
 
     void Awake() override;
-    void Start() override {}
     void Update() override;
 
-    void ShowInterstitialAd();
-    void ShowRewardedAd();
+    void ShowInterstitialAd() { m_interstitial.Show(); }
+    void ShowRewardedAd() { m_rewarded.Show(); }
     void SetCurrentRewardAdCallback(std::function<void()> callback);
     void LoadOpenAppAd();
     void ShowOpenAppAd();
-    void LoadAd() {}
 
-    int InterstitialRetryAttempt() const { return m_intertestialRetryAttempt; }
-    int RewardAdRetryAttempt() const { return m_rewardAdRetryAttempt; }
+    int InterstitialRetryAttempt() const { return m_interstitial.RetryAttempt(); }
+    int RewardAdRetryAttempt() const { return m_rewarded.RetryAttempt(); }
 
 private:
     ads::AdSdk* Sdk() const;
     bool SdkInitialized() const;
     void InitializeOtherFormats();
     void OnAppOpenLoadFailedEvent(const std::string& adUnitId, const ads::ErrorInfo& errorInfo);
-    void InitializeInterstitialAds();
-    void LoadInterstitial();
-    void InitializeRewardedAds();
-    void LoadRewardedAd();
-
-    void OnInterstitialLoadedEvent(const std::string& adUnitId, const ads::AdInfo& adInfo);
-    void OnInterstitialLoadFailedEvent(const std::string& adUnitId, const ads::ErrorInfo& errorInfo);
-    void OnInterstitialDisplayedEvent(const std::string& adUnitId, const ads::AdInfo& adInfo);
-    void OnInterstitialAdFailedToDisplayEvent(const std::string& adUnitId, const ads::ErrorInfo& errorInfo,
-                                              const ads::AdInfo& adInfo);
-    void OnInterstitialClickedEvent(const std::string& adUnitId, const ads::AdInfo& adInfo);
-    void OnInterstitialHiddenEvent(const std::string& adUnitId, const ads::AdInfo& adInfo);
-    void OnRewardedAdLoadedEvent(const std::string& adUnitId, const ads::AdInfo& adInfo);
-    void OnRewardedAdLoadFailedEvent(const std::string& adUnitId, const ads::ErrorInfo& errorInfo);
-    void OnRewardedAdDisplayedEvent(const std::string& adUnitId, const ads::AdInfo& adInfo);
-    void OnRewardedAdFailedToDisplayEvent(const std::string& adUnitId, const ads::ErrorInfo& errorInfo,
-                                          const ads::AdInfo& adInfo);
-    void OnRewardedAdClickedEvent(const std::string& adUnitId, const ads::AdInfo& adInfo);
-    void OnRewardedAdHiddenEvent(const std::string& adUnitId, const ads::AdInfo& adInfo);
     void OnRewardedAdReceivedRewardEvent(const std::string& adUnitId, const ads::Reward& reward,
                                          const ads::AdInfo& adInfo);
-    void OnRewardedAdRevenuePaidEvent(const std::string& adUnitId, const ads::AdInfo& adInfo);
 
-    // 2, 4, 8, 16, 32, 64, 64, ... seconds after the n-th failure in a row.
-    static float RetryDelay(int attempt);
-
-    int m_intertestialRetryAttempt = 0;
-    int m_rewardAdRetryAttempt = 0;
     bool m_otherFormatsInitialized = false;
     Ref<ads::AdSdk> m_sdk;
+    AdFormatLoader m_interstitial{
+        *this, m_sdk, intertestialId, {ads::AdFormat::Interstitial, "Interstitial ad displayed", true}};
+    AdFormatLoader m_rewarded{*this, m_sdk, rewardedId, {ads::AdFormat::Rewarded, "Rewarded ad displayed", false}};
     std::vector<ads::Subscription> m_subscriptions;
 };
 

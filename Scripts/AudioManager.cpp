@@ -32,7 +32,7 @@ void AudioManager::RefreshGameManager()
 void AudioManager::Play(const std::string& name)
 {
     RefreshGameManager();
-    if (m_gameManager && !m_gameManager->soundEffectToggleValue)
+    if (m_gameManager && !m_gameManager->GetSettings().soundEffectToggleValue)
     {
         return;
     }

@@ -1,5 +1,12 @@
 #pragma once
 
+#include "Scripts/ItemActions.h"
+#include "Scripts/LevelFlow.h"
+#include "Scripts/LevelProgress.h"
+#include "Scripts/PlatformHooks.h"
+#include "Scripts/RewardOffers.h"
+#include "Scripts/Settings.h"
+#include "Scripts/Wallet.h"
 #include "engine/Component.h"
 #include "engine/Math.h"
 #include "engine/Render.h"
@@ -25,8 +32,10 @@ class TilesHolderChecker;
 class TipsManager;
 class Toggle;
 
-// The game controller: level set-up and start, progress, win and loss, stored counters and settings,
-// items, rewards and the guide hand.
+// The game controller: the one component the scene's controls call and the scene wires, a facade over the
+// classes that each do one of its jobs: the level's flow, its progress, the wallet, the settings, the items,
+// the reward offers and the platform's hooks. What is left here is creation, the advertisement SDK's start,
+// the first level's guide hand and the leaderboard openings.
 class GameManager final : public Component
 {
 public:
@@ -44,7 +53,6 @@ public:
     int levelNo = 0;
     std::vector<Color> bgColors;
     MaterialRef bgMat;
-    float m_targetValue = 0;
     float sliderIncreaseTime = 0;
     Ref<Node> targetInfoPanel;
     Ref<Node> collectTarget;
@@ -52,9 +60,6 @@ public:
     Ref<Toggle> vibrateToggle;
     Ref<Toggle> soundToggle;
     Ref<Toggle> soundEffectToggle;
-    bool soundToggleValue = true;
-    bool vibrateToggleValue = true;
-    bool soundEffectToggleValue = true;
     Ref<Image> guideImage;
     Ref<Node> guidePanel;
     Ref<TipsManager> m_tipsManager;
@@ -91,124 +96,101 @@ public:
     Ref<TilesHolderChecker> m_tilesHolderChecker;
 
     void Awake() override;
-    void Start() override;
-    void Update() override;
+    void Start() override { m_flow.SetUpLevel(); }
+    void Update() override { m_items.Update(); }
+
+    // The jobs, for the components and clients that need one.
+    LevelFlow& GetFlow() { return m_flow; }
+    LevelProgress& GetProgress() { return m_progress; }
+    Wallet& GetWallet() { return m_wallet; }
+    Settings& GetSettings() { return m_settings; }
+    ItemActions& GetItems() { return m_items; }
+    // Where a platform with sharing and favourites would reach the game.
+    PlatformHooks& GetPlatformHooks() { return m_platformHooks; }
 
     // Level flow.
-    void StartGame();
+    void StartGame() { m_flow.StartGame(); }
     void Reload();
-    void Home();
+    void Home() { m_flow.Home(); }
     void ShowOneEmptyTileTip();
 
     // Progress and outcome.
     void IncreaseLevelSlider(float increaseAmount);
-    bool IsGoingToWin() const;
+    bool IsGoingToWin() const { return m_progress.IsGoingToWin(); }
     void Win();
-    void Retry();
-    void Next();
+    void Retry() { m_flow.Retry(); }
+    void Next() { m_flow.Next(); }
     void ShowCombo(int comboNum);
     void StartTipsTimer();
     void StopTipsTimer();
-    static int CalculateDifficulty(int level);
-    bool IsWon() const { return win; }
+    static int CalculateDifficulty(int level) { return LevelFlow::CalculateDifficulty(level); }
+    bool IsWon() const { return m_progress.IsWon(); }
 
     // Stored counters and settings.
-    int TotalGold();
-    void SetTotalGold(int value);
-    int ItemRemoveNum() const { return m_itemRemoveNum; }
-    void SetItemRemoveNum(int value);
-    int ItemExchangeNum() const { return m_itemExchangeNum; }
-    void SetItemExchangeNum(int value);
-    int ItemRespawnNum() const { return m_itemRespawnNum; }
-    void SetItemRespawnNum(int value);
-    void LoadSettingsValues();
+    int TotalGold() { return m_wallet.TotalGold(); }
+    void SetTotalGold(int value) { m_wallet.SetTotalGold(value); }
+    int ItemRemoveNum() const { return m_wallet.Count(Wallet::Item::Remove); }
+    void SetItemRemoveNum(int value) { m_wallet.SetCount(Wallet::Item::Remove, value); }
+    int ItemExchangeNum() const { return m_wallet.Count(Wallet::Item::Exchange); }
+    void SetItemExchangeNum(int value) { m_wallet.SetCount(Wallet::Item::Exchange, value); }
+    int ItemRespawnNum() const { return m_wallet.Count(Wallet::Item::Respawn); }
+    void SetItemRespawnNum(int value) { m_wallet.SetCount(Wallet::Item::Respawn, value); }
+    void LoadSettingsValues() { m_settings.LoadSettingsValues(); }
     void onSettingsButtonClicked();
     void onCloseSettingsButtonClicked();
-    void SetTogglesByValue();
-    void SoundToggle();
-    void VibrateToggle();
-    void SoundEffectToggle();
+    void SetTogglesByValue() { m_settings.SetTogglesByValue(); }
+    void SoundToggle() { m_settings.SoundToggle(); }
+    void VibrateToggle() { m_settings.VibrateToggle(); }
+    void SoundEffectToggle() { m_settings.SoundEffectToggle(); }
 
     // Items.
-    void OnRemoveTileHolderClicked();
-    void OnItemExchangeClicked();
-    void OnItemRespawnClicked();
-    void OnExchangeAnimEnded(const std::vector<Ref<TilesHolder>>& tilesHolders);
+    void OnRemoveTileHolderClicked() { m_items.OnRemoveTileHolderClicked(); }
+    void OnItemExchangeClicked() { m_items.OnItemExchangeClicked(); }
+    void OnItemRespawnClicked() { m_items.OnItemRespawnClicked(); }
+    void OnExchangeAnimEnded(const std::vector<Ref<TilesHolder>>& tilesHolders)
+    {
+        m_items.OnExchangeAnimEnded(tilesHolders);
+    }
+    // The one door to the rewarded advertisement: `action` runs when its reward is granted.
     void ShowVedioAds(std::function<void()> action = {});
-    bool IsRemovePickActive() const { return m_removingTilesHolder; }
+    bool IsRemovePickActive() const { return m_items.IsRemovePickActive(); }
 
     // Rewards and extras.
-    void OnRewardClaimClicked(bool isDouble);
-    void OnReviveButtonClicked();
-    void OnGreatStartButtonClicked();
+    void OnRewardClaimClicked(bool isDouble) { m_rewards.OnRewardClaimClicked(isDouble); }
+    void OnReviveButtonClicked() { m_rewards.OnReviveButtonClicked(); }
+    void OnGreatStartButtonClicked() { m_rewards.OnGreatStartButtonClicked(); }
     void OnShopButtonClicked(bool isOpen);
     void OnPurchaseButtonClicked(int index);
-    void onUnlockGroundCellClicked(Node* cell);
+    void onUnlockGroundCellClicked(Node* cell) { m_rewards.onUnlockGroundCellClicked(cell); }
     void ShowGuide(Vec3 pos, Vec3 destinationPos);
     void TilePlaced();
     Vec2 ConvertToCanvasPosition(Vec3 worldPosition) const;
     void ShowRankPanel();
     void OnGroupRankButtonClicked();
-    void ShowFavoritePanel(bool show = true);
-    // Hooks for a platform with favourites; this game has none.
-    bool CheckIsFavorite() const { return false; }
-    bool CheckIsOpenFromFavorite() const { return false; }
-    void ShareAppMessage(std::function<void()> action = {}, std::optional<std::string> key = std::nullopt);
-    // Platform hooks with nothing behind them in this game: it has no sharing side, and interstitials are shown
-    // by the win and the loss.
-    void ShareApp() {}
-    void ShowInterstitialAds() {}
+    void ShowFavoritePanel(bool show = true) { m_platformHooks.ShowFavoritePanel(show); }
+    void ShareAppMessage(std::function<void()> action = {}, std::optional<std::string> key = std::nullopt)
+    {
+        m_platformHooks.ShareAppMessage(std::move(action), std::move(key));
+    }
 
 private:
-    void SetUpLevel();
-    void ResetGame();
-    void PauseGame();
-    void ResumeGame();
-    void EnableTileControllers(bool enable);
-    void SetSliderMaxValue();
-    void SetBgColor();
-    Routine SmoothIncreaseSlider(float targetValue);
-    void InvokeWinGame();
-    void InvokeRetryGame();
-    void SetToggleSwitch(Toggle& toggle, bool state, bool isAnimate = true);
-    void FlipSetting(bool& value, Toggle& toggle, const char* offKey);
-    void SetItemCount(int& field, int value, Text& label, Button& button, const char* key);
-    void SetItemNums();
-    void EnableItemButtons(bool enable);
-    // An item button image's own colour, remembered the first time the buttons are switched (never dimmed then).
-    Color ItemImageColor(Image& image);
-    void RemoveTilesHoldersAndNeighbors(TilesHolder& tilesHolder, int count = 2);
-    void RemoveRandomTilesHolder();
-    void Respawn();
-    bool RemovePickPressed();
-    void RemovePick();
     void LoopMove(Vec3 pos, Vec3 destinationPos);
-    void SetFavoritePanel();
-    void OnCollectBtnClicked();
-    void UpdateShareUI();
-    Routine ShareRoutine(std::function<void()> action, std::optional<std::string> key);
-    void ClaimReward(bool isDouble);
-    void Revive();
-    void GreatStart();
     Routine SetRankListData();
     void StartAds();
     void OnSdkInitialized();
 
-    // A stored count read back as the nearest valid value.
-    int StoredCount(const char* key, int absent, int minimum) const;
-    static int CappedSum(int a, int b);
-
-    RoutineHandle smoothIncreaseCoroutine;
-    // The opening stacks placed one per frame, stopped by a reset that comes before they all stand.
-    RoutineHandle m_preplacedCoroutine;
-    bool win = false;
-    int m_totalGold = 0;
-    int m_itemRemoveNum = 0;
-    int m_itemRespawnNum = 0;
-    int m_itemExchangeNum = 0;
-    bool m_removingTilesHolder = false;
-    long m_removeArmedFrame = -1;
-    std::vector<std::pair<Ref<Image>, Color>> m_itemImageColors;
+    LevelProgress m_progress{
+        *this, {slider, sliderValueText, maxValueText, sliderIncreaseTime}, [this] { m_flow.InvokeWinGame(); }};
+    Wallet m_wallet{*this,
+                    m_goldText,
+                    {m_removeText, m_removeButton},
+                    {m_exchangeText, m_exchangeButton},
+                    {m_respawnText, m_respawnButton}};
+    Settings m_settings{*this, {settingsPanel, soundToggle, vibrateToggle, soundEffectToggle}};
+    LevelFlow m_flow{*this};
+    ItemActions m_items{*this};
+    RewardOffers m_rewards{*this};
+    PlatformHooks m_platformHooks{*this};
     ads::Subscription m_sdkInitializedSubscription;
     ads::Subscription m_appOpenHiddenSubscription;
 };

@@ -18,16 +18,15 @@ void LossProgressView::Update()
             m_gameManager = Ref<GameManager>(*game);
         }
     }
-    const Slider* level = m_gameManager ? m_gameManager->slider.Get() : nullptr;
-    if (level == nullptr || !progressText || !progressBar)
+    if (!m_gameManager || !progressText || !progressBar)
     {
         return;
     }
-    progressBar->minValue = level->minValue;
-    progressBar->maxValue = level->maxValue;
-    progressBar->value = level->value;
-    progressText->text = std::to_string(static_cast<int>(level->value)) + " of " +
-                         std::to_string(static_cast<int>(level->maxValue)) + " reached";
+    const LevelProgress& level = m_gameManager->GetProgress();
+    progressBar->maxValue = level.MaxValue();
+    progressBar->value = level.Value();
+    progressText->text = std::to_string(static_cast<int>(level.Value())) + " of " +
+                         std::to_string(static_cast<int>(level.MaxValue())) + " reached";
 }
 
 } // namespace tessera

@@ -32,8 +32,8 @@ void TilesHolder::StartSpawn(const std::vector<int>* eliminatedColors)
 {
     Random& random = GetScene().GetRandom();
     int level = m_gameManager->levelNo;
-    float v = m_gameManager->slider->value;
-    float m = m_gameManager->slider->maxValue;
+    float v = m_gameManager->GetProgress().Value();
+    float m = m_gameManager->GetProgress().MaxValue();
     float p = v / m;
 
     float r = random.Value();

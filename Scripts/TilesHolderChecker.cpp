@@ -203,7 +203,7 @@ void TilesHolderChecker::CheckEmptyGround()
         }
     }
     TipsManager* tips = m_gameManager->m_tipsManager.Get();
-    if (empty == 0 && m_gameManager->m_targetValue != m_gameManager->slider->maxValue)
+    if (empty == 0 && !m_gameManager->IsGoingToWin())
     {
         ResetChecker();
         m_gameManager->Retry();

@@ -1,21 +1,15 @@
 #include "app/Client.h"
 
-#include "Scripts/GameManager.h"
 #include "app/gfx/Gl.h"
 #include "app/gfx/GlWindow.h"
 #include "engine/Analytics.h"
-#include "engine/Camera.h"
 #include "engine/Log.h"
-#include "engine/audio/AudioDevice.h"
 #include "engine/gfx/Image.h"
-#include "engine/net/HttpClient.h"
 #include "engine/store/DataFolderLock.h"
-#include "engine/store/MemoryStore.h"
 #include "engine/store/SqliteStore.h"
 #include "scene/GameData.h"
 #include "scene/SoundBank.h"
 #include "tools/sim/Bot.h"
-#include "tools/sim/GameHost.h"
 
 #include <GLFW/glfw3.h>
 #include <algorithm>
@@ -78,15 +72,10 @@ Client::Client(const ClientOptions& options) : m_options(options)
 
 Client::~Client()
 {
-    // The scene goes before the services it uses, and every GL object before the context.
-    m_input.reset();
+    // The bot before the game it plays, and every GL object before the context.
     m_bot.reset();
-    m_host.reset();
-    m_savingNotice.reset();
-    m_http.reset();
+    m_core.reset();
     m_target = {};
-    m_interface.reset();
-    m_board.reset();
     if (m_window != nullptr)
     {
         glfwDestroyWindow(m_window);
@@ -118,17 +107,10 @@ std::unique_ptr<Client> Client::Create(const ClientOptions& options, ClientError
     {
         return nullptr;
     }
-    client->m_board = std::make_unique<BoardRenderer>();
-    client->m_interface = std::make_unique<InterfaceRenderer>();
-    std::string message;
-    if (!client->m_board->Init(message) ||
-        !client->m_interface->Init(InterfaceFonts::InFolder(options.fontDir), message))
+    if (!client->BuildGame(data, error))
     {
-        error = {message, kExitPlatform};
         return nullptr;
     }
-    client->m_board->SetTrayPlaces(data.trayPlaces);
-    client->BuildGame(data);
     return client;
 }
 
@@ -196,59 +178,41 @@ bool Client::OpenWindow(ClientError& error)
     return true;
 }
 
-void Client::BuildGame(const GameData& data)
+GameServices Client::MakeServices()
 {
-    std::unique_ptr<KeyValueStore> store;
-    std::unique_ptr<EventSink> events;
-    if (m_dataFolder.empty())
-    {
-        store = std::make_unique<MemoryStore>();
-        events = std::make_unique<MemoryEventSink>();
-    }
-    else
+    GameServices services;
+    services.audio = m_audio.get();
+    if (!m_dataFolder.empty())
     {
         const std::filesystem::path folder = m_dataFolder;
-        store = SqliteStore::Open((folder / "store.sqlite").string());
-        events = std::make_unique<JsonlEventSink>((folder / "events.jsonl").string());
+        services.store = SqliteStore::Open((folder / "store.sqlite").string());
+        services.events = std::make_unique<JsonlEventSink>((folder / "events.jsonl").string());
     }
-    std::unique_ptr<AudioDevice> audio = m_audio.get();
-    m_tray = std::make_unique<TrayPlacement>(FramedContent{data.cells, data.trayPlaces, 1.1547f});
-    m_framing = std::make_unique<CameraFraming>(m_tray->Content());
-    m_http = std::make_unique<HttpClient>();
-    std::uint64_t seed = SeedFor(m_options);
-    m_host =
-        std::make_unique<GameHost>(std::move(store), std::move(events), std::move(audio), m_http.get(), seed, data);
+    return services;
+}
+
+bool Client::BuildGame(const GameData& data, ClientError& error)
+{
+    const std::uint64_t seed = SeedFor(m_options);
+    ClientCore::Setup setup{m_window, m_options.fontDir, "Check the disk. The game keeps trying.", seed};
+    std::string message;
+    m_core = ClientCore::Create(setup, MakeServices(), data, message);
+    if (!m_core)
+    {
+        error = {message, kExitPlatform};
+        return false;
+    }
     if (AdsEnabled())
     {
         // The local house-ad network; without one the advertisement SDK answers every request with no fill.
-        m_host->UseHouseAds(seed);
+        Host().UseHouseAds(seed);
     }
-    HttpClient* http = m_http.get();
-    GetScene().AddFrameHook([http] { http->Poll(); });
-    m_savingNotice = std::make_unique<SavingNotice>(GetScene(), "Check the disk. The game keeps trying.");
     if (m_options.autoplay)
     {
-        m_bot = std::make_unique<Bot>(*m_host);
+        m_bot = std::make_unique<Bot>(Host());
     }
-    m_input = std::make_unique<InputBridge>(m_window, GetScene());
-    m_input->SetPointerEnabled(!m_options.autoplay);
-}
-
-Scene& Client::GetScene()
-{
-    return m_host->GetScene();
-}
-
-GameManager* Client::Game()
-{
-    if (!m_game)
-    {
-        if (GameManager* game = GetScene().FindObjectOfType<GameManager>())
-        {
-            m_game = Ref<GameManager>(*game);
-        }
-    }
-    return m_game.Get();
+    m_core->Input().SetPointerEnabled(!m_options.autoplay);
+    return true;
 }
 
 int Client::Run()
@@ -274,38 +238,11 @@ void Client::Frame(float seconds)
 void Client::Advance(float seconds)
 {
     glfwPollEvents();
-    HandleRequests();
-    StepScene(seconds);
-}
-
-void Client::HandleRequests()
-{
-    if (m_input->TakeSettingsRequest())
-    {
-        ToggleSettings();
-    }
-    if (m_input->TakeFullscreenRequest())
+    if (m_core->HandleRequests())
     {
         ToggleFullscreen();
     }
-}
-
-void Client::ToggleSettings()
-{
-    GameManager* game = Game();
-    if (game == nullptr || !game->settingsPanel)
-    {
-        return;
-    }
-    if (game->settingsPanel->ActiveSelf())
-    {
-        game->onCloseSettingsButtonClicked();
-    }
-    else if (!game->m_isGamePaused)
-    {
-        // Not over the level banner or an open panel: closing the settings would resume a game they paused.
-        game->onSettingsButtonClicked();
-    }
+    StepScene(seconds);
 }
 
 void Client::ToggleFullscreen()
@@ -328,7 +265,6 @@ void Client::ToggleFullscreen()
 
 void Client::StepScene(float seconds)
 {
-    Scene& scene = GetScene();
     int width = 0;
     int height = 0;
     FitToFramebuffer(width, height);
@@ -336,14 +272,11 @@ void Client::StepScene(float seconds)
     {
         m_bot->BeforeFrame();
     }
-    scene.Step(seconds);
-    m_feel.Observe(scene, seconds);
+    m_core->Step(seconds);
     if (m_bot)
     {
         m_bot->AfterFrame();
     }
-    m_savingNotice->Update(seconds);
-    m_host->Audio().Update();
 }
 
 bool Client::EnsureTarget(int width, int height)
@@ -369,17 +302,7 @@ bool Client::FitToFramebuffer(int& width, int& height)
     {
         return false; // minimised
     }
-    Scene& scene = GetScene();
-    scene.SetScreenSize(width, height);
-    if (m_tray->Apply(scene, width, height))
-    {
-        m_framing = std::make_unique<CameraFraming>(m_tray->Content(), m_tray->Goal(width, height));
-        m_board->SetTrayPlaces(m_tray->Places());
-    }
-    if (Camera* camera = scene.MainCamera())
-    {
-        m_framing->Apply(*camera, width, height);
-    }
+    m_core->FitTo(width, height);
     return true;
 }
 
@@ -391,14 +314,13 @@ void Client::Render(FramePixels* capture)
     {
         return;
     }
-    Scene& scene = GetScene();
     // Without multisampling a shown frame is drawn straight into the window; everything else goes through the
     // offscreen picture, which can be resolved and read back.
     if (m_options.visible && m_samples <= 1 && capture == nullptr)
     {
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         glViewport(0, 0, width, height);
-        DrawScene(scene);
+        m_core->Draw();
         glfwSwapBuffers(m_window);
         return;
     }
@@ -407,7 +329,7 @@ void Client::Render(FramePixels* capture)
         return;
     }
     m_target.Bind();
-    DrawScene(scene);
+    m_core->Draw();
     m_target.Resolve();
     if (capture != nullptr)
     {
@@ -420,19 +342,6 @@ void Client::Render(FramePixels* capture)
         m_target.Present(width, height);
         glfwSwapBuffers(m_window);
     }
-}
-
-void Client::DrawScene(Scene& scene)
-{
-    Camera* camera = scene.MainCamera();
-    Color clear = camera != nullptr ? camera->backgroundColor : Color{0, 0, 0, 1};
-    glDepthMask(GL_TRUE);
-    glClearColor(clear.r, clear.g, clear.b, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-    GameManager* game = Game();
-    m_board->Draw(scene, game != nullptr ? game->selectedGroundMat.get() : nullptr);
-    m_interface->Draw(scene, &m_feel);
-    m_drawStats = {m_board->Stats().drawCalls, m_interface->Stats().drawCalls, m_board->Stats().prisms};
 }
 
 int Client::RunWindow()
@@ -500,36 +409,13 @@ int Client::RunScreenshot()
 
 bool Client::OpenPanel(const std::string& panel)
 {
-    GameManager* game = Game();
-    if (game == nullptr || panel.empty())
+    if (panel.empty())
     {
         return false;
     }
     // The bot would close the panel at once: the player looks at it instead.
     m_bot.reset();
-    if (panel == "settings" || panel == "reset")
-    {
-        game->onSettingsButtonClicked();
-        Node* card = game->settingsPanel->FindChild("Card");
-        Node* question = card != nullptr ? card->FindChild("ResetConfirm") : nullptr;
-        if (panel == "reset" && question != nullptr)
-        {
-            question->SetActive(true);
-        }
-    }
-    else if (panel == "shop")
-    {
-        game->OnShopButtonClicked(true);
-    }
-    else if (panel == "rank")
-    {
-        game->ShowRankPanel();
-    }
-    else if (panel == "loss")
-    {
-        game->Retry();
-    }
-    return true;
+    return Host().Controls().OpenPanel(panel);
 }
 
 int Client::RunBench()
@@ -563,8 +449,8 @@ int Client::RunBench()
                 renderer != nullptr ? renderer : "an unknown renderer", m_options.autoplay ? " (bot playing)" : "");
     std::printf("  frame time: median %.2f ms, 99th percentile %.2f ms, worst %.2f ms\n", summary.medianMs,
                 summary.p99Ms, summary.worstMs);
-    std::printf("  draw calls per frame: %d (board %d, interface %d), %d prisms\n", m_drawStats.DrawCalls(),
-                m_drawStats.boardDrawCalls, m_drawStats.interfaceDrawCalls, m_drawStats.prisms);
+    std::printf("  draw calls per frame: %d (board %d, interface %d), %d prisms\n", LastDrawStats().DrawCalls(),
+                LastDrawStats().boardDrawCalls, LastDrawStats().interfaceDrawCalls, LastDrawStats().prisms);
     return kExitOk;
 }
 

@@ -3,15 +3,9 @@
 // The desktop client: a window with an OpenGL ES 3.0 context, the game scene with its services (the saved game,
 // sound, HTTP, analytics events), the main loop, drawing, input, and the screenshot and benchmark runs.
 
-#include "app/BoardRenderer.h"
-#include "app/CameraFraming.h"
+#include "app/ClientCore.h"
 #include "app/ClientOptions.h"
 #include "app/FrameTimes.h"
-#include "app/GameFeel.h"
-#include "app/InputBridge.h"
-#include "app/InterfaceRenderer.h"
-#include "app/SavingNotice.h"
-#include "app/TrayPlacement.h"
 #include "app/gfx/RenderTarget.h"
 #include "engine/Object.h"
 #include "engine/audio/AudioDevice.h"
@@ -28,9 +22,6 @@ namespace tessera
 {
 class Bot;
 class DataFolderLock;
-class GameHost;
-class GameManager;
-class HttpClient;
 struct GameData;
 class Scene;
 } // namespace tessera
@@ -62,14 +53,6 @@ struct FramePixels
     std::vector<std::uint8_t> rgba;
 };
 
-struct FrameDrawStats
-{
-    int boardDrawCalls = 0;
-    int interfaceDrawCalls = 0;
-    int prisms = 0;
-    int DrawCalls() const { return boardDrawCalls + interfaceDrawCalls; }
-};
-
 class Client
 {
 public:
@@ -90,14 +73,14 @@ public:
     // Draws the current state into the offscreen picture and shows it; with `capture` also reads it back.
     void Render(FramePixels* capture = nullptr);
 
-    Scene& GetScene();
-    GameHost& Host() { return *m_host; }
-    const SavingNotice& Notice() const { return *m_savingNotice; }
+    Scene& GetScene() { return m_core->GetScene(); }
+    GameHost& Host() { return m_core->Host(); }
+    const SavingNotice& Notice() const { return m_core->Notice(); }
     GLFWwindow* Window() const { return m_window; }
     const ClientOptions& Options() const { return m_options; }
     bool AdsEnabled() const { return m_options.ads.value_or(m_options.mode == RunMode::Play); }
-    const FrameDrawStats& LastDrawStats() const { return m_drawStats; }
-    const GameFeel& Feel() const { return m_feel; }
+    const FrameDrawStats& LastDrawStats() const { return m_core->LastDrawStats(); }
+    const GameFeel& Feel() const { return m_core->Feel(); }
     int Samples() const { return m_samples; }
 
 private:
@@ -106,16 +89,14 @@ private:
     bool OpenWindow(ClientError& error);
     // Where the saved game lives, held for the whole run; empty for a run that keeps everything in memory.
     bool ClaimDataFolder(ClientError& error);
-    void BuildGame(const GameData& data);
-    void HandleRequests();
-    void ToggleSettings();
+    // The saved game and the events in the data folder, or in memory for a run that keeps nothing.
+    GameServices MakeServices();
+    bool BuildGame(const GameData& data, ClientError& error);
     void ToggleFullscreen();
     void StepScene(float seconds);
-    // Follows the framebuffer's size: the scene's screen, and the camera framing the board for its shape.
+    // Follows the framebuffer's size; false while the window is minimised.
     bool FitToFramebuffer(int& width, int& height);
-    GameManager* Game();
     bool EnsureTarget(int width, int height);
-    void DrawScene(Scene& scene);
 
     int RunWindow();
     int RunScreenshot();
@@ -128,22 +109,12 @@ private:
     std::unique_ptr<DataFolderLock> m_dataFolderLock;
     GLFWwindow* m_window = nullptr;
     bool m_glfwReady = false;
-    std::unique_ptr<BoardRenderer> m_board;
-    std::unique_ptr<InterfaceRenderer> m_interface;
     gfx::RenderTarget m_target;
     // Opened beside the window: probing the sound servers takes a while and needs no window.
     std::future<std::unique_ptr<AudioDevice>> m_audio;
-    std::unique_ptr<HttpClient> m_http;
-    std::unique_ptr<GameHost> m_host;
+    std::unique_ptr<ClientCore> m_core;
     std::unique_ptr<Bot> m_bot;
-    std::unique_ptr<InputBridge> m_input;
-    std::unique_ptr<TrayPlacement> m_tray;
-    std::unique_ptr<CameraFraming> m_framing;
-    GameFeel m_feel;
-    std::unique_ptr<SavingNotice> m_savingNotice;
     std::string m_targetError; // why the offscreen picture could not be made, if it could not
-    Ref<GameManager> m_game;
-    FrameDrawStats m_drawStats;
     int m_samples = 1;
     int m_windowedX = 0;
     int m_windowedY = 0;

@@ -77,12 +77,6 @@ std::string MultiplierText(int burstIndex)
                              "2";
 }
 
-Vec2 ScreenOf(const Camera& camera, Vec3 world)
-{
-    Vec3 p = camera.WorldToScreenPoint(world);
-    return {p.x, p.y};
-}
-
 Vec2 CentreOf(const UiElement& element)
 {
     UiElement::Rect r = element.ScreenRect();
@@ -179,7 +173,7 @@ void GameFeel::WatchBursts(Scene& scene, GameManager& game)
         {
             // The run stood on top of what is left: its middle is where the burst shows.
             float middle = (static_cast<float>(size) + static_cast<float>(lost) / 2) * board::kTileSpacing;
-            Vec2 centre = ScreenOf(*camera, stack->GetNode().WorldPosition() + Vec3{0, middle, 0});
+            Vec2 centre = camera->WorldToScreen(stack->GetNode().WorldPosition() + Vec3{0, middle, 0});
             int amount = static_cast<int>(MultiplierOf(matched - 1) * static_cast<float>(lost));
             StartBurst(centre, seen.top, amount);
             counted = false;

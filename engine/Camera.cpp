@@ -35,6 +35,12 @@ Vec3 Camera::WorldToScreenPoint(Vec3 world) const
             (clip.y / w + 1) * 0.5f * static_cast<float>(scene.ScreenHeight()), -view.z};
 }
 
+Vec2 Camera::WorldToScreen(Vec3 world) const
+{
+    Vec3 screen = WorldToScreenPoint(world);
+    return {screen.x, screen.y};
+}
+
 Vec3 Camera::ScreenToWorldPoint(Vec3 screen) const
 {
     const Scene& scene = GetScene();

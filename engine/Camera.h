@@ -27,6 +27,8 @@ public:
     Mat4 ViewMatrix() const;
     Mat4 ProjectionMatrix() const;
     Vec3 WorldToScreenPoint(Vec3 world) const;
+    // Where a world point shows on the screen, in pixels, without its depth: where a player points at it.
+    Vec2 WorldToScreen(Vec3 world) const;
     Vec3 ScreenToWorldPoint(Vec3 screen) const;
     Ray ScreenPointToRay(Vec2 screen) const;
     // Where the ray through a screen point meets the horizontal plane at `height`; nothing when the ray runs

@@ -265,7 +265,9 @@ void BuildGameScene(Scene& scene, const GameData& data)
     preplaced.m_holderPool = holdersPool;
     preplaced.m_holderDestroyPool = destroyPool;
 
-    auto call = [&game](void (GameManager::*method)()) { return Bound(game, method); };
+    // A control's press calls the controller while it lives.
+    auto call = [&game](auto method, auto... args)
+    { return Bound(game, [method, args...](GameManager& target) { std::invoke(method, target, args...); }); };
 
     // Top bar: settings, level, progress, gold.
     Node& top = ui.Group(root, "TopBar", {0, 820});
@@ -385,9 +387,9 @@ void BuildGameScene(Scene& scene, const GameData& data)
     ui.IconImage(card(reward), "Coin", {-90, 90}, 120, icons::kCoin, kAccent);
     game.m_rewardText = Bind(ui.Label(card(reward), "RewardText", {60, 90}, "x30", 84, kInk, true, {300, 120}));
     ui.MakeButton(card(reward), "ClaimButton", {0, -80}, {520, 130}, kGreen, "Claim",
-                  Bound(game, [](GameManager& g) { g.OnRewardClaimClicked(false); }));
+                  call(&GameManager::OnRewardClaimClicked, false));
     Button& doubleClaim = ui.MakeButton(card(reward), "DoubleClaimButton", {0, -240}, {520, 130}, kBlue, "Claim x2",
-                                        Bound(game, [](GameManager& g) { g.OnRewardClaimClicked(true); }));
+                                        call(&GameManager::OnRewardClaimClicked, true));
     videoBadge(doubleClaim, -200);
     game.m_rewardPanel = reward;
     Image& coin = ui.IconImage(&tokenLayer, "RewardCoin", {540, 960}, 110, icons::kCoin, kAccent);
@@ -464,7 +466,7 @@ void BuildGameScene(Scene& scene, const GameData& data)
         about.align = TextAlign::Left;
         Button& buy = ui.MakeButton(card(shop), "Buy" + std::to_string(i), {305, y}, {170, 110}, kGreen, "",
                                     Bound(shopView, &ShopPanel::OnBuyPressed));
-        buy.AddListener(Bound(game, [i](GameManager& g) { g.OnPurchaseButtonClicked(i); }));
+        buy.AddListener(call(&GameManager::OnPurchaseButtonClicked, i));
         ui.IconImage(&buy.GetNode(), "Coin", {-48, 0}, 52, icons::kCoin, kAccent);
         ui.Label(&buy.GetNode(), "Price", {26, 0}, std::to_string(static_cast<int>(GameManager::kItemPrice)), 42,
                  kWhite, true, {84, 80});
@@ -476,10 +478,10 @@ void BuildGameScene(Scene& scene, const GameData& data)
     notEnough.GetNode().SetActive(false);
     shopView.notEnoughGoldMessage = notEnough.GetNode();
     ui.MakeButton(card(shop), "CloseShop", {0, -420}, {400, 110}, kInk, "Close",
-                  Bound(game, [](GameManager& g) { g.OnShopButtonClicked(false); }));
+                  call(&GameManager::OnShopButtonClicked, false));
     game.m_shopPanel = shop;
     ui.MakeButton(&top, "ShopButton", {400, -70}, {160, 80}, kPanel, "Shop",
-                  Bound(game, [](GameManager& g) { g.OnShopButtonClicked(true); }));
+                  call(&GameManager::OnShopButtonClicked, true));
 
     Node& collectPanel = panel("CollectPanel", "Thanks for coming back!", 600);
     game.m_collectButton =

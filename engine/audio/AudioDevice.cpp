@@ -1,8 +1,5 @@
 #include "engine/audio/AudioDevice.h"
 
-#include "engine/Log.h"
-#include "engine/audio/OpenAlAudioDevice.h"
-
 #include <algorithm>
 #include <vector>
 
@@ -129,17 +126,6 @@ private:
 std::unique_ptr<AudioDevice> MakeSilentAudioDevice()
 {
     return std::make_unique<SilentAudioDevice>();
-}
-
-std::unique_ptr<AudioDevice> OpenAudioDevice()
-{
-    std::string failure;
-    if (std::unique_ptr<AudioDevice> device = OpenAlAudioDevice::Open(failure))
-    {
-        return device;
-    }
-    Log::Write("Audio: " + failure + "; sound is off");
-    return MakeSilentAudioDevice();
 }
 
 } // namespace tessera

@@ -216,4 +216,15 @@ void OpenAlAudioDevice::ApplyGain(int source)
     }
 }
 
+std::unique_ptr<AudioDevice> OpenAudioDevice()
+{
+    std::string failure;
+    if (std::unique_ptr<AudioDevice> device = OpenAlAudioDevice::Open(failure))
+    {
+        return device;
+    }
+    Log::Write("Audio: " + failure + "; sound is off");
+    return MakeSilentAudioDevice();
+}
+
 } // namespace tessera

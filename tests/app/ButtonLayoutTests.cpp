@@ -2,12 +2,8 @@
 #include "app/ClientOptions.h"
 #include "app/InterfaceRenderer.h"
 #include "app/gfx/Font.h"
-#include "engine/Scene.h"
-#include "engine/audio/AudioDevice.h"
-#include "engine/store/MemoryStore.h"
 #include "engine/ui/Ui.h"
-#include "scene/GameData.h"
-#include "scene/GameSceneBuilder.h"
+#include "host/GameHost.h"
 
 #include <gtest/gtest.h>
 
@@ -21,12 +17,8 @@ TEST(ButtonLayoutTest, NoVideoBadgeCoversItsButtonsCaption)
     std::string error;
     std::optional<gfx::Font> bold = gfx::Font::Load(InterfaceFonts::InFolder(ClientOptions{}.fontDir).bold, error);
     ASSERT_TRUE(bold) << error;
-    MemoryStore store;
-    std::unique_ptr<AudioDevice> audio = MakeSilentAudioDevice();
-    Scene scene(Services{&store, audio.get(), nullptr, nullptr, nullptr}, 1);
-    GameData data = LoadGameData(DefaultDataFolder());
-    scene.SetBuilder([&data](Scene& s) { BuildGameScene(s, data); });
-    scene.BuildNow();
+    GameHost host(GameServices{}, 1, LoadGameData(DefaultDataFolder()));
+    Scene& scene = host.GetScene();
 
     int badged = 0;
     for (Node* root : scene.Roots())

@@ -1,8 +1,9 @@
 #pragma once
 
 // The real client, opened in-process on a hidden window with a temporary data folder and a fixed step, and read
-// back pixel by pixel. Without a display the tests that need one skip themselves.
+// back pixel by pixel. Without a display the tests that need one skip themselves, or fail under ./test.
 
+#include "DisplayRequired.h"
 #include "app/Client.h"
 #include "engine/Camera.h"
 #include "engine/Scene.h"
@@ -143,7 +144,8 @@ protected:
     {
         if (!RetryWhileTheDisplayResets([] { return glfwInit() == GLFW_TRUE; }))
         {
-            GTEST_SKIP() << "no display for an OpenGL ES window";
+            NoWindow("no display for an OpenGL ES window");
+            return;
         }
         glfwTerminate();
     }
@@ -163,6 +165,22 @@ protected:
         }
     }
     void Open() { Open(TestOptions(m_data.Path())); }
+    // Runs `check` in a fresh game in a tall window, then in another in a wide one (where the tray stands beside
+    // the board).
+    template <typename Check> void InTallAndWideWindows(Check check)
+    {
+        for (auto [width, height] : {std::pair{720, 1280}, std::pair{1280, 720}})
+        {
+            SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+            TempFolder data;
+            ClientOptions options = TestOptions(data.Path());
+            options.width = width;
+            options.height = height;
+            Open(options);
+            check(width, height);
+            m_client.reset();
+        }
+    }
 
     void RunSeconds(float seconds)
     {
@@ -187,11 +205,7 @@ protected:
     }
 
     Scene& GetScene() { return m_client->GetScene(); }
-    Vec2 ScreenOf(Vec3 world)
-    {
-        Vec3 screen = GetScene().MainCamera()->WorldToScreenPoint(world);
-        return {screen.x, screen.y};
-    }
+    Vec2 ScreenOf(Vec3 world) { return GetScene().MainCamera()->WorldToScreen(world); }
 
     TempFolder m_data;
     std::unique_ptr<Client> m_client;

@@ -133,10 +133,14 @@ TEST(CameraFramingTest, BoardAndTrayLandWhereTheCanvasLeavesThemRoomForEveryWind
         int width;
         int height;
         float halfWidth;
+        bool heightsMet; // else the board would be too wide at the goal's heights and is framed smaller
     };
-    // Either the heights are met exactly, or the board would be too wide at them and is framed smaller, as wide
-    // as the canvas allows and between the two heights.
-    for (Case c : {Case{720, 1280, 510}, Case{1080, 1920, 510}, Case{1600, 900, 510}, Case{600, 1400, 510}})
+    // At the goal's heights the board is about 564 units wide on either side, whatever the window's shape.
+    const Case cases[] = {
+        {720, 1280, 510, false}, {1080, 1920, 510, false}, {1600, 900, 510, false}, {600, 1400, 510, false},
+        {720, 1280, 600, true},  {1600, 900, 600, true},   {600, 1400, 600, true},
+    };
+    for (const Case& c : cases)
     {
         FramingGoal goal;
         goal.halfWidth = c.halfWidth;
@@ -156,15 +160,17 @@ TEST(CameraFramingTest, BoardAndTrayLandWhereTheCanvasLeavesThemRoomForEveryWind
         std::string window = std::to_string(c.width) + "x" + std::to_string(c.height) + " within " +
                              std::to_string(static_cast<int>(c.halfWidth));
         EXPECT_NEAR(farEdge.x, 0, 1) << window << ": centred";
-        EXPECT_LE(widest, goal.halfWidth + 2) << window;
-        if (widest < goal.halfWidth - 2)
+        if (c.heightsMet)
         {
+            EXPECT_LT(widest, goal.halfWidth - 2) << window;
             EXPECT_NEAR(farEdge.y, goal.boardTop, 1) << window;
             EXPECT_NEAR(trayBase.y, goal.trayBase, 1) << window;
         }
         else
         {
-            EXPECT_LT(farEdge.y, goal.boardTop) << window;
+            // As wide as the canvas allows, and between the two heights.
+            EXPECT_NEAR(widest, goal.halfWidth, 2) << window;
+            EXPECT_LT(farEdge.y, goal.boardTop - 1) << window;
             EXPECT_GE(trayBase.y, goal.trayBase - 1) << window;
             EXPECT_GT(farEdge.y - trayBase.y, (goal.boardTop - goal.trayBase) * 0.6f) << window;
         }

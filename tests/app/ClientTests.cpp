@@ -13,6 +13,7 @@
 #include "engine/Render.h"
 #include "engine/store/SqliteStore.h"
 #include "engine/ui/Ui.h"
+#include "host/DragPath.h"
 #include "scene/GameData.h"
 #include "scene/UiKit.h"
 
@@ -223,47 +224,41 @@ struct WindowCallbacks
 // stack lands on the cell the pointer is over.
 TEST_F(ClientTest, MouseDragThroughTheWindowDropsATrayStackOnACell)
 {
-    for (auto [width, height] : {std::pair{720, 1280}, std::pair{1280, 720}})
-    {
-        SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
-        TempFolder data;
-        ClientOptions options = TestOptions(data.Path());
-        options.width = width;
-        options.height = height;
-        Open(options);
-        Scene& scene = GetScene();
-        ASSERT_TRUE(RunUntil([&] { return TrayReady(scene); }, 5));
-        WindowCallbacks mouse(m_client->Window());
-        ASSERT_NE(mouse.cursor, nullptr);
-        ASSERT_NE(mouse.button, nullptr);
-
-        TilesHolder& stack = *Tray(scene).front();
-        std::size_t traySize = Tray(scene).size();
-        PlaneBase& cell = Cell(scene, 12);
-        ASSERT_EQ(cell.m_state, PlaneState::Empty);
-        Vec3 start = stack.GetNode().WorldPosition();
-        Vec3 goal = cell.GetNode().WorldPosition();
-
-        mouse.MoveTo(ScreenOf(start));
-        mouse.Press();
-        m_client->Advance(kStep);
-        for (int i = 1; i <= 12; ++i)
+    InTallAndWideWindows(
+        [this](int, int)
         {
-            Vec3 p = Lerp(start, goal, static_cast<float>(i) / 12);
-            mouse.MoveTo(ScreenOf(p));
-            m_client->Advance(kStep);
-        }
-        mouse.Release();
-        RunSeconds(0.2f);
+            Scene& scene = GetScene();
+            ASSERT_TRUE(RunUntil([&] { return TrayReady(scene); }, 5));
+            WindowCallbacks mouse(m_client->Window());
+            ASSERT_NE(mouse.cursor, nullptr);
+            ASSERT_NE(mouse.button, nullptr);
 
-        EXPECT_EQ(cell.m_state, PlaneState::Occupied);
-        EXPECT_EQ(cell.m_tilesHolder.Get(), &stack);
-        EXPECT_LT(Tray(scene).size(), traySize);
-        Picture picture = Render();
-        Rgb top = picture.At(ScreenOf(TopFaceOf(stack)));
-        EXPECT_LT(Distance(top, ToRgb(ColourOf(*stack.tiles.back()))), 40) << "the dropped stack is drawn on its cell";
-        m_client.reset();
-    }
+            TilesHolder& stack = *Tray(scene).front();
+            std::size_t traySize = Tray(scene).size();
+            PlaneBase& cell = Cell(scene, 12);
+            ASSERT_EQ(cell.m_state, PlaneState::Empty);
+            const std::vector<Vec2> path =
+                DragPath(*scene.MainCamera(), stack.GetNode().WorldPosition(), cell.GetNode().WorldPosition(), 12);
+
+            mouse.MoveTo(path.front());
+            mouse.Press();
+            m_client->Advance(kStep);
+            for (auto point = path.begin() + 1; point != path.end(); ++point)
+            {
+                mouse.MoveTo(*point);
+                m_client->Advance(kStep);
+            }
+            mouse.Release();
+            RunSeconds(0.2f);
+
+            EXPECT_EQ(cell.m_state, PlaneState::Occupied);
+            EXPECT_EQ(cell.m_tilesHolder.Get(), &stack);
+            EXPECT_LT(Tray(scene).size(), traySize);
+            Picture picture = Render();
+            Rgb top = picture.At(ScreenOf(TopFaceOf(stack)));
+            EXPECT_LT(Distance(top, ToRgb(ColourOf(*stack.tiles.back()))), 40)
+                << "the dropped stack is drawn on its cell";
+        });
 }
 
 // The window shapes the game is played in: phones in portrait at three densities and a landscape desktop.

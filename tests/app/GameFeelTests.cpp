@@ -49,7 +49,7 @@ TEST_F(ClientTest, ABurstSpraysItsTilesAndFloatsTheAmountTheProgressBarThenGains
     GameManager& game = Game(GetScene());
     const GameFeel& feel = m_client->Feel();
     ASSERT_TRUE(RunUntil([&] { return feel.Particles() > 0; }, 60)) << "the bot bursts a run";
-    float before = game.m_targetValue;
+    float before = game.GetProgress().TargetValue();
     RunSeconds(0.2f);
     Picture picture = Render();
 
@@ -59,8 +59,9 @@ TEST_F(ClientTest, ABurstSpraysItsTilesAndFloatsTheAmountTheProgressBarThenGains
     EXPECT_GT(feel.Particles(), 10);
     // The floating figure is drawn in gold just above where the run burst.
     EXPECT_GT(NearColour(picture, {burst.centre.x, burst.centre.y + 60}, 90, kGold, 40), 150);
-    ASSERT_TRUE(RunUntil([&] { return game.m_targetValue > before; }, 2));
-    EXPECT_EQ(static_cast<int>(game.m_targetValue - before), burst.amount) << "what floats is what is credited";
+    ASSERT_TRUE(RunUntil([&] { return game.GetProgress().TargetValue() > before; }, 2));
+    EXPECT_EQ(static_cast<int>(game.GetProgress().TargetValue() - before), burst.amount)
+        << "what floats is what is credited";
 }
 
 TEST_F(ClientTest, AComboBannerShowsItsMultiplierBelowTheBoard)
@@ -112,39 +113,33 @@ TEST_F(ClientTest, TheGuideHandStepsAsideWhileTheStackIsHeld)
 // the window under its confetti.
 TEST_F(ClientTest, AClaimedRewardShowersCoinsAndTheWinCardGetsConfetti)
 {
-    for (auto [width, height] : {std::pair{720, 1280}, std::pair{1280, 720}})
-    {
-        SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
-        TempFolder data;
-        ClientOptions options = TestOptions(data.Path());
-        options.width = width;
-        options.height = height;
-        Open(options);
-        GameManager& game = Game(GetScene());
-        const GameFeel& feel = m_client->Feel();
-        RunSeconds(2);
-        game.IncreaseLevelSlider(game.slider->maxValue); // as the last token's landing does
-        ASSERT_TRUE(RunUntil([&] { return game.m_rewardPanel->ActiveInHierarchy(); }, 3));
-        game.OnRewardClaimClicked(false);
-        RunSeconds(0.1f);
-        EXPECT_GT(feel.Coins(), 5) << "a shower of coins";
-        ASSERT_TRUE(RunUntil([&] { return game.TotalGold() > 0; }, 2));
-        RunSeconds(0.2f);
-        EXPECT_LT(std::stoi(game.m_goldText->text), game.TotalGold()) << "the count ticks up";
-        EXPECT_GT(std::stoi(game.m_goldText->text), 0);
-        ASSERT_TRUE(RunUntil([&] { return game.m_goldText->text == std::to_string(game.TotalGold()); }, 2));
-        ASSERT_TRUE(game.winPanel->ActiveInHierarchy());
-        RunSeconds(0.4f); // the card has scaled in
-        EXPECT_GT(feel.Particles(), 50) << "confetti";
-        Picture picture = Render();
-        UiElement::Rect card = game.winPanel->FindChild("Card")->GetComponent<Image>()->ScreenRect();
-        EXPECT_GT(card.x1 - card.x0, 0.35f * static_cast<float>(std::min(width, height)));
-        EXPECT_GE(card.x0, 0);
-        EXPECT_GE(card.y0, 0);
-        EXPECT_LE(card.x1, picture.Width());
-        EXPECT_LE(card.y1, picture.Height());
-        m_client.reset();
-    }
+    InTallAndWideWindows(
+        [this](int width, int height)
+        {
+            GameManager& game = Game(GetScene());
+            const GameFeel& feel = m_client->Feel();
+            RunSeconds(2);
+            game.IncreaseLevelSlider(game.slider->maxValue); // as the last token's landing does
+            ASSERT_TRUE(RunUntil([&] { return game.m_rewardPanel->ActiveInHierarchy(); }, 3));
+            game.OnRewardClaimClicked(false);
+            RunSeconds(0.1f);
+            EXPECT_GT(feel.Coins(), 5) << "a shower of coins";
+            ASSERT_TRUE(RunUntil([&] { return game.TotalGold() > 0; }, 2));
+            RunSeconds(0.2f);
+            EXPECT_LT(std::stoi(game.m_goldText->text), game.TotalGold()) << "the count ticks up";
+            EXPECT_GT(std::stoi(game.m_goldText->text), 0);
+            ASSERT_TRUE(RunUntil([&] { return game.m_goldText->text == std::to_string(game.TotalGold()); }, 2));
+            ASSERT_TRUE(game.winPanel->ActiveInHierarchy());
+            RunSeconds(0.4f); // the card has scaled in
+            EXPECT_GT(feel.Particles(), 50) << "confetti";
+            Picture picture = Render();
+            UiElement::Rect card = game.winPanel->FindChild("Card")->GetComponent<Image>()->ScreenRect();
+            EXPECT_GT(card.x1 - card.x0, 0.35f * static_cast<float>(std::min(width, height)));
+            EXPECT_GE(card.x0, 0);
+            EXPECT_GE(card.y0, 0);
+            EXPECT_LE(card.x1, picture.Width());
+            EXPECT_LE(card.y1, picture.Height());
+        });
 }
 
 } // namespace

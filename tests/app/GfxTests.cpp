@@ -1,6 +1,8 @@
 // Pixel tests of the drawing layer: they render into a hidden window and read the result back, so they exercise
-// the real shaders on the real driver. Without a display (no X server) the GL tests skip themselves.
+// the real shaders on the real driver. Without a display (no X server) the GL tests skip themselves, or fail
+// under ./test.
 
+#include "DisplayRequired.h"
 #include "app/gfx/Canvas2D.h"
 #include "app/gfx/Font.h"
 #include "app/gfx/Gl.h"
@@ -151,7 +153,8 @@ protected:
     {
         if (s_window == nullptr)
         {
-            GTEST_SKIP() << s_skipReason;
+            app::testing::NoWindow(s_skipReason);
+            return;
         }
         int width = 0;
         int height = 0;

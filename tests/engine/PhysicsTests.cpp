@@ -57,11 +57,7 @@ struct World
         return node;
     }
 
-    Vec2 ScreenOf(Vec3 world) const
-    {
-        Vec3 s = scene.MainCamera()->WorldToScreenPoint(world);
-        return {s.x, s.y};
-    }
+    Vec2 ScreenOf(Vec3 world) const { return scene.MainCamera()->WorldToScreen(world); }
 
     Scene scene;
     HeadlessDriver driver{scene};

@@ -2,10 +2,10 @@
 // opens its level and runs without a fault. GameDataInput.h tells how an input names its file and level.
 #include "engine/Log.h"
 #include "engine/store/MemoryStore.h"
+#include "host/GameHost.h"
 #include "scene/GameData.h"
 #include "tests/fuzz/FuzzFolder.h"
 #include "tests/fuzz/GameDataInput.h"
-#include "tools/sim/GameHost.h"
 
 using namespace tessera;
 

@@ -26,22 +26,23 @@ struct SnapshotSink final : EventSink
     void TrackEvent(const std::string& name) override { events.emplace_back(name, snapshot()); }
 };
 
-std::string WinEvent(int level)
+// What each level reports when it is won, and then when Next leaves it.
+struct LevelEvents
 {
-    if (level == 1)
-    {
-        return "5";
-    }
-    if (level >= 2 && level <= 10)
-    {
-        return std::to_string(level + 6);
-    }
-    if (level == 20)
-    {
-        return "17";
-    }
-    return level == 30 ? "18" : "";
-}
+    int level;
+    std::vector<std::string> win;
+    std::vector<std::string> next;
+};
+
+// The guided tray of level 1 is never finished, so the next level's first tray still reports "4".
+const LevelEvents kLevelEvents[] = {
+    {1, {"5"}, {"6", "4"}}, {2, {"8"}, {}},   {3, {"9"}, {}},  {4, {"10"}, {}},  {5, {"11"}, {}}, {6, {"12"}, {}},
+    {7, {"13"}, {}},        {8, {"14"}, {}},  {9, {"15"}, {}}, {10, {"16"}, {}}, {11, {}, {}},    {12, {}, {}},
+    {13, {}, {}},           {14, {}, {}},     {15, {}, {}},    {16, {}, {}},     {17, {}, {}},    {18, {}, {}},
+    {19, {}, {}},           {20, {"17"}, {}}, {21, {}, {}},    {22, {}, {}},     {23, {}, {}},    {24, {}, {}},
+    {25, {}, {}},           {26, {}, {}},     {27, {}, {}},    {28, {}, {}},     {29, {}, {}},    {30, {"18"}, {}},
+    {31, {}, {}},
+};
 
 } // namespace
 
@@ -55,23 +56,19 @@ TEST(Analytics, WinsAndNextReportTheirEventsLevelByLevel)
         g.Sdk()
             .Events(AdFormat::Interstitial)
             .displayed.Subscribe([&](const std::string&, const AdInfo&) { seenAtInterstitial = g.events.events; });
-    for (int level = 1; level <= 31; ++level)
+    for (const LevelEvents& row : kLevelEvents)
     {
-        SCOPED_TRACE(level);
+        SCOPED_TRACE(row.level);
         GameManager& game = g.Game();
-        ASSERT_EQ(game.levelNo, level);
-        std::vector<std::string> before = g.events.events;
+        ASSERT_EQ(game.levelNo, row.level);
+        std::vector<std::string> expected = g.events.events;
         seenAtInterstitial.clear();
         game.IncreaseLevelSlider(game.slider->maxValue);
         g.driver.RunSeconds(0.6f);
         ASSERT_TRUE(game.m_rewardPanel->ActiveSelf());
-        std::vector<std::string> expected = before;
-        if (!WinEvent(level).empty())
-        {
-            expected.push_back(WinEvent(level));
-        }
+        expected.insert(expected.end(), row.win.begin(), row.win.end());
         EXPECT_EQ(g.events.events, expected);
-        if (level > 1)
+        if (row.level > 1)
         {
             EXPECT_EQ(seenAtInterstitial, expected);
         }
@@ -83,15 +80,7 @@ TEST(Analytics, WinsAndNextReportTheirEventsLevelByLevel)
         g.Press("ClaimButton");
         g.driver.RunSeconds(0.6f);
         g.Press("NextButton");
-        if (level == 1)
-        {
-            expected.push_back("6");
-        }
-        // The guided tray of level 1 was never finished, so the next level's first tray still reports "4".
-        if (level == 1)
-        {
-            expected.push_back("4");
-        }
+        expected.insert(expected.end(), row.next.begin(), row.next.end());
         g.OpenLevel();
         EXPECT_EQ(g.events.events, expected);
     }

@@ -23,11 +23,12 @@ bool Shown(const Node* node)
 }
 
 // Fills every empty cell with a stack, so that any ray through the middle of the screen meets a board stack.
+// Side by side stacks of one colour, and no free cell: a board no drop leaves.
 void FillBoard(ItemsGame& g)
 {
     for (int cell : g.EmptyCells())
     {
-        g.Place(cell, {{2, 4}});
+        g.Preplace(cell, {{2, 4}});
     }
 }
 
@@ -188,7 +189,8 @@ TEST(RemovePick, AClickWithPressAndReleaseInOneFrameArmsThePickForTheNextPress)
 {
     ItemsGame g(StoreWith({{"Level", 2}, {"ItemRemoveNum", 1}}), false);
     g.ClearBoard();
-    TilesHolder& stack = g.Place(11, {{3, 1}});
+    TilesHolder& stack = g.Land(11, {{3, 1}});
+    g.WaitForRest();
     g.Click("RemoveButton");
     ASSERT_TRUE(g.Game().IsRemovePickActive());
     g.Tap(stack);
@@ -297,10 +299,9 @@ TEST(RemoveDuringTransfer, NoTileLandsOnARemovedStackAndAnEmptiedGiverIsRetired)
         const int giverCell = 6;
         int besideCell = CellBesideOnlyTheReceiver(g, receiverCell, giverCell);
         ASSERT_GE(besideCell, 0);
-        TilesHolder& receiver = g.Place(receiverCell, {{3, 1}});
-        TilesHolder& giver = g.Place(giverCell, c.giver);
-        TilesHolder& beside = g.Place(besideCell, {{2, 4}});
-        g.Checker().CheckOneTilesHolder(receiver);
+        TilesHolder& giver = g.Land(giverCell, c.giver);
+        TilesHolder& beside = g.Land(besideCell, {{2, 4}});
+        TilesHolder& receiver = g.Land(receiverCell, {{3, 1}});
         g.driver.StepFrames(c.framesIn);
 
         g.Press(*g.Game().m_removeButton);

@@ -13,12 +13,14 @@
 #include "engine/audio/AudioDevice.h"
 #include "engine/store/MemoryStore.h"
 #include "engine/ui/Ui.h"
+#include "host/DragPath.h"
+#include "host/GameHost.h"
 #include "scene/GameData.h"
-#include "scene/GameSceneBuilder.h"
 
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace tessera::testing
 {
@@ -29,45 +31,41 @@ struct FixedClock final : Clock
     std::string LocalDateTimeText() const override { return "Tue Dec 29 12:00:00 2026"; }
 };
 
-// The real game scene on the headless driver, with an in-memory store, silent audio and recorded events.
+// The real game as the host assembles it, on the headless driver, with an in-memory store (which a test may
+// share between games, as a restart keeps the saved game), silent audio, recorded events and a fixed clock.
 struct GameFixture
 {
     explicit GameFixture(std::uint64_t seed = 1, std::shared_ptr<MemoryStore> sharedStore = nullptr)
-        : store(sharedStore ? std::move(sharedStore) : std::make_shared<MemoryStore>()), audio(MakeSilentAudioDevice()),
-          scene(Services{store.get(), audio.get(), nullptr, &events, &clock}, seed), driver(scene)
+        : store(sharedStore ? std::move(sharedStore) : std::make_shared<MemoryStore>()),
+          host(GameServices{store, std::make_unique<MemoryEventSink>(), MakeSilentAudioDevice(),
+                            std::make_unique<FixedClock>()},
+               seed, LoadGameData(DefaultDataFolder())),
+          scene(host.GetScene()), driver(host.Driver()), events(static_cast<MemoryEventSink&>(host.Events())),
+          audio(&host.Audio()), data(host.Data())
     {
-        data = LoadGameData(DefaultDataFolder());
-        scene.SetScreenSize(1080, 1920);
-        scene.SetBuilder([this](Scene& s) { BuildGameScene(s, data); });
-        scene.BuildNow();
     }
 
-    GameManager& Game() const { return *scene.FindObjectOfType<GameManager>(); }
-    PlaneManager& Board() const { return *scene.FindObjectOfType<PlaneManager>(); }
-    TilesHolderSpawner& Tray() const { return *scene.FindObjectOfType<TilesHolderSpawner>(); }
+    GameManager& Game() const { return host.Game(); }
+    PlaneManager& Board() const { return host.Board(); }
+    TilesHolderSpawner& Tray() const { return host.Tray(); }
     PlaneBase& Cell(int index) const { return *Board().m_planes[static_cast<std::size_t>(index)]; }
-    Vec2 ScreenOf(Vec3 world) const
-    {
-        Vec3 s = scene.MainCamera()->WorldToScreenPoint(world);
-        return {s.x, s.y};
-    }
+    Vec2 ScreenOf(Vec3 world) const { return scene.MainCamera()->WorldToScreen(world); }
     // Waits out the level-target banner (1.5 s of real time) and a frame more.
     void OpenLevel() { driver.RunSeconds(1.6f); }
-    // Presses a tray stack, drags it over the cell in small steps and releases it there.
+    // Presses a tray stack, drags it over the cell in small steps and releases it there, a step a frame.
     void Drag(TilesHolder& stack, PlaneBase& cell, int steps = 12)
     {
         Input& input = scene.GetInput();
-        Vec3 start = stack.GetNode().WorldPosition();
-        input.PointerDown(ScreenOf(start));
+        const std::vector<Vec2> path =
+            DragPath(*scene.MainCamera(), stack.GetNode().WorldPosition(), cell.GetNode().WorldPosition(), steps);
+        input.PointerDown(path.front());
         driver.StepFrames(1);
-        Vec3 goal = cell.GetNode().WorldPosition();
-        for (int i = 1; i <= steps; ++i)
+        for (auto point = path.begin() + 1; point != path.end(); ++point)
         {
-            Vec3 p = Lerp(start, goal, static_cast<float>(i) / static_cast<float>(steps));
-            input.PointerMove(ScreenOf(p));
+            input.PointerMove(*point);
             driver.StepFrames(1);
         }
-        input.PointerUp(input.MousePosition());
+        input.PointerUp(path.back());
         driver.StepFrames(1);
     }
     // Presses and releases the pointer on the centre of the named button, as a player's tap.
@@ -92,12 +90,12 @@ struct GameFixture
     }
 
     std::shared_ptr<MemoryStore> store;
-    std::unique_ptr<AudioDevice> audio;
-    MemoryEventSink events;
-    FixedClock clock;
-    GameData data;
-    Scene scene;
-    HeadlessDriver driver;
+    GameHost host;
+    Scene& scene;
+    HeadlessDriver& driver;
+    MemoryEventSink& events;
+    AudioDevice* audio;
+    const GameData& data;
 };
 
 } // namespace tessera::testing

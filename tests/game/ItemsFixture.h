@@ -4,6 +4,8 @@
 #include "Scripts/AdsManager.h"
 #include "Scripts/AlreadyTilesSpawner.h"
 #include "Scripts/SceneContract.h"
+#include "Scripts/Tile.h"
+#include "Scripts/TileController.h"
 #include "Scripts/TilesHolderChecker.h"
 #include "engine/ads/AdSdk.h"
 
@@ -24,6 +26,73 @@ inline std::shared_ptr<MemoryStore> StoreWith(std::initializer_list<std::pair<co
         store->SetInt(key, value);
     }
     return store;
+}
+
+// Stands a stack with the given runs (bottom first) on the cell as the opening's pre-placed stacks stand: no
+// check runs and the tray is untouched. For boards a player could not reach by dropping stacks (runs that
+// would have burst, neighbours of one top colour). The pre-placing spawner keeps this step private, so it is
+// repeated here with the rules that spawner keeps: only a free, open cell, and a parked stack before a new one.
+inline TilesHolder& Preplace(GameFixture& f, PlaneBase& cell, const TilesHolder::SpawnData& runs)
+{
+    EXPECT_EQ(cell.m_state, PlaneState::Empty) << "a pre-placed stack stands only on a free cell";
+    EXPECT_FALSE(f.Board().IsLocked(cell.GetNode())) << "a pre-placed stack stands only on an open cell";
+    Vec3 position = cell.GetNode().WorldPosition() + Vec3{0, board::kTileSpacing, 0};
+    Node& parked = *f.scene.Find("TilesHolderDestroyPool");
+    Node* node = parked.ChildCount() > 0 ? parked.Child(0) : nullptr;
+    if (node == nullptr)
+    {
+        auto& spawner = *f.scene.FindObjectOfType<AlreadyTilesSpawner>();
+        node = &f.scene.Instantiate(spawner.tileHolderPrefab, position, {}, f.scene.Find("TilesHolderPool"));
+    }
+    else
+    {
+        node->SetWorldPosition(position);
+        node->SetLocalEulerAngles({});
+        node->SetLocalScale({1, 1, 1});
+        node->SetParent(f.scene.Find("TilesHolderPool"), true);
+        node->SetActive(true);
+    }
+    auto& holder = *node->GetComponent<TilesHolder>();
+    holder.groundTile = &cell.GetNode();
+    node->SetLayer(15);
+    cell.m_state = PlaneState::Occupied;
+    cell.m_tilesHolder = &holder;
+    holder.SpawnTilesWithData(runs);
+    holder.SetEnabled(true);
+    return holder;
+}
+
+// Steps until the board is at rest: no check running and a tray stack ready to be dragged.
+inline void WaitForRest(GameFixture& f)
+{
+    auto& checker = *f.scene.FindObjectOfType<TilesHolderChecker>();
+    auto& tray = f.Tray().tilesHolders;
+    auto ready = [&]
+    {
+        auto* controller =
+            tray.empty() || !tray.front() ? nullptr : tray.front()->GetNode().GetComponent<TileController>();
+        // A controller takes hold of its stack in its first frame.
+        return !checker.m_isCheckingTilesHolders && controller != nullptr && controller->m_gameManager;
+    };
+    EXPECT_TRUE(f.driver.RunUntil(ready, 5)) << "the board did not come to rest";
+}
+
+// Drops a stack with the given runs (bottom first) on the cell as a player does: once the board is at rest,
+// the tray's first stack is dealt those runs and dragged there through the pointer, and the game lands it and
+// starts its check. Returns right after the drop, with that check running.
+inline TilesHolder& Land(GameFixture& f, PlaneBase& cell, const TilesHolder::SpawnData& runs)
+{
+    WaitForRest(f);
+    TilesHolder& stack = *f.Tray().tilesHolders.front();
+    for (const Ref<Tile>& tile : stack.tiles)
+    {
+        tile->ResetTile();
+    }
+    stack.tiles.clear();
+    stack.SpawnTilesWithData(runs);
+    f.Drag(stack, cell);
+    EXPECT_EQ(cell.m_tilesHolder.Get(), &stack) << "the dropped stack did not land on its cell";
+    return stack;
 }
 
 // The real game at an opened level. With advertisements on, the network serves them from the start: by
@@ -57,23 +126,15 @@ struct ItemsGame : GameFixture
         driver.StepFrames(1);
     }
 
-    // Stands a stack with the given runs (bottom first) on a cell, as a pre-placed stack stands.
-    TilesHolder& Place(int cellIndex, const TilesHolder::SpawnData& runs)
+    TilesHolder& Preplace(int cellIndex, const TilesHolder::SpawnData& runs)
     {
-        PlaneBase& cell = Cell(cellIndex);
-        auto& spawner = *scene.FindObjectOfType<AlreadyTilesSpawner>();
-        Node& node = scene.Instantiate(spawner.tileHolderPrefab,
-                                       cell.GetNode().WorldPosition() + Vec3{0, board::kTileSpacing, 0}, {},
-                                       scene.Find("TilesHolderPool"));
-        auto& holder = *node.GetComponent<TilesHolder>();
-        holder.groundTile = &cell.GetNode();
-        node.SetLayer(board::kStackLayer);
-        cell.m_state = PlaneState::Occupied;
-        cell.m_tilesHolder = &holder;
-        holder.SpawnTilesWithData(runs);
-        holder.SetEnabled(true);
-        return holder;
+        return testing::Preplace(*this, Cell(cellIndex), runs);
     }
+    TilesHolder& Land(int cellIndex, const TilesHolder::SpawnData& runs)
+    {
+        return testing::Land(*this, Cell(cellIndex), runs);
+    }
+    void WaitForRest() { testing::WaitForRest(*this); }
 
     // A press and release on a control, at the centre of its rectangle on screen.
     void Press(const Button& button)

@@ -118,7 +118,7 @@ TEST(Exchange, SelectsTheSwapsByColourAndAnimatesEveryMovedStackToItsNewCell)
         std::vector<TilesHolder*> stacks;
         for (const Stack& s : c.stacks)
         {
-            stacks.push_back(&g.Place(s.cell, s.runs));
+            stacks.push_back(&g.Preplace(s.cell, s.runs));
         }
         ASSERT_EQ(g.Board().ExchangeTileHolders(6), c.exchanged);
         for (std::size_t i = 0; i < stacks.size(); ++i)
@@ -150,9 +150,10 @@ TEST(Exchange, TheButtonLocksItemsAndTrayForThreeHalfSecondLegsThenCountsTheItem
 {
     ItemsGame g(StoreWith({{"Level", 2}, {"ItemExchangeNum", 1}}), false);
     g.ClearBoard();
-    TilesHolder& a = g.Place(11, {{5, 1}});
-    TilesHolder& b = g.Place(0, {{3, 1}});
-    TilesHolder& d = g.Place(6, {{2, 2}});
+    TilesHolder& a = g.Land(11, {{5, 1}});
+    TilesHolder& b = g.Land(0, {{3, 1}});
+    TilesHolder& d = g.Land(6, {{2, 2}});
+    g.WaitForRest();
     GameManager& game = g.Game();
     Vec3 from = b.GetNode().WorldPosition();
     Vec3 to = g.Cell(6).GetNode().WorldPosition();
@@ -233,9 +234,10 @@ TEST(Exchange, AnExchangeCutShortByAResetLeavesNoButtonOrTrayStackSwitchedOff)
 {
     ItemsGame g(StoreWith({{"Level", 2}, {"ItemExchangeNum", 1}}), false);
     g.ClearBoard();
-    g.Place(11, {{5, 1}});
-    g.Place(0, {{3, 1}});
-    g.Place(6, {{2, 2}});
+    g.Land(11, {{5, 1}});
+    g.Land(0, {{3, 1}});
+    g.Land(6, {{2, 2}});
+    g.WaitForRest();
     std::vector<Ref<TilesHolder>> tray = g.Tray().tilesHolders;
     g.Press(*g.Game().m_exchangeButton);
     ASSERT_FALSE(g.Game().m_exchangeButton->Enabled());
@@ -263,11 +265,10 @@ TEST(Exchange, APressWhileTheBoardIsResolvingDoesNothingAndLeavesTheTipsCountdow
 {
     ItemsGame g(StoreWith({{"Level", 2}, {"ItemExchangeNum", 1}}), false);
     g.ClearBoard();
-    TilesHolder& lander = g.Place(11, {{2, 1}});
-    g.Place(12, {{3, 1}});
-    g.Place(0, {{4, 2}});
-    g.Place(23, {{4, 2}});
-    g.Checker().CheckOneTilesHolder(lander);
+    g.Land(12, {{3, 1}});
+    g.Land(0, {{4, 2}});
+    g.Land(23, {{4, 2}});
+    g.Land(11, {{2, 1}});
     ASSERT_TRUE(g.Checker().m_isCheckingTilesHolders);
     TipsManager& tips = *g.scene.FindObjectOfType<TipsManager>();
     g.Press(*g.Game().m_exchangeButton);
@@ -282,8 +283,9 @@ TEST(Exchange, WithNothingToExchangeTheCountStaysAndTheButtonsStayOn)
 {
     ItemsGame g(StoreWith({{"Level", 2}, {"ItemExchangeNum", 2}}), false);
     g.ClearBoard();
-    g.Place(11, {{5, 1}});
-    g.Place(0, {{3, 2}});
+    g.Land(11, {{5, 1}});
+    g.Land(0, {{3, 2}});
+    g.WaitForRest();
     g.Press(*g.Game().m_exchangeButton);
     g.driver.RunSeconds(2.0f);
     EXPECT_EQ(g.Game().ItemExchangeNum(), 2);
@@ -299,7 +301,7 @@ TEST(BoardQueries, ColoursWithAnEmptyNeighbourComeOnceInBoardOrderAndLockedCells
     // Every cell but 23 holds a stack; cell 23 is locked, so no stack has room beside it.
     for (int cell = 0; cell < 23; ++cell)
     {
-        g.Place(cell, {{1, cell % 4}});
+        g.Preplace(cell, {{1, cell % 4}});
     }
     g.Board().LockGroundCell(g.Cell(23), 1);
     EXPECT_TRUE(g.Board().GetColorsWithEmptyNeibor().empty());
@@ -314,8 +316,9 @@ TEST(Respawn, WithAnItemTheTrayIsReplacedAtOnceBySingleColouredStacksThatFitTheB
 {
     ItemsGame g(StoreWith({{"Level", 2}, {"ItemRespawnNum", 1}}), false);
     g.ClearBoard();
-    g.Place(0, {{4, 3}});
-    g.Place(23, {{2, 1}, {3, 5}});
+    g.Land(0, {{4, 3}});
+    g.Land(23, {{2, 1}, {3, 5}});
+    g.WaitForRest();
     std::vector<TilesHolder*> before;
     for (auto& holder : g.Tray().tilesHolders)
     {
@@ -430,13 +433,15 @@ TEST(Remove, ThePickedStackGoesWithAllItsOccupiedNeighboursUpToTwoOfThem)
         SCOPED_TRACE(c.name);
         ItemsGame g(StoreWith({{"Level", 2}, {"ItemRemoveNum", 2}}), false);
         g.ClearBoard();
-        TilesHolder& picked = g.Place(11, {{3, 1}});
+        TilesHolder& picked = g.Land(11, {{3, 1}});
+        g.WaitForRest();
+        // Neighbours of one colour side by side: a board no drop leaves.
         std::vector<TilesHolder*> around;
         for (int cell : c.neighbours)
         {
-            around.push_back(&g.Place(cell, {{2, 4}}));
+            around.push_back(&g.Preplace(cell, {{2, 4}}));
         }
-        TilesHolder& far = g.Place(0, {{2, 4}});
+        TilesHolder& far = g.Preplace(0, {{2, 4}});
         GameManager& game = g.Game();
 
         g.Press(*game.m_removeButton);
@@ -467,9 +472,10 @@ TEST(Remove, LockedAndEmptyNeighboursAreUntouchedAndAStackSwitchedOffIsNotRemove
 {
     ItemsGame g(StoreWith({{"Level", 2}, {"ItemRemoveNum", 1}}), false);
     g.ClearBoard();
-    TilesHolder& picked = g.Place(11, {{3, 1}});
+    TilesHolder& picked = g.Land(11, {{3, 1}});
     g.Board().LockGroundCell(g.Cell(16), 1);
-    TilesHolder& off = g.Place(6, {{2, 4}});
+    TilesHolder& off = g.Land(6, {{2, 4}});
+    g.WaitForRest();
     off.SetEnabled(false);
     g.Press(*g.Game().m_removeButton);
     g.Tap(picked);

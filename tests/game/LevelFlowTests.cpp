@@ -184,7 +184,7 @@ TEST(LevelFlow, HomeErasesTheStoreAndRestartsAtLevelOne)
     EXPECT_FALSE(store->HasKey("Level"));
     EXPECT_EQ(f.Game().levelText->text, "Level 1");
     EXPECT_EQ(f.Game().TotalGold(), 0);
-    EXPECT_TRUE(f.Game().soundToggleValue);
+    EXPECT_TRUE(f.Game().GetSettings().soundToggleValue);
 }
 
 TEST(LevelFlow, ResetProgressInTheSettingsAsksFirstThenErasesEverything)

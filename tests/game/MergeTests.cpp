@@ -1,5 +1,4 @@
-#include "GameFixture.h"
-#include "Scripts/AlreadyTilesSpawner.h"
+#include "ItemsFixture.h"
 #include "Scripts/Tile.h"
 #include "Scripts/TilesHolderChecker.h"
 #include "Scripts/TipsManager.h"
@@ -34,20 +33,13 @@ struct OpenBoard : GameFixture
         return store;
     }
 
-    // Stands a stack with the given runs (bottom first) on the cell, as a pre-placed stack stands.
-    TilesHolder& Place(PlaneBase& cell, const TilesHolder::SpawnData& runs)
+    TilesHolder& Preplace(PlaneBase& cell, const TilesHolder::SpawnData& runs)
     {
-        auto& spawner = *scene.FindObjectOfType<AlreadyTilesSpawner>();
-        Node& node = scene.Instantiate(spawner.tileHolderPrefab, cell.GetNode().WorldPosition() + Vec3{0, 0.25f, 0}, {},
-                                       scene.Find("TilesHolderPool"));
-        auto& holder = *node.GetComponent<TilesHolder>();
-        holder.groundTile = &cell.GetNode();
-        node.SetLayer(15);
-        cell.m_state = PlaneState::Occupied;
-        cell.m_tilesHolder = &holder;
-        holder.SpawnTilesWithData(runs);
-        holder.SetEnabled(true);
-        return holder;
+        return tessera::testing::Preplace(*this, cell, runs);
+    }
+    TilesHolder& Land(PlaneBase& cell, const TilesHolder::SpawnData& runs)
+    {
+        return tessera::testing::Land(*this, cell, runs);
     }
 
     // A cell with at least `count` open neighbours, and those neighbours in the cell's order.
@@ -83,17 +75,17 @@ TEST(Merge, TheTraceOfOneDrop)
     OpenBoard b;
     auto [cell, around] = b.OpenCell(3);
     ASSERT_NE(cell, nullptr);
-    TilesHolder& a = b.Place(*around[0], {{3, 2}, {4, 1}});
-    TilesHolder& blue = b.Place(*around[1], {{2, 3}});
-    TilesHolder& c = b.Place(*around[2], {{5, 1}});
-    TilesHolder& p = b.Place(*cell, {{3, 1}});
+    // A and C stand side by side with one top colour: a board no drop leaves.
+    TilesHolder& a = b.Preplace(*around[0], {{3, 2}, {4, 1}});
+    TilesHolder& blue = b.Preplace(*around[1], {{2, 3}});
+    TilesHolder& c = b.Preplace(*around[2], {{5, 1}});
+    TilesHolder& p = b.Land(*cell, {{3, 1}});
     PlaneBase& cCell = *around[2];
     (void)blue;
 
-    long start = 0;
+    // Frames count from the drop's frame, the drag's last.
+    const long start = static_cast<long>(b.scene.GetTime().frameCount);
     auto at = [&](int frame) { b.driver.StepFrames(frame - static_cast<int>(b.scene.GetTime().frameCount - start)); };
-    start = b.scene.GetTime().frameCount;
-    b.Checker().CheckOneTilesHolder(p);
     // 0 s: the checker is busy at once; A gives its four tiles, the first one already on its way; A turns to 2.
     EXPECT_TRUE(b.Checker().m_isCheckingTilesHolders);
     EXPECT_EQ(a.GetListSize(), 3);
@@ -118,10 +110,10 @@ TEST(Merge, TheTraceOfOneDrop)
     at(66); // 1.1 s: C's last tile has stopped turning and C is parked
     EXPECT_FALSE(c.GetNode().ActiveSelf());
     at(118);
-    EXPECT_EQ(b.Game().m_targetValue, 0);
+    EXPECT_EQ(b.Game().GetProgress().TargetValue(), 0);
     EXPECT_EQ(cell->m_state, PlaneState::Occupied);
     at(119); // 1.0 s after the burst: 12 credited and P retired
-    EXPECT_EQ(b.Game().m_targetValue, 12);
+    EXPECT_EQ(b.Game().GetProgress().TargetValue(), 12);
     EXPECT_EQ(cell->m_state, PlaneState::Empty);
     at(131);
     EXPECT_TRUE(b.Checker().m_isCheckingTilesHolders);
@@ -147,11 +139,10 @@ TEST(Merge, ARunBurstsAtTenTilesAndNotAtNine)
     {
         OpenBoard b;
         auto [cell, around] = b.OpenCell(1);
-        TilesHolder& tall = b.Place(*cell, c.runs);
-        TilesHolder& lone = b.Place(*around[0], {{2, 8}});
-        b.Checker().CheckOneTilesHolder(lone);
+        TilesHolder& tall = b.Preplace(*cell, c.runs); // a run of ten or more that has not burst yet
+        b.Land(*around[0], {{2, 8}});
         b.driver.RunSeconds(3.0f);
-        EXPECT_EQ(b.Game().m_targetValue, static_cast<float>(c.amount));
+        EXPECT_EQ(b.Game().GetProgress().TargetValue(), static_cast<float>(c.amount));
         EXPECT_EQ(tall.GetNode().ActiveSelf() ? tall.GetListSize() : 0, c.tilesLeft);
         if (c.tilesLeft == 3)
         {
@@ -165,41 +156,41 @@ TEST(Merge, ThreeBurstsInOneResolutionAreOneComboOfRisingMultipliers)
     OpenBoard b(5); // target 130: room for 10 + 15 + 20
     auto [cell, around] = b.OpenCell(6);
     // Three full stacks around a lone one that matches nothing: one burst pass takes all three.
-    b.Place(*around[0], {{10, 0}});
-    b.Place(*around[2], {{10, 1}});
-    b.Place(*around[4], {{10, 2}});
-    TilesHolder& lone = b.Place(*cell, {{2, 5}});
+    b.Preplace(*around[0], {{10, 0}});
+    b.Preplace(*around[2], {{10, 1}});
+    b.Preplace(*around[4], {{10, 2}});
     TipsManager& tips = *b.scene.FindObjectOfType<TipsManager>();
-    b.Checker().CheckOneTilesHolder(lone);
+    b.Land(*cell, {{2, 5}});
     b.driver.RunSeconds(0.2f);
     EXPECT_EQ(b.Checker().CurrentMatchedCount(), 1);
     EXPECT_FALSE(tips.m_comboImage->ActiveSelf());
     b.driver.RunSeconds(1.2f);
     EXPECT_EQ(b.Checker().CurrentMatchedCount(), 2);
     EXPECT_TRUE(tips.m_comboImage->ActiveSelf()); // from the second burst on
-    EXPECT_EQ(b.Game().m_targetValue, 10);
+    EXPECT_EQ(b.Game().GetProgress().TargetValue(), 10);
     b.driver.RunSeconds(1.2f);
     EXPECT_EQ(b.Checker().CurrentMatchedCount(), 3);
-    EXPECT_EQ(b.Game().m_targetValue, 25);
+    EXPECT_EQ(b.Game().GetProgress().TargetValue(), 25);
     b.driver.RunSeconds(1.2f);
-    EXPECT_EQ(b.Game().m_targetValue, 45);
+    EXPECT_EQ(b.Game().GetProgress().TargetValue(), 45);
 }
 
 TEST(Merge, AStackPlacedWhileTheCheckerIsBusyWaitsAndStartsANewCombo)
 {
     OpenBoard b(5);
     auto [cell, around] = b.OpenCell(6);
-    b.Place(*around[0], {{10, 0}});
-    TilesHolder& first = b.Place(*cell, {{2, 5}});
-    b.Checker().CheckOneTilesHolder(first);
-    TilesHolder& late = b.Place(*around[3], {{10, 3}});
+    b.Preplace(*around[0], {{10, 0}});
+    b.Land(*cell, {{2, 5}});
+    // Right after the first drop, before its burst pass looks at the board (a drag would take longer): the late
+    // stack stands as a pre-placed one and the checker is called as a landing calls it.
+    TilesHolder& late = b.Preplace(*around[3], {{10, 3}});
     b.Checker().CheckOneTilesHolder(late);
     b.Checker().CheckOneTilesHolder(late); // queued once
     EXPECT_EQ(b.Checker().m_nextTilesHolderQueue.size(), 1u);
     // The running pass already sees the late stack (the snapshot takes every active stack): both burst in it,
     // the late one as the second of the combo.
     b.driver.RunSeconds(4.0f);
-    EXPECT_EQ(b.Game().m_targetValue, 25);
+    EXPECT_EQ(b.Game().GetProgress().TargetValue(), 25);
     EXPECT_TRUE(b.Checker().m_nextTilesHolderQueue.empty());
     EXPECT_FALSE(b.Checker().m_isCheckingTilesHolders);
 }
@@ -208,15 +199,14 @@ TEST(Merge, TheCreditThatReachesTheTargetStopsTheResolution)
 {
     OpenBoard b(1); // target 30
     auto [cell, around] = b.OpenCell(6);
-    b.Place(*around[0], {{20, 0}});
-    b.Place(*around[2], {{10, 1}});
-    TilesHolder& third = b.Place(*around[4], {{10, 2}});
-    TilesHolder& lone = b.Place(*cell, {{2, 5}});
-    b.Checker().CheckOneTilesHolder(lone);
+    b.Preplace(*around[0], {{20, 0}});
+    b.Preplace(*around[2], {{10, 1}});
+    TilesHolder& third = b.Preplace(*around[4], {{10, 2}});
+    b.Land(*cell, {{2, 5}});
     b.driver.RunSeconds(1.3f);
-    EXPECT_EQ(b.Game().m_targetValue, 20);
+    EXPECT_EQ(b.Game().GetProgress().TargetValue(), 20);
     b.driver.RunSeconds(1.3f); // 20 + 15 reaches 30: the checker is reset before the third stack's turn
-    EXPECT_EQ(b.Game().m_targetValue, 30);
+    EXPECT_EQ(b.Game().GetProgress().TargetValue(), 30);
     EXPECT_FALSE(b.Checker().m_isCheckingTilesHolders);
     b.driver.RunSeconds(2.0f);
     EXPECT_EQ(third.GetListSize(), 10);

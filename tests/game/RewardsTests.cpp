@@ -90,9 +90,10 @@ TEST(Revive, RemovesAStackThatIsNeverTheLastInBoardOrderRenewsTheTrayAndResumesW
         ItemsGame g(StoreWith({{"Level", 2}}), true, seed);
         g.ClearBoard();
         // Three stacks with no neighbour between them, so each removal takes one stack.
-        g.Place(0, {{2, 1}});
-        g.Place(11, {{2, 2}});
-        g.Place(23, {{2, 3}});
+        g.Land(0, {{2, 1}});
+        g.Land(11, {{2, 2}});
+        g.Land(23, {{2, 3}});
+        g.WaitForRest();
         GameManager& game = g.Game();
         game.IncreaseLevelSlider(12);
         g.driver.RunSeconds(0.6f);
@@ -154,7 +155,8 @@ TEST(Revive, WithASingleStackOnTheBoardThatStackIsRemoved)
 {
     ItemsGame g;
     g.ClearBoard();
-    g.Place(23, {{2, 3}});
+    g.Land(23, {{2, 3}});
+    g.WaitForRest();
     g.Game().Retry();
     g.driver.RunSeconds(0.6f);
     g.Press("ReviveButton");

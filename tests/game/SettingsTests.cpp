@@ -14,25 +14,22 @@ namespace
 constexpr float kOn = -44.0f;
 constexpr float kOff = -95.0f;
 
-// The real game scene on any store, as the program runs it on the player's store file.
+// The real game on any store, as the program runs it on the player's store file (which the test keeps).
 struct Session
 {
     explicit Session(KeyValueStore& store)
-        : audio(MakeSilentAudioDevice()), scene(Services{&store, audio.get(), nullptr, &events}, 1), driver(scene)
+        : host(GameServices{std::shared_ptr<KeyValueStore>(std::shared_ptr<void>(), &store)}, 1,
+               LoadGameData(DefaultDataFolder())),
+          scene(host.GetScene()), driver(host.Driver()), audio(&host.Audio())
     {
-        data = LoadGameData(DefaultDataFolder());
-        scene.SetScreenSize(1080, 1920);
-        scene.SetBuilder([this](Scene& s) { BuildGameScene(s, data); });
-        scene.BuildNow();
     }
 
-    GameManager& Game() const { return *scene.FindObjectOfType<GameManager>(); }
+    GameManager& Game() const { return host.Game(); }
 
-    std::unique_ptr<AudioDevice> audio;
-    MemoryEventSink events;
-    GameData data;
-    Scene scene;
-    HeadlessDriver driver;
+    GameHost host;
+    Scene& scene;
+    HeadlessDriver& driver;
+    AudioDevice* audio;
 };
 
 // A folder of its own for the store file, removed afterwards.
@@ -94,14 +91,14 @@ float KnobX(const Toggle& toggle)
 struct Switch
 {
     Ref<Toggle> GameManager::*toggle;
-    bool GameManager::*value;
+    bool Settings::*value;
     const char* key;
 };
 
 const Switch kSwitches[] = {
-    {&GameManager::soundToggle, &GameManager::soundToggleValue, "Sound"},
-    {&GameManager::vibrateToggle, &GameManager::vibrateToggleValue, "Vibrate"},
-    {&GameManager::soundEffectToggle, &GameManager::soundEffectToggleValue, "SoundEffect"},
+    {&GameManager::soundToggle, &Settings::soundToggleValue, "Sound"},
+    {&GameManager::vibrateToggle, &Settings::vibrateToggleValue, "Vibrate"},
+    {&GameManager::soundEffectToggle, &Settings::soundEffectToggleValue, "SoundEffect"},
 };
 
 } // namespace
@@ -138,7 +135,7 @@ TEST(Settings, EachSwitchStoresOffAsItsKeyAndSlidesItsKnobWhileTheGameIsPaused)
     {
         Toggle& toggle = *(game.*s.toggle);
         Tap(f, toggle.GetNode());
-        EXPECT_FALSE(game.*s.value) << s.key;
+        EXPECT_FALSE(game.GetSettings().*s.value) << s.key;
         EXPECT_EQ(f.store->GetInt(s.key, 0), 1) << s.key;
         f.driver.RunSeconds(0.1f);
         EXPECT_GT(KnobX(toggle), kOff) << s.key;
@@ -147,7 +144,7 @@ TEST(Settings, EachSwitchStoresOffAsItsKeyAndSlidesItsKnobWhileTheGameIsPaused)
         EXPECT_FLOAT_EQ(KnobX(toggle), kOff) << s.key;
 
         Tap(f, toggle.GetNode());
-        EXPECT_TRUE(game.*s.value) << s.key;
+        EXPECT_TRUE(game.GetSettings().*s.value) << s.key;
         EXPECT_FALSE(f.store->HasKey(s.key)) << s.key;
         f.driver.RunSeconds(0.25f);
         EXPECT_FLOAT_EQ(KnobX(toggle), kOn) << s.key;
@@ -203,9 +200,9 @@ TEST(Settings, SettingsLevelGoldAndItemsSurviveARestartOnTheStoreFile)
         EXPECT_EQ(game.m_goldText->text, "30");
         EXPECT_EQ(game.ItemRemoveNum(), 1);
         EXPECT_TRUE(game.m_removeText->GetNode().ActiveSelf());
-        EXPECT_FALSE(game.soundToggleValue);
-        EXPECT_FALSE(game.vibrateToggleValue);
-        EXPECT_FALSE(game.soundEffectToggleValue);
+        EXPECT_FALSE(game.GetSettings().soundToggleValue);
+        EXPECT_FALSE(game.GetSettings().vibrateToggleValue);
+        EXPECT_FALSE(game.GetSettings().soundEffectToggleValue);
         EXPECT_TRUE(second.audio->IsMuted(MusicSource(second)));
         Tap(second, "SettingsButton");
         EXPECT_EQ(EffectPlays(second), 0); // not even the settings button's "Click"
@@ -222,7 +219,7 @@ TEST(Settings, SettingsLevelGoldAndItemsSurviveARestartOnTheStoreFile)
         GameManager& game = third.Game();
         for (const Switch& s : kSwitches)
         {
-            EXPECT_TRUE(game.*s.value) << s.key;
+            EXPECT_TRUE(game.GetSettings().*s.value) << s.key;
         }
         EXPECT_FALSE(third.audio->IsMuted(MusicSource(third)));
         EXPECT_EQ(game.levelText->text, "Level 2");

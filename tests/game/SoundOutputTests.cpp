@@ -1,9 +1,8 @@
 #include "Scripts/AudioManager.h"
-#include "engine/Scene.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/store/MemoryStore.h"
+#include "host/GameHost.h"
 #include "scene/GameData.h"
-#include "scene/GameSceneBuilder.h"
 #include "support/WaveFile.h"
 
 #include <algorithm>
@@ -30,18 +29,16 @@ float LoudestClickSample()
         {
             return -1;
         }
-        MemoryStore store;
-        store.SetInt("Sound", 1); // music off, so only the effect is heard
-        GameData data = LoadGameData(DefaultDataFolder());
+        auto store = std::make_shared<MemoryStore>();
+        store->SetInt("Sound", 1); // music off, so only the effect is heard
+        AudioDevice* speaker = device.get();
         {
-            Scene scene(Services{&store, device.get(), nullptr, nullptr});
-            scene.SetBuilder([&data](Scene& s) { BuildGameScene(s, data); });
-            scene.BuildNow();
-            scene.Step(1.0f / 60);
+            GameHost host(GameServices{store, nullptr, std::move(device)}, 1, LoadGameData(DefaultDataFolder()));
+            host.GetScene().Step(1.0f / 60);
             AudioManager::PlayEffect("Click");
             for (int i = 0; i < 30; ++i)
             {
-                device->Update();
+                speaker->Update();
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
             }
         }

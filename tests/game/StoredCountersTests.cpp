@@ -81,9 +81,9 @@ TEST(StoredCounters, AnEmptyStoreStartsAtLevelOneWithNothingOwnedAndEverySetting
     }
     EXPECT_EQ(f.store->GetInt("TotalGold", -1), 0);
     EXPECT_FALSE(f.store->HasKey("Level"));
-    EXPECT_TRUE(game.soundToggleValue);
-    EXPECT_TRUE(game.vibrateToggleValue);
-    EXPECT_TRUE(game.soundEffectToggleValue);
+    EXPECT_TRUE(game.GetSettings().soundToggleValue);
+    EXPECT_TRUE(game.GetSettings().vibrateToggleValue);
+    EXPECT_TRUE(game.GetSettings().soundEffectToggleValue);
     ASSERT_NE(MusicSource(f), 0);
     EXPECT_FALSE(f.audio->IsMuted(MusicSource(f)));
     for (const char* key : {"Sound", "Vibrate", "SoundEffect"})
@@ -231,6 +231,7 @@ TEST(StoredCounters, HomeErasesEveryKeyAndTheGameStartsOverWithNothing)
         EXPECT_EQ(store->GetInt(item.key, -1), 0) << item.key;
         EXPECT_TRUE(BadgeShown(game, item)) << item.key;
     }
-    EXPECT_TRUE(game.soundToggleValue && game.vibrateToggleValue && game.soundEffectToggleValue);
+    EXPECT_TRUE(game.GetSettings().soundToggleValue && game.GetSettings().vibrateToggleValue &&
+                game.GetSettings().soundEffectToggleValue);
     EXPECT_FALSE(f.audio->IsMuted(MusicSource(f)));
 }

@@ -7,7 +7,7 @@
 #include "engine/Camera.h"
 #include "engine/store/MemoryStore.h"
 #include "engine/ui/Ui.h"
-#include "tools/sim/GameHost.h"
+#include "host/GameHost.h"
 #include "tools/sim/Invariants.h"
 
 #include <deque>
@@ -125,11 +125,7 @@ private:
                 static_cast<float>(Between(0, scene.ScreenHeight()))};
     }
 
-    Vec2 ScreenOf(Vec3 world) const
-    {
-        Vec3 s = m_host.GetScene().MainCamera()->WorldToScreenPoint(world);
-        return {s.x, s.y};
-    }
+    Vec2 ScreenOf(Vec3 world) const { return m_host.GetScene().MainCamera()->WorldToScreen(world); }
 
     Vec2 Near(Vec2 p, int spread)
     {

@@ -4,10 +4,10 @@
 #include "Scripts/GameManager.h"
 #include "Scripts/TilesHolderChecker.h"
 #include "engine/store/MemoryStore.h"
+#include "host/GameHost.h"
 #include "tools/CommandLine.h"
 #include "tools/bench/Stats.h"
 #include "tools/sim/Bot.h"
-#include "tools/sim/GameHost.h"
 
 #include <chrono>
 #include <cstdio>

@@ -47,14 +47,9 @@ const blankMs = [];
 try {
   for (let run = 0; run < runs; ++run) {
     blankMs.push(await firstFrame(context, blankAddress, () => window.firstFrameMs));
-    // The game's exports throw until its runtime has started.
-    gameMs.push(await firstFrame(context, url, () => {
-      try {
-        return window.tessera.firstFrameMs();
-      } catch {
-        return 0;
-      }
-    }));
+    // The game marks the page's timeline when it has drawn its first frame.
+    gameMs.push(await firstFrame(context, url,
+      () => performance.getEntriesByName('tessera-first-frame')[0]?.startTime ?? 0));
   }
 } finally {
   await context.close();

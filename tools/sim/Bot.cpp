@@ -11,7 +11,8 @@
 #include "engine/Node.h"
 #include "engine/ads/AdOverlay.h"
 #include "engine/ui/Ui.h"
-#include "tools/sim/GameHost.h"
+#include "host/DragPath.h"
+#include "host/GameHost.h"
 
 #include <algorithm>
 #include <cmath>
@@ -25,9 +26,6 @@ namespace tessera
 namespace
 {
 
-// A drag moves at most this far over the board in a frame, as a finger does: a stack that jumps into two cells'
-// reach in one frame is told of them in the colliders' order, not in the order it reached them.
-constexpr float kDragStepLength = 0.25f;
 constexpr int kAdRequestsPerLevel = 8;
 
 int ColourCount(const TilesHolder& stack)
@@ -38,12 +36,6 @@ int ColourCount(const TilesHolder& stack)
         colours.insert(tile->colorId);
     }
     return static_cast<int>(colours.size());
-}
-
-Vec2 ScreenOf(Scene& scene, Vec3 world)
-{
-    Vec3 s = scene.MainCamera()->WorldToScreenPoint(world);
-    return {s.x, s.y};
 }
 
 Node* FindActive(Scene& scene, const std::string& name)
@@ -396,7 +388,7 @@ const TilesHolder* Bot::RemovalTarget() const
 void Bot::Tap(Vec3 world)
 {
     // Aimed at the middle of the stack's collider.
-    Vec2 at = ScreenOf(m_host.GetScene(), world + Vec3{0, 1.1f, 0});
+    Vec2 at = m_host.GetScene().MainCamera()->WorldToScreen(world + Vec3{0, 1.1f, 0});
     m_gesture.push_back({PointerStep::Kind::Down, at});
     m_gesture.push_back({PointerStep::Kind::Wait, at});
     m_gesture.push_back({PointerStep::Kind::Up, at});
@@ -412,18 +404,15 @@ bool Bot::PlanDrag(int trayIndex, int cellIndex)
     {
         return false;
     }
-    Scene& scene = m_host.GetScene();
-    Vec3 start = tray[static_cast<std::size_t>(trayIndex)]->GetNode().WorldPosition();
-    Vec3 goal = planes[static_cast<std::size_t>(cellIndex)]->GetNode().WorldPosition();
-    // A dragged stack hangs over the point of the board under the pointer: the bot points along the board.
-    m_gesture.push_back({PointerStep::Kind::Down, ScreenOf(scene, start)});
-    const int steps = std::max(1, static_cast<int>(std::ceil(Length(goal - start) / kDragStepLength)));
-    for (int i = 1; i <= steps; ++i)
+    const std::vector<Vec2> path =
+        DragPath(*m_host.GetScene().MainCamera(), tray[static_cast<std::size_t>(trayIndex)]->GetNode().WorldPosition(),
+                 planes[static_cast<std::size_t>(cellIndex)]->GetNode().WorldPosition());
+    m_gesture.push_back({PointerStep::Kind::Down, path.front()});
+    for (auto point = path.begin() + 1; point != path.end(); ++point)
     {
-        Vec3 p = Lerp(start, goal, static_cast<float>(i) / static_cast<float>(steps));
-        m_gesture.push_back({PointerStep::Kind::Move, ScreenOf(scene, p)});
+        m_gesture.push_back({PointerStep::Kind::Move, *point});
     }
-    m_gesture.push_back({PointerStep::Kind::Up, ScreenOf(scene, goal)});
+    m_gesture.push_back({PointerStep::Kind::Up, path.back()});
     m_gesture.push_back({PointerStep::Kind::Wait, {}});
     ++m_current.placements;
     ++m_current.stacksByColourCount[ColourCount(*tray[static_cast<std::size_t>(trayIndex)])];

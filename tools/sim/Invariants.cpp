@@ -7,7 +7,7 @@
 #include "Scripts/TilesHolderChecker.h"
 #include "Scripts/TilesHolderSpawner.h"
 #include "engine/Node.h"
-#include "tools/sim/GameHost.h"
+#include "host/GameHost.h"
 
 #include <algorithm>
 #include <map>

@@ -8,10 +8,10 @@
 #include "engine/store/MemoryStore.h"
 #include "engine/store/SqliteStore.h"
 #include "engine/ui/Ui.h"
+#include "host/GameHost.h"
 #include "scene/GameData.h"
 #include "tools/CommandLine.h"
 #include "tools/sim/Bot.h"
-#include "tools/sim/GameHost.h"
 #include "tools/sim/Invariants.h"
 
 #include <csignal>

@@ -85,6 +85,10 @@
     return exported ? exported(...args) : 0;
   }
 
+  function text(pointer) {
+    return pointer && window.Module.UTF8ToString ? window.Module.UTF8ToString(pointer) : '';
+  }
+
   window.tessera = {
       ready : () => call('tessera_ready') === 1,
       level : () => call('tessera_level'),
@@ -99,14 +103,14 @@
       paused : () => call('tessera_paused') === 1,
       trayCount : () => call('tessera_tray_count'),
       trayStack : (i) => toPage(call('tessera_tray_x', i), call('tessera_tray_y', i)),
+      // A player's drag of tray stack i onto cell c in the given number of moves: the press, then each move;
+      // the finger lifts at the last point.
+      dragPath : (i, c, steps) => JSON.parse(text(call('tessera_drag_path', i, c, steps)) || '[]')
+                                      .map(([ x, y ]) => toPage(x, y)),
       // The first tray stack stands still and may be picked up.
       trayReady : () => call('tessera_tray_ready') === 1,
       guideCell : () => call('tessera_guide_cell'),
-      // Milliseconds from the start of the navigation to the game's first drawn frame (0 until it is drawn).
-      firstFrameMs : () => call('tessera_first_frame_ms'),
-      events : () =>
-          (window.Module && window.Module.UTF8ToString ? JSON.parse(window.Module.UTF8ToString(call('tessera_events')))
-                                                       : []),
+      events : () => JSON.parse(text(call('tessera_events')) || '[]'),
       // The notice that progress is not being saved, and where its close button is.
       savingNotice : () => call('tessera_saving_notice_shown') === 1,
       savingNoticeClose : () => toPage(call('tessera_saving_notice_close_x'), call('tessera_saving_notice_close_y')),
@@ -129,6 +133,8 @@
     },
     onRuntimeInitialized: () => {
       runtimeReady = true;
+      // Only the test build of the game answers the page's questions.
+      if (!window.Module._tessera_ready) delete window.tessera;
       status.style.display = 'none';
     },
     onAbort: (what) => {

@@ -11,7 +11,8 @@
 #include "engine/Node.h"
 #include "engine/Scene.h"
 #include "engine/ui/Ui.h"
-#include "tools/sim/GameHost.h"
+#include "host/DragPath.h"
+#include "host/GameHost.h"
 #include "web/src/WebClient.h"
 
 #include <emscripten/emscripten.h>
@@ -28,7 +29,7 @@ WebClient* g_client = nullptr;
 
 bool Started()
 {
-    return g_client != nullptr && g_client->Frames() > 0 && g_client->Game() != nullptr;
+    return g_client != nullptr && g_client->Frames() > 0 && g_client->GetScene().FindObjectOfType<GameManager>();
 }
 
 PlaneBase* Cell(int index)
@@ -46,8 +47,7 @@ TilesHolder* TrayStack(int index)
 // Canvas pixels from the bottom-left, as the scene counts them.
 Vec2 ScreenOf(Vec3 world)
 {
-    Vec3 screen = g_client->GetScene().MainCamera()->WorldToScreenPoint(world);
-    return {screen.x, screen.y};
+    return g_client->GetScene().MainCamera()->WorldToScreen(world);
 }
 
 // The first stack can be picked up: it has slid into the tray (which gives it its controller), the controller
@@ -166,12 +166,12 @@ extern "C"
 
     EMSCRIPTEN_KEEPALIVE int tessera_level()
     {
-        return Started() ? g_client->Game()->levelNo : 0;
+        return Started() ? g_client->Host().Game().levelNo : 0;
     }
 
     EMSCRIPTEN_KEEPALIVE int tessera_gold()
     {
-        return Started() ? g_client->Game()->TotalGold() : 0;
+        return Started() ? g_client->Host().Game().TotalGold() : 0;
     }
 
     EMSCRIPTEN_KEEPALIVE int tessera_cell_count()
@@ -214,14 +214,29 @@ extern "C"
         return stack != nullptr ? ScreenOf(stack->GetNode().WorldPosition()).y : -1;
     }
 
+    // The screen points of a player's drag of tray stack `trayIndex` onto cell `cellIndex`, as [[x, y], ...].
+    EMSCRIPTEN_KEEPALIVE const char* tessera_drag_path(int trayIndex, int cellIndex, int steps)
+    {
+        // Kept until the next call, so the page can read it.
+        static std::string text;
+        nlohmann::json points = nlohmann::json::array();
+        TilesHolder* stack = Started() ? TrayStack(trayIndex) : nullptr;
+        PlaneBase* cell = Started() ? Cell(cellIndex) : nullptr;
+        if (stack != nullptr && cell != nullptr)
+        {
+            for (Vec2 point : DragPath(*g_client->GetScene().MainCamera(), stack->GetNode().WorldPosition(),
+                                       cell->GetNode().WorldPosition(), steps))
+            {
+                points.push_back({point.x, point.y});
+            }
+        }
+        text = points.dump();
+        return text.c_str();
+    }
+
     EMSCRIPTEN_KEEPALIVE int tessera_tray_ready()
     {
         return Started() && TrayReady() ? 1 : 0;
-    }
-
-    EMSCRIPTEN_KEEPALIVE double tessera_first_frame_ms()
-    {
-        return g_client != nullptr ? g_client->FirstFrameMilliseconds() : 0;
     }
 
     EMSCRIPTEN_KEEPALIVE int tessera_target_cell()
@@ -231,7 +246,7 @@ extern "C"
 
     EMSCRIPTEN_KEEPALIVE int tessera_paused()
     {
-        return Started() && g_client->Game()->m_isGamePaused ? 1 : 0;
+        return Started() && g_client->Host().Game().m_isGamePaused ? 1 : 0;
     }
 
     EMSCRIPTEN_KEEPALIVE int tessera_guide_cell()
@@ -291,7 +306,7 @@ extern "C"
     {
         if (Started())
         {
-            g_client->Game()->Win();
+            g_client->Host().Game().Win();
         }
     }
 
@@ -299,7 +314,7 @@ extern "C"
     {
         if (Started())
         {
-            g_client->Game()->OnRewardClaimClicked(false);
+            g_client->Host().Game().OnRewardClaimClicked(false);
         }
     }
 

@@ -1,13 +1,9 @@
 #include "web/src/WebClient.h"
 
-#include "Scripts/GameManager.h"
 #include "app/gfx/Gl.h"
-#include "engine/Camera.h"
 #include "engine/audio/AudioDevice.h"
-#include "engine/net/HttpClient.h"
 #include "engine/store/LocalStorageStore.h"
 #include "scene/GameData.h"
-#include "tools/sim/GameHost.h"
 
 #include <GLFW/glfw3.h>
 #include <algorithm>
@@ -43,17 +39,17 @@ EM_JS(void, VibrateDevice, (int milliseconds), {
 EM_JS(int, PageWantsAds, (), { return new URLSearchParams(window.location.search).get('ads') === 'off' ? 0 : 1; });
 // clang-format on
 
+// The page's timeline marks when the first frame is drawn; the start-up benchmark reads it.
+// clang-format off
+EM_JS(void, MarkFirstFrame, (), { performance.mark('tessera-first-frame'); });
+// clang-format on
+
 } // namespace
 
 WebClient::~WebClient()
 {
-    // The scene goes before the services it uses, and every GL object before the context.
-    m_input.reset();
-    m_host.reset();
-    m_savingNotice.reset();
-    m_http.reset();
-    m_interface.reset();
-    m_board.reset();
+    // Every GL object goes before the context.
+    m_core.reset();
     if (m_window != nullptr)
     {
         glfwDestroyWindow(m_window);
@@ -70,39 +66,29 @@ std::unique_ptr<WebClient> WebClient::Create(std::string& error)
     {
         return nullptr;
     }
-    client->m_board = std::make_unique<app::BoardRenderer>();
-    client->m_interface = std::make_unique<app::InterfaceRenderer>();
-    if (!client->m_board->Init(error) || !client->m_interface->Init(app::InterfaceFonts::InFolder(kFontFolder), error))
+    auto events = std::make_unique<PageEventSink>();
+    client->m_events = events.get();
+    GameServices services{std::make_unique<LocalStorageStore>(), std::move(events), OpenAudioDevice()};
+    // Every visit plays a different game.
+    const std::uint64_t seed = std::random_device{}() | 1u;
+    app::ClientCore::Setup setup{client->m_window, kFontFolder, "Browser storage is full. The game keeps trying.",
+                                 seed};
+    client->m_core = app::ClientCore::Create(setup, std::move(services), data, error);
+    if (!client->m_core)
     {
         return nullptr;
     }
-    client->m_board->SetTrayPlaces(data.trayPlaces);
-    client->m_tray = std::make_unique<app::TrayPlacement>(app::FramedContent{data.cells, data.trayPlaces, 1.1547f});
-    client->m_framing = std::make_unique<app::CameraFraming>(client->m_tray->Content());
-    client->m_http = std::make_unique<HttpClient>();
-    auto events = std::make_unique<PageEventSink>();
-    client->m_events = events.get();
-    // Every visit plays a different game.
-    const std::uint64_t seed = std::random_device{}() | 1u;
-    client->m_host = std::make_unique<GameHost>(std::make_unique<LocalStorageStore>(), std::move(events),
-                                                OpenAudioDevice(), client->m_http.get(), seed, data);
     if (PageWantsAds() != 0)
     {
         // The same house network as the desktop, so that web players can open locked cells and revive too.
-        client->m_host->UseHouseAds(seed);
+        client->Host().UseHouseAds(seed);
     }
-    HttpClient* http = client->m_http.get();
-    client->GetScene().AddFrameHook([http] { http->Poll(); });
-    client->m_savingNotice =
-        std::make_unique<app::SavingNotice>(client->GetScene(), "Browser storage is full. The game keeps trying.");
-    client->m_input = std::make_unique<app::InputBridge>(client->m_window, client->GetScene());
     // A burst is felt as well as seen, when the player's "Vibrate" setting is on and the device can vibrate.
-    WebClient* self = client.get();
-    client->m_feel.SetOnBurst(
-        [self]
+    GameControls& controls = client->Host().Controls();
+    client->m_core->Feel().SetOnBurst(
+        [&controls]
         {
-            GameManager* game = self->Game();
-            if (game != nullptr && game->vibrateToggleValue)
+            if (controls.VibrationOn())
             {
                 VibrateDevice(kBurstVibrationMs);
             }
@@ -142,23 +128,6 @@ bool WebClient::OpenWindow(std::string& error)
     return true;
 }
 
-Scene& WebClient::GetScene()
-{
-    return m_host->GetScene();
-}
-
-GameManager* WebClient::Game()
-{
-    if (!m_game)
-    {
-        if (GameManager* game = GetScene().FindObjectOfType<GameManager>())
-        {
-            m_game = Ref<GameManager>(*game);
-        }
-    }
-    return m_game.Get();
-}
-
 void WebClient::FollowCanvasSize()
 {
     // The page sizes the canvas to the window (resizes and turning the phone); the drawing buffer follows it in
@@ -180,17 +149,7 @@ void WebClient::FollowCanvasSize()
     {
         glfwSetWindowSize(m_window, width, height);
     }
-    Scene& scene = GetScene();
-    scene.SetScreenSize(width, height);
-    if (m_tray->Apply(scene, width, height))
-    {
-        m_framing = std::make_unique<app::CameraFraming>(m_tray->Content(), m_tray->Goal(width, height));
-        m_board->SetTrayPlaces(m_tray->Places());
-    }
-    if (Camera* camera = scene.MainCamera())
-    {
-        m_framing->Apply(*camera, width, height);
-    }
+    m_core->FitTo(width, height);
 }
 
 void WebClient::Frame(double nowMilliseconds)
@@ -199,47 +158,19 @@ void WebClient::Frame(double nowMilliseconds)
     m_lastFrameMilliseconds = nowMilliseconds;
     ++m_frames;
     FollowCanvasSize();
-    if (m_input->TakeSettingsRequest())
-    {
-        GameManager* game = Game();
-        if (game != nullptr && game->settingsPanel && game->settingsPanel->ActiveSelf())
-        {
-            game->onCloseSettingsButtonClicked();
-        }
-        else if (game != nullptr && game->settingsPanel && !game->m_isGamePaused)
-        {
-            game->onSettingsButtonClicked();
-        }
-    }
-    m_input->TakeFullscreenRequest(); // the browser's own full screen key does that job
-    float step = static_cast<float>(std::clamp(elapsed, 0.0, kMaxStepSeconds));
-    GetScene().Step(step);
-    m_feel.Observe(GetScene(), step);
-    m_savingNotice->Update(step);
-    m_host->Audio().Update();
-    Render();
-    if (m_frames == 1)
-    {
-        m_firstFrameMilliseconds = emscripten_get_now();
-    }
-}
-
-void WebClient::Render()
-{
+    // A full screen request is left to the browser's own full screen key.
+    m_core->HandleRequests();
+    m_core->Step(static_cast<float>(std::clamp(elapsed, 0.0, kMaxStepSeconds)));
     int width = 0;
     int height = 0;
     glfwGetFramebufferSize(m_window, &width, &height);
-    Scene& scene = GetScene();
-    Camera* camera = scene.MainCamera();
-    Color clear = camera != nullptr ? camera->backgroundColor : Color{0, 0, 0, 1};
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, width, height);
-    glDepthMask(GL_TRUE);
-    glClearColor(clear.r, clear.g, clear.b, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-    GameManager* game = Game();
-    m_board->Draw(scene, game != nullptr ? game->selectedGroundMat.get() : nullptr);
-    m_interface->Draw(scene, &m_feel);
+    m_core->Draw();
+    if (m_frames == 1)
+    {
+        MarkFirstFrame();
+    }
 }
 
 } // namespace tessera::web

@@ -1,16 +1,10 @@
 #pragma once
 
-// The game in a browser page: the desktop client's renderers, input bridge and camera framing on emscripten's
-// GLFW and WebGL 2, the saved game in localStorage, sound through the page's OpenAL, downloads through fetch.
+// The game in a browser page: the client core on emscripten's GLFW and WebGL 2, the saved game in
+// localStorage, sound through the page's OpenAL, downloads through fetch.
 // The page calls Frame once per animation frame.
 
-#include "app/BoardRenderer.h"
-#include "app/CameraFraming.h"
-#include "app/GameFeel.h"
-#include "app/InputBridge.h"
-#include "app/InterfaceRenderer.h"
-#include "app/SavingNotice.h"
-#include "app/TrayPlacement.h"
+#include "app/ClientCore.h"
 #include "engine/Analytics.h"
 #include "engine/Object.h"
 
@@ -19,14 +13,6 @@
 #include <vector>
 
 struct GLFWwindow;
-
-namespace tessera
-{
-class GameHost;
-class GameManager;
-class HttpClient;
-class Scene;
-} // namespace tessera
 
 namespace tessera::web
 {
@@ -56,37 +42,23 @@ public:
     // (clamped, as on the desktop) and draws.
     void Frame(double nowMilliseconds);
 
-    Scene& GetScene();
-    GameHost& Host() { return *m_host; }
-    GameManager* Game();
+    Scene& GetScene() { return m_core->GetScene(); }
+    GameHost& Host() { return m_core->Host(); }
     const std::vector<std::string>& Events() const { return m_events->Events(); }
     int Frames() const { return m_frames; }
-    const app::SavingNotice& Notice() const { return *m_savingNotice; }
-    // When the first frame was drawn, in milliseconds since the page's navigation began (0 until then).
-    double FirstFrameMilliseconds() const { return m_firstFrameMilliseconds; }
+    const app::SavingNotice& Notice() const { return m_core->Notice(); }
 
 private:
     WebClient() = default;
 
     bool OpenWindow(std::string& error);
     void FollowCanvasSize();
-    void Render();
 
     GLFWwindow* m_window = nullptr;
-    std::unique_ptr<app::BoardRenderer> m_board;
-    std::unique_ptr<app::InterfaceRenderer> m_interface;
-    std::unique_ptr<HttpClient> m_http;
+    std::unique_ptr<app::ClientCore> m_core;
     PageEventSink* m_events = nullptr;
-    std::unique_ptr<GameHost> m_host;
-    std::unique_ptr<app::InputBridge> m_input;
-    std::unique_ptr<app::TrayPlacement> m_tray;
-    std::unique_ptr<app::CameraFraming> m_framing;
-    app::GameFeel m_feel;
-    std::unique_ptr<app::SavingNotice> m_savingNotice;
-    Ref<GameManager> m_game;
     double m_lastFrameMilliseconds = 0;
     int m_frames = 0;
-    double m_firstFrameMilliseconds = 0;
 };
 
 } // namespace tessera::web

@@ -31,7 +31,10 @@ int main()
         std::fprintf(stderr, "tessera: %s\n", error.c_str());
         return 1;
     }
+#if TESSERA_PAGE_HOOK
+    // The test build answers the page's questions about the running game.
     SetPageClient(g_client.get());
+#endif
     // 0 frames per second: the browser's animation frames set the pace, as vsync does on the desktop.
     emscripten_set_main_loop(&RunFrame, 0, false);
     return 0;

@@ -96,15 +96,13 @@ async function nextFrame(page) {
 
 // Presses the tray stack, drags it over the board a frame at a time and lets go over the cell.
 async function dragTrayStack(page, trayIndex, cellIndex) {
-  const from = await page.evaluate((i) => window.tessera.trayStack(i), trayIndex);
-  const to = await page.evaluate((i) => window.tessera.screenOf(i), cellIndex);
+  const [from, ...moves] = await page.evaluate(([i, c]) => window.tessera.dragPath(i, c, 12), [trayIndex, cellIndex]);
   await page.mouse.move(from.x, from.y);
   await nextFrame(page);
   await page.mouse.down();
   await nextFrame(page);
-  const steps = 12;
-  for (let i = 1; i <= steps; ++i) {
-    await page.mouse.move(from.x + (to.x - from.x) * i / steps, from.y + (to.y - from.y) * i / steps);
+  for (const point of moves) {
+    await page.mouse.move(point.x, point.y);
     await nextFrame(page);
   }
   await nextFrame(page);
@@ -150,8 +148,9 @@ async function oneFrame(page) {
   await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(resolve)));
 }
 
-// Presses the first tray stack and drags it a frame at a time in a straight line to the centre of the cell,
-// holding it there; returns the cell lit as the target.
+// Presses the first tray stack and drags it a frame at a time in a straight line on screen to the centre of the
+// cell, holding it there; returns the cell lit as the target. A pointing test: the screen point is what counts,
+// not the path a player's drag takes over the board.
 async function pressAndDragTo(page, cdp, pointer, cellIndex) {
   const { from, to } = await page.evaluate(
     (i) => ({ from: window.tessera.trayStack(0), to: window.tessera.screenOf(i) }), cellIndex);
@@ -401,16 +400,16 @@ test('a new build that arrives while a page opens leaves that page whole, and th
 
 // Drags with one finger through the DevTools protocol's touch events, as a phone's browser sends them.
 async function touchDragTrayStack(page, trayIndex, cellIndex) {
-  const from = await page.evaluate((i) => window.tessera.trayStack(i), trayIndex);
-  const to = await page.evaluate((i) => window.tessera.screenOf(i), cellIndex);
+  const path = await page.evaluate(([i, c]) => window.tessera.dragPath(i, c, 12), [trayIndex, cellIndex]);
+  const [from, ...moves] = path;
+  const to = path[path.length - 1];
   const cdp = await page.context().newCDPSession(page);
   const touch = (type, x, y) => cdp.send('Input.dispatchTouchEvent',
     { type, touchPoints: type === 'touchEnd' ? [] : [{ x, y }] });
   await touch('touchStart', from.x, from.y);
   await nextFrame(page);
-  const steps = 12;
-  for (let i = 1; i <= steps; ++i) {
-    await touch('touchMove', from.x + (to.x - from.x) * i / steps, from.y + (to.y - from.y) * i / steps);
+  for (const point of moves) {
+    await touch('touchMove', point.x, point.y);
     await nextFrame(page);
   }
   await nextFrame(page);

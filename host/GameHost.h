@@ -1,11 +1,16 @@
 #pragma once
 
+// Where the game is assembled: the scene built from the designer's data, with the services it runs on (the
+// saved game, analytics events, sound, downloads, the wall clock) and the advertisement network. The desktop
+// client, the browser page, the simulator and the tests all run the game through a host.
+
 #include "engine/Analytics.h"
 #include "engine/Clock.h"
 #include "engine/HeadlessDriver.h"
 #include "engine/Scene.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/store/KeyValueStore.h"
+#include "host/GameControls.h"
 #include "scene/GameData.h"
 
 #include <memory>
@@ -24,20 +29,33 @@ class PlaneManager;
 class TilesHolderSpawner;
 class TilesHolderChecker;
 
-// The game scene with its services, as the simulator and the tests run it.
+// What the game runs on. Anything left empty is the headless default: the saved game in memory, events kept in
+// memory, no sound, the system clock and no downloads. The HTTP client stays its front end's.
+struct GameServices
+{
+    std::shared_ptr<KeyValueStore> store;
+    std::unique_ptr<EventSink> events;
+    std::unique_ptr<AudioDevice> audio;
+    std::unique_ptr<Clock> clock;
+    HttpClient* http = nullptr;
+};
+
 class GameHost
 {
 public:
+    GameHost(GameServices services, std::uint64_t seed, const GameData& data);
+    // The headless game of the simulator and the tests.
     GameHost(std::unique_ptr<KeyValueStore> store, std::unique_ptr<EventSink> events, std::uint64_t seed,
              const GameData& data);
-    // The windowed client's variant: its own audio output and HTTP client (which the host does not own).
-    GameHost(std::unique_ptr<KeyValueStore> store, std::unique_ptr<EventSink> events,
-             std::unique_ptr<AudioDevice> audio, HttpClient* http, std::uint64_t seed, const GameData& data);
 
     Scene& GetScene() { return m_scene; }
     HeadlessDriver& Driver() { return m_driver; }
-    KeyValueStore& Store() { return *m_store; }
-    AudioDevice& Audio() { return *m_audio; }
+    KeyValueStore& Store() { return *m_services.store; }
+    EventSink& Events() { return *m_services.events; }
+    AudioDevice& Audio() { return *m_services.audio; }
+    const GameData& Data() const { return m_data; }
+    // What a front end asks of the game.
+    GameControls& Controls() { return m_controls; }
     // Where the advertisement SDK gets its advertisements; none (the default) switches them off. Set it before
     // the first frame so that the start-up's first app-open request already reaches the network.
     void SetAdNetwork(std::shared_ptr<ads::AdNetwork> network);
@@ -49,13 +67,11 @@ public:
     TilesHolderChecker& Checker() const;
 
 private:
-    std::unique_ptr<KeyValueStore> m_store;
-    std::unique_ptr<EventSink> m_events;
-    std::unique_ptr<AudioDevice> m_audio;
-    SystemClock m_clock;
+    GameServices m_services;
     GameData m_data;
     Scene m_scene;
     HeadlessDriver m_driver;
+    GameControls m_controls;
 };
 
 } // namespace tessera

@@ -1,0 +1,209 @@
+#include "Scripts/LevelFlow.h"
+
+#include "Scripts/AdsManager.h"
+#include "Scripts/AlreadyTilesSpawner.h"
+#include "Scripts/AnalyticsManager.h"
+#include "Scripts/AudioManager.h"
+#include "Scripts/GameManager.h"
+#include "Scripts/Numbers.h"
+#include "Scripts/PlaneManager.h"
+#include "Scripts/TargetInfoPanel.h"
+#include "Scripts/TilesHolder.h"
+#include "Scripts/TilesHolderChecker.h"
+#include "Scripts/TilesHolderSpawner.h"
+#include "Scripts/TipsManager.h"
+#include "engine/Bound.h"
+#include "engine/Log.h"
+#include "engine/Node.h"
+#include "engine/Scene.h"
+#include "engine/Tween.h"
+#include "engine/store/KeyValueStore.h"
+#include "engine/ui/Ui.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+#include <string>
+
+namespace tessera
+{
+
+namespace
+{
+
+std::string WinEventName(int level)
+{
+    if (level == 1)
+    {
+        return "5";
+    }
+    if (level >= 2 && level <= 10)
+    {
+        return std::to_string(level + 6);
+    }
+    if (level == 20)
+    {
+        return "17";
+    }
+    if (level == 30)
+    {
+        return "18";
+    }
+    return "";
+}
+
+} // namespace
+
+int LevelFlow::CalculateDifficulty(int level)
+{
+    if (level <= 4)
+    {
+        return 30 * level;
+    }
+    if (level <= 20)
+    {
+        return 10 * level + 80;
+    }
+    // Past the largest int the target stays there rather than wrapping.
+    return static_cast<int>(std::min<std::int64_t>(std::int64_t{5} * level + 180, std::numeric_limits<int>::max()));
+}
+
+void LevelFlow::SetUpLevel()
+{
+    GameManager& game = m_game;
+    SetBgColor();
+    game.GetProgress().Begin(static_cast<float>(CalculateDifficulty(game.levelNo)));
+    game.levelText->text = "Level " + std::to_string(game.levelNo);
+    game.GetItems().PrepareLevel();
+    game.GetSettings().LoadSettingsValues();
+    game.m_planeManager->LockCellsByLevel(game.levelNo);
+    game.GetWallet().ShowCounts();
+    game.targetInfoPanel->GetComponent<TargetInfoPanel>()->ShowTargetInfo(NumberText(game.GetProgress().MaxValue()),
+                                                                          Bound(game, &GameManager::StartGame));
+}
+
+void LevelFlow::SetBgColor()
+{
+    int count = static_cast<int>(m_game.bgColors.size());
+    m_game.bgMat->color = m_game.bgColors[static_cast<std::size_t>(((m_game.levelNo - 1) / 5) % count)];
+}
+
+void LevelFlow::StartGame()
+{
+    AudioManager::PlayEffect("Click");
+    ResumeGame();
+    m_game.GetItems().StartLevel();
+    Scene& scene = m_game.GetScene();
+    auto* preplaced = scene.FindObjectOfType<AlreadyTilesSpawner>();
+    auto* tray = scene.FindObjectOfType<TilesHolderSpawner>();
+    if (m_game.levelNo == 1)
+    {
+        preplaced->SpawnFirstTiles();
+        tray->SpawnFirstTiles();
+        m_game.guidePanel->SetActive(true);
+    }
+    else
+    {
+        m_preplacedCoroutine = preplaced->StartCoroutine(preplaced->CorotineSpawnTiles());
+        tray->TryToSpawnTileHolders();
+    }
+    m_game.m_tipsManager->StartTimer();
+}
+
+void LevelFlow::ResetGame()
+{
+    GameManager& game = m_game;
+    Scene& scene = game.GetScene();
+    game.GetItems().EndForReset();
+    if (auto* preplaced = scene.FindObjectOfType<AlreadyTilesSpawner>())
+    {
+        preplaced->StopCoroutine(m_preplacedCoroutine);
+    }
+    game.m_tilesHolderChecker->ResetChecker();
+    if (auto* tray = scene.FindObjectOfType<TilesHolderSpawner>())
+    {
+        tray->ResetSpawner();
+    }
+    game.m_tipsManager->ResetTips();
+    game.m_planeManager->ResetPanels();
+    for (TilesHolder* holder : game.m_holdersPool->GetComponentsInChildren<TilesHolder>())
+    {
+        holder->ResetTilesHolder();
+    }
+    game.retryPanel->SetActive(false);
+    game.winPanel->SetActive(false);
+    SetUpLevel();
+}
+
+void LevelFlow::Home()
+{
+    m_game.GetScene().GetServices().store->DeleteAll();
+    m_game.GetScene().LoadFirstScene();
+}
+
+void LevelFlow::PauseGame()
+{
+    m_game.GetScene().GetTime().timeScale = 0;
+    m_game.m_isGamePaused = true;
+}
+
+void LevelFlow::ResumeGame()
+{
+    m_game.GetScene().GetTime().timeScale = 1;
+    m_game.m_isGamePaused = false;
+}
+
+void LevelFlow::InvokeWinGame()
+{
+    GameManager& game = m_game;
+    Log::Write("Win");
+    AudioManager::PlayEffect("Win");
+    game.m_rewardText->text = "x" + NumberText(game.GetProgress().Value());
+    game.m_rewardPanel->SetActive(true);
+    if (std::string event = WinEventName(game.levelNo); !event.empty())
+    {
+        AnalyticsManager::Track(event);
+    }
+    // The first level, the tutorial, shows no interstitial.
+    if (game.levelNo != 1 && AdsManager::Instance)
+    {
+        AdsManager::Instance->ShowInterstitialAd();
+    }
+    game.StopTipsTimer();
+    PauseGame();
+}
+
+void LevelFlow::Retry()
+{
+    if (m_game.GetProgress().IsWon())
+    {
+        return;
+    }
+    if (AdsManager::Instance)
+    {
+        AdsManager::Instance->ShowInterstitialAd();
+    }
+    InvokeRetryGame();
+}
+
+void LevelFlow::InvokeRetryGame()
+{
+    Log::Write("Retry");
+    AudioManager::PlayEffect("Retry");
+    m_game.retryPanel->SetActive(true);
+    m_game.GetScene().Tweens().Scale(*m_game.retryPanel, {1, 1, 1}, 0.5f).SetUpdate(true);
+    PauseGame();
+}
+
+void LevelFlow::Next()
+{
+    AudioManager::PlayEffect("Click");
+    // The player leaves the first level for the second.
+    if (m_game.levelNo == 2)
+    {
+        AnalyticsManager::Track("6");
+    }
+    ResetGame();
+}
+
+} // namespace tessera

@@ -1,0 +1,112 @@
+#include "Scripts/Settings.h"
+
+#include "Scripts/AudioManager.h"
+#include "Scripts/StoreKeys.h"
+#include "engine/Node.h"
+#include "engine/Scene.h"
+#include "engine/Tween.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/store/KeyValueStore.h"
+#include "engine/ui/Ui.h"
+
+namespace tessera
+{
+
+namespace
+{
+
+constexpr float kKnobOnX = -44.0f;
+constexpr float kKnobOffX = -95.0f;
+
+} // namespace
+
+Settings::Settings(Component& host, Widgets widgets) : m_host(host), m_widgets(widgets)
+{
+}
+
+void Settings::LoadSettingsValues()
+{
+    KeyValueStore& store = *m_host.GetScene().GetServices().store;
+    soundToggleValue = !store.HasKey(StoreKeys::kSoundOff);
+    ApplyMusic();
+    vibrateToggleValue = !store.HasKey(StoreKeys::kVibrateOff);
+    soundEffectToggleValue = !store.HasKey(StoreKeys::kSoundEffectOff);
+}
+
+void Settings::ApplyMusic() const
+{
+    if (AudioManager::Instance && AudioManager::Instance->bgAudioSource)
+    {
+        AudioManager::Instance->bgAudioSource->SetMute(!soundToggleValue);
+    }
+}
+
+void Settings::Open()
+{
+    m_widgets.settingsPanel->SetActive(true);
+    SetTogglesByValue();
+}
+
+void Settings::Close()
+{
+    m_widgets.settingsPanel->SetActive(false);
+}
+
+void Settings::SetTogglesByValue()
+{
+    SetToggleSwitch(*m_widgets.soundToggle, soundToggleValue, false);
+    SetToggleSwitch(*m_widgets.vibrateToggle, vibrateToggleValue, false);
+    SetToggleSwitch(*m_widgets.soundEffectToggle, soundEffectToggleValue, false);
+}
+
+void Settings::SetToggleSwitch(Toggle& toggle, bool state, bool isAnimate)
+{
+    Node* knob = toggle.GetNode().FindChild("SwitchHandle");
+    if (!knob)
+    {
+        return;
+    }
+    Vec3 place{state ? kKnobOnX : kKnobOffX, 0, 0};
+    if (!isAnimate)
+    {
+        knob->SetLocalPosition(place);
+        return;
+    }
+    // The panel pauses the game: the knob moves on unscaled time.
+    Scene& scene = m_host.GetScene();
+    scene.Tweens().Kill(*knob);
+    scene.Tweens().LocalMove(*knob, place, 0.2f).SetUpdate(true).SetEase(Ease::InOutSine);
+}
+
+void Settings::FlipSetting(bool& value, Toggle& toggle, const char* offKey)
+{
+    value = !value;
+    SetToggleSwitch(toggle, value, true);
+    KeyValueStore& store = *m_host.GetScene().GetServices().store;
+    if (value)
+    {
+        store.DeleteKey(offKey);
+    }
+    else
+    {
+        store.SetInt(offKey, 1);
+    }
+}
+
+void Settings::SoundToggle()
+{
+    FlipSetting(soundToggleValue, *m_widgets.soundToggle, StoreKeys::kSoundOff);
+    ApplyMusic();
+}
+
+void Settings::VibrateToggle()
+{
+    FlipSetting(vibrateToggleValue, *m_widgets.vibrateToggle, StoreKeys::kVibrateOff);
+}
+
+void Settings::SoundEffectToggle()
+{
+    FlipSetting(soundEffectToggleValue, *m_widgets.soundEffectToggle, StoreKeys::kSoundEffectOff);
+}
+
+} // namespace tessera

@@ -1,0 +1,85 @@
+#include "app/ClientCore.h"
+
+#include "app/gfx/Gl.h"
+#include "engine/Camera.h"
+#include "engine/net/HttpClient.h"
+
+namespace tessera::app
+{
+
+namespace
+{
+
+// The board's cells sit on a unit grid: a cell's corners are this far from its centre.
+constexpr float kCellCircumradius = 1.1547f;
+
+} // namespace
+
+std::unique_ptr<ClientCore> ClientCore::Create(const Setup& setup, GameServices services, const GameData& data,
+                                               std::string& error)
+{
+    std::unique_ptr<ClientCore> core(new ClientCore());
+    if (!core->m_board.Init(error) || !core->m_interface.Init(InterfaceFonts::InFolder(setup.fontFolder), error))
+    {
+        return nullptr;
+    }
+    core->m_board.SetTrayPlaces(data.trayPlaces);
+    core->m_tray = std::make_unique<TrayPlacement>(FramedContent{data.cells, data.trayPlaces, kCellCircumradius});
+    core->m_framing = std::make_unique<CameraFraming>(core->m_tray->Content());
+    core->m_http = std::make_unique<HttpClient>();
+    services.http = core->m_http.get();
+    core->m_host = std::make_unique<GameHost>(std::move(services), setup.seed, data);
+    core->m_notice = std::make_unique<SavingNotice>(core->GetScene(), setup.savingAdvice);
+    core->m_input = std::make_unique<InputBridge>(setup.window, core->GetScene());
+    return core;
+}
+
+ClientCore::~ClientCore() = default;
+
+bool ClientCore::HandleRequests()
+{
+    if (m_input->TakeSettingsRequest())
+    {
+        m_host->Controls().ToggleSettings();
+    }
+    return m_input->TakeFullscreenRequest();
+}
+
+void ClientCore::FitTo(int width, int height)
+{
+    Scene& scene = GetScene();
+    scene.SetScreenSize(width, height);
+    if (m_tray->Apply(scene, width, height))
+    {
+        m_framing = std::make_unique<CameraFraming>(m_tray->Content(), m_tray->Goal(width, height));
+        m_board.SetTrayPlaces(m_tray->Places());
+    }
+    if (Camera* camera = scene.MainCamera())
+    {
+        m_framing->Apply(*camera, width, height);
+    }
+}
+
+void ClientCore::Step(float seconds)
+{
+    Scene& scene = GetScene();
+    scene.Step(seconds);
+    m_feel.Observe(scene, seconds);
+    m_notice->Update(seconds);
+    m_host->Audio().Update();
+}
+
+void ClientCore::Draw()
+{
+    Scene& scene = GetScene();
+    Camera* camera = scene.MainCamera();
+    Color clear = camera != nullptr ? camera->backgroundColor : Color{0, 0, 0, 1};
+    glDepthMask(GL_TRUE);
+    glClearColor(clear.r, clear.g, clear.b, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    m_board.Draw(scene, m_host->Controls().HighlightMaterial());
+    m_interface.Draw(scene, &m_feel);
+    m_drawStats = {m_board.Stats().drawCalls, m_interface.Stats().drawCalls, m_board.Stats().prisms};
+}
+
+} // namespace tessera::app

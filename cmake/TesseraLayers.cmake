@@ -1,0 +1,83 @@
+# The house's layers, kept by the compiler. Each library is compiled with a folder of stand-in headers at the
+# front of its include path: one for every header its layer may not use, each of them an #error that names the
+# rule. Code that reaches past its layer therefore fails to build, with the reason in the message.
+#
+#   layer      may include the folders                     and the headers of
+#   engine     engine
+#   platform   engine                                      the back ends, their libraries, the page
+#   game       engine Scripts
+#   scene      engine Scripts scene
+#   host       engine Scripts scene host
+#   tools      engine Scripts scene host tools             the back ends
+#   client     engine Scripts scene host app               the window
+#   desktop    engine Scripts scene host tools app         the window, the back ends
+#   web        engine Scripts scene host app web           the window, the back ends
+set(TESSERA_LAYER_FOLDERS engine Scripts scene host tools app web)
+set(TESSERA_LAYER_engine engine)
+set(TESSERA_LAYER_platform engine BACK_ENDS BACK_END_LIBRARIES WINDOW)
+set(TESSERA_LAYER_game engine Scripts)
+set(TESSERA_LAYER_scene engine Scripts scene)
+set(TESSERA_LAYER_host engine Scripts scene host)
+set(TESSERA_LAYER_tools engine Scripts scene host tools BACK_ENDS)
+set(TESSERA_LAYER_client engine Scripts scene host app WINDOW)
+set(TESSERA_LAYER_desktop engine Scripts scene host tools app WINDOW BACK_ENDS)
+set(TESSERA_LAYER_web engine Scripts scene host app web WINDOW BACK_ENDS)
+
+# The engine's platform back ends, which only a front end (or the simulator) chooses.
+set(TESSERA_BACK_END_HEADERS engine/audio/OpenAlAudioDevice.h engine/store/DataFolderLock.h
+                             engine/store/LocalStorageStore.h engine/store/SqliteStore.h)
+# The libraries behind the back ends: sound output, downloads, the store file, picture codecs, the page's fetch.
+set(TESSERA_BACK_END_LIBRARY_HEADERS AL/al.h AL/alc.h AL/alext.h curl/curl.h sqlite3.h png.h jpeglib.h gif_lib.h
+                                     emscripten/fetch.h)
+# The window and its drawing.
+set(TESSERA_WINDOW_HEADERS GLFW/glfw3.h GLES2/gl2.h GLES3/gl3.h EGL/egl.h emscripten/emscripten.h
+                           emscripten/html5.h)
+
+# Where the stand-in headers of a layer are written.
+function(tessera_layer_guard_folder layer out)
+  set(${out} ${CMAKE_BINARY_DIR}/layers/${layer} PARENT_SCOPE)
+endfunction()
+
+function(tessera_write_guard folder header message)
+  file(CONFIGURE OUTPUT ${folder}/${header} CONTENT "#error \"${message}\"\n")
+endfunction()
+
+# Puts `target` in `layer`: its sources can then include only what the layer may use.
+function(tessera_layer target layer)
+  if(NOT DEFINED TESSERA_LAYER_${layer})
+    message(FATAL_ERROR "tessera_layer: ${layer} is not one of the house's layers")
+  endif()
+  set(allowed ${TESSERA_LAYER_${layer}})
+  tessera_layer_guard_folder(${layer} guard)
+  get_property(written GLOBAL PROPERTY TESSERA_LAYER_GUARD_${layer})
+  if(NOT written)
+    # Written afresh at every configure, so that a changed rule leaves no stale stand-in behind.
+    file(REMOVE_RECURSE ${guard})
+    foreach(folder ${TESSERA_LAYER_FOLDERS})
+      if(NOT folder IN_LIST allowed)
+        file(GLOB_RECURSE headers RELATIVE ${PROJECT_SOURCE_DIR} CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${folder}/*.h)
+        foreach(header ${headers})
+          tessera_write_guard(${guard} ${header} "${layer} code may not include ${header}: ${folder}/ sits above it (see CONTRIBUTING.md)")
+        endforeach()
+      endif()
+    endforeach()
+    if(NOT BACK_ENDS IN_LIST allowed)
+      foreach(header ${TESSERA_BACK_END_HEADERS})
+        tessera_write_guard(${guard} ${header} "${layer} code may not include ${header}: a platform back end is the front end's choice (see CONTRIBUTING.md)")
+      endforeach()
+    endif()
+    if(NOT BACK_END_LIBRARIES IN_LIST allowed)
+      foreach(header ${TESSERA_BACK_END_LIBRARY_HEADERS})
+        tessera_write_guard(${guard} ${header} "${layer} code may not include <${header}>: only the engine's platform back ends use that library (see CONTRIBUTING.md)")
+      endforeach()
+    endif()
+    if(NOT WINDOW IN_LIST allowed)
+      foreach(header ${TESSERA_WINDOW_HEADERS})
+        tessera_write_guard(${guard} ${header} "${layer} code may not include <${header}>: only the clients know the window (see CONTRIBUTING.md)")
+      endforeach()
+    endif()
+    set_property(GLOBAL PROPERTY TESSERA_LAYER_GUARD_${layer} TRUE)
+  endif()
+  file(MAKE_DIRECTORY ${guard})
+  target_include_directories(${target} BEFORE PRIVATE ${guard})
+endfunction()

@@ -1,0 +1,84 @@
+#include "host/GameControls.h"
+
+#include "Scripts/GameManager.h"
+#include "engine/Node.h"
+#include "engine/Scene.h"
+
+namespace tessera
+{
+
+GameManager* GameControls::Game()
+{
+    if (!m_game)
+    {
+        m_game = m_scene.FindObjectOfType<GameManager>();
+    }
+    return m_game.Get();
+}
+
+void GameControls::ToggleSettings()
+{
+    GameManager* game = Game();
+    if (game == nullptr || !game->settingsPanel)
+    {
+        return;
+    }
+    if (game->settingsPanel->ActiveSelf())
+    {
+        game->onCloseSettingsButtonClicked();
+    }
+    else if (!game->m_isGamePaused)
+    {
+        game->onSettingsButtonClicked();
+    }
+}
+
+bool GameControls::OpenPanel(std::string_view panel)
+{
+    GameManager* game = Game();
+    if (game == nullptr)
+    {
+        return false;
+    }
+    if (panel == "settings" || panel == "reset")
+    {
+        game->onSettingsButtonClicked();
+        Node* card = game->settingsPanel->FindChild("Card");
+        Node* question = card != nullptr ? card->FindChild("ResetConfirm") : nullptr;
+        if (panel == "reset" && question != nullptr)
+        {
+            question->SetActive(true);
+        }
+        return true;
+    }
+    if (panel == "shop")
+    {
+        game->OnShopButtonClicked(true);
+        return true;
+    }
+    if (panel == "rank")
+    {
+        game->ShowRankPanel();
+        return true;
+    }
+    if (panel == "loss")
+    {
+        game->Retry();
+        return true;
+    }
+    return false;
+}
+
+bool GameControls::VibrationOn()
+{
+    GameManager* game = Game();
+    return game != nullptr && game->GetSettings().vibrateToggleValue;
+}
+
+const Material* GameControls::HighlightMaterial()
+{
+    GameManager* game = Game();
+    return game != nullptr ? game->selectedGroundMat.get() : nullptr;
+}
+
+} // namespace tessera

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "engine/Object.h"
+
+#include <string_view>
+
+namespace tessera
+{
+
+class GameManager;
+class Material;
+class Scene;
+
+// What a front end asks of the game, besides the pointer: the settings key, the panels a screenshot opens, the
+// player's vibration setting and the highlight the board is drawn with. The game may be built anew (a reset
+// rebuilds the scene), so each answer is about the game that is running now.
+class GameControls
+{
+public:
+    explicit GameControls(Scene& scene) : m_scene(scene) {}
+
+    // Esc: opens the settings, or closes them when open. Not over the level banner or another panel, whose
+    // pause closing the settings would lift.
+    void ToggleSettings();
+    // Opens a panel by name as its button would: "settings", "reset", "shop", "rank" or "loss". False when
+    // there is no such panel or no game.
+    bool OpenPanel(std::string_view panel);
+    bool VibrationOn();
+    // The cells a held stack may land on are drawn in this material; null before the game is built.
+    const Material* HighlightMaterial();
+
+private:
+    GameManager* Game();
+
+    Scene& m_scene;
+    Ref<GameManager> m_game;
+};
+
+} // namespace tessera
