@@ -173,7 +173,6 @@ void TilesHolder::SpawnTiles(int tilesToSpawn, int colorId)
             Node& node =
                 GetScene().Instantiate(tilesPrefabs[static_cast<std::size_t>(colorId)], position, {}, &GetNode());
             tile = node.GetComponent<Tile>();
-            tile->m_pool = m_pool;
         }
         tiles.emplace_back(tile);
     }
