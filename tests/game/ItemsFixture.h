@@ -54,7 +54,7 @@ inline TilesHolder& Preplace(GameFixture& f, PlaneBase& cell, const TilesHolder:
     }
     auto& holder = *node->GetComponent<TilesHolder>();
     holder.groundTile = &cell.GetNode();
-    node->SetLayer(15);
+    node->SetLayer(board::kStackLayer);
     cell.m_state = PlaneState::Occupied;
     cell.m_tilesHolder = &holder;
     holder.SpawnTilesWithData(runs);
