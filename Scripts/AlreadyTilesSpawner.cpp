@@ -2,6 +2,7 @@
 
 #include "Scripts/PlaneBase.h"
 #include "Scripts/PlaneManager.h"
+#include "Scripts/SceneContract.h"
 #include "Scripts/TilesHolder.h"
 #include "engine/Log.h"
 #include "engine/Node.h"
@@ -15,8 +16,6 @@ namespace tessera
 void AlreadyTilesSpawner::Start()
 {
     m_PlaneManager = GetScene().FindObjectOfType<PlaneManager>();
-    m_holderPool = GetScene().Find("TilesHolderPool");
-    m_holderDestroyPool = GetScene().Find("TilesHolderDestroyPool");
 }
 
 TilesHolder* AlreadyTilesSpawner::CreateTileHolder(Node* t)
@@ -26,7 +25,7 @@ TilesHolder* AlreadyTilesSpawner::CreateTileHolder(Node* t)
         Log::Write("Spawn tiles failed, spawn point is null");
         return nullptr;
     }
-    Vec3 position = t->WorldPosition() + Vec3{0, TilesHolder::kTileSpacing, 0};
+    Vec3 position = t->WorldPosition() + Vec3{0, board::kTileSpacing, 0};
     Node* node = nullptr;
     if (!m_holderDestroyPool || m_holderDestroyPool->ChildCount() == 0)
     {
@@ -49,7 +48,7 @@ TilesHolder* AlreadyTilesSpawner::CreateTileHolder(Node* t)
     }
     auto* cell = t->GetComponent<PlaneBase>();
     holder->groundTile = t;
-    node->SetLayer(15);
+    node->SetLayer(board::kStackLayer);
     cell->m_state = PlaneState::Occupied;
     cell->m_tilesHolder = holder;
     return holder;
@@ -61,7 +60,7 @@ void AlreadyTilesSpawner::SpawnFirstTiles()
     {
         Start();
     }
-    TilesHolder* holder = CreateTileHolder(&m_PlaneManager->m_planes[kFirstLevelCell]->GetNode());
+    TilesHolder* holder = CreateTileHolder(&m_PlaneManager->m_planes[static_cast<std::size_t>(guidedCell)]->GetNode());
     if (holder)
     {
         holder->SpawnTilesWithData({{5, 0}});

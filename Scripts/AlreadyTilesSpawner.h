@@ -17,19 +17,13 @@ class TilesHolder;
 class AlreadyTilesSpawner final : public Component
 {
 public:
-    struct SpawnPointGroup
-    {
-        std::vector<Ref<Node>> spawnPoints;
-    };
-
     static constexpr int kPreplacedStacks = 7;
-    static constexpr int kFirstLevelCell = 11;
 
-    std::vector<SpawnPointGroup> spawnPointGroups;
     NodeTemplate tileHolderPrefab;
+    int guidedCell = 0; // the cell of the first level's stack, in board order
     Ref<PlaneManager> m_PlaneManager;
-    Ref<Node> m_holderPool;
-    Ref<Node> m_holderDestroyPool;
+    Ref<Node> m_holderPool;        // set by the scene: where board stacks stand
+    Ref<Node> m_holderDestroyPool; // set by the scene: where retired stacks wait
 
     void Start() override;
     void SpawnFirstTiles();

@@ -3,17 +3,14 @@
 #include "engine/Component.h"
 #include "engine/Math.h"
 
-#include <string>
 #include <vector>
 
 namespace tessera
 {
 
-// One entry of the board layout; only the world position is read by the game.
+// One entry of the board layout: where its cell stands.
 struct ChildPositionData
 {
-    std::string objectName;
-    Vec3 localPosition;
     Vec3 worldPosition;
 };
 

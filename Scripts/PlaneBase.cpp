@@ -1,6 +1,7 @@
 #include "Scripts/PlaneBase.h"
 
 #include "Scripts/GameManager.h"
+#include "Scripts/SceneContract.h"
 #include "engine/Node.h"
 #include "engine/Scene.h"
 #include "engine/ui/Ui.h"
@@ -21,6 +22,10 @@ void PlaneBase::Awake()
             image->material = m_lockMat;
         }
     }
+    if (auto* renderer = GetNode().GetComponent<MeshRenderer>())
+    {
+        renderer->markMaterial = m_lockMat;
+    }
 }
 
 void PlaneBase::SetLockLevel(int level)
@@ -30,6 +35,11 @@ void PlaneBase::SetLockLevel(int level)
     if (overlay)
     {
         overlay->SetActive(level != 0);
+    }
+    // The board draws the padlock on the cell itself, where stacks in front hide it as they hide the cell.
+    if (auto* renderer = GetNode().GetComponent<MeshRenderer>())
+    {
+        renderer->mark = level != 0 ? marks::kLock : MarkId{};
     }
     m_lockLevel = level;
 }

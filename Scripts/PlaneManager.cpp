@@ -2,7 +2,9 @@
 
 #include "Scripts/GameManager.h"
 #include "Scripts/ObjectPositionData.h"
+#include "Scripts/SceneContract.h"
 #include "Scripts/TilesHolder.h"
+#include "engine/Bound.h"
 #include "engine/Node.h"
 #include "engine/Tween.h"
 #include "engine/ui/Ui.h"
@@ -311,54 +313,59 @@ void PlaneManager::SwapTilesHolder(TilesHolder& holder, PlaneBase& cell, std::ve
     }
 }
 
+// Every moved stack rises, travels over its new cell and comes down onto it; the last one down ends the exchange.
 void PlaneManager::StartExchangeAnimation(const std::vector<TilesHolder*>& tilesHolders)
 {
     std::vector<Ref<TilesHolder>> moved(tilesHolders.begin(), tilesHolders.end());
-    Ref<PlaneManager> self(this);
-    TweenManager& tweens = GetScene().Tweens();
     for (std::size_t i = 0; i < tilesHolders.size(); ++i)
     {
         Node& node = tilesHolders[i]->GetNode();
         Vec3 cell = tilesHolders[i]->groundTile->WorldPosition();
-        Vec3 target{cell.x, kExchangeLiftHeight, cell.z};
         // It comes down to the height at which a dropped stack stands on its cell.
-        float standingHeight = cell.y + TilesHolder::kTileSpacing;
-        bool last = i + 1 == tilesHolders.size();
-        Ref<Node> nodeRef(node);
-        tweens.LocalMoveY(node, kExchangeLiftHeight, kExchangeLegSeconds)
+        ExchangeFlight flight{Ref<Node>(node),
+                              {cell.x, kExchangeLiftHeight, cell.z},
+                              cell.y + board::kTileSpacing,
+                              i + 1 == tilesHolders.size(),
+                              moved};
+        GetScene()
+            .Tweens()
+            .LocalMoveY(node, kExchangeLiftHeight, kExchangeLegSeconds)
             .SetEase(Ease::InOutSine)
-            .OnComplete(
-                [self, nodeRef, target, standingHeight, last, moved]
-                {
-                    if (!self || !nodeRef)
-                    {
-                        return;
-                    }
-                    TweenManager& tw = self->GetScene().Tweens();
-                    tw.Move(*nodeRef, target, kExchangeLegSeconds)
-                        .SetEase(Ease::InOutSine)
-                        .OnComplete(
-                            [self, nodeRef, standingHeight, last, moved]
-                            {
-                                if (!self || !nodeRef)
-                                {
-                                    return;
-                                }
-                                self->GetScene()
-                                    .Tweens()
-                                    .LocalMoveY(*nodeRef, standingHeight, kExchangeLegSeconds)
-                                    .SetEase(Ease::InOutSine)
-                                    .OnComplete(
-                                        [self, last, moved]
-                                        {
-                                            if (last && self && self->m_gameManager)
-                                            {
-                                                self->m_gameManager->OnExchangeAnimEnded(moved);
-                                            }
-                                        });
-                            });
-                });
+            .OnComplete(Bound(*this, [flight](PlaneManager& self) { self.ExchangeTravel(flight); }));
     }
+}
+
+void PlaneManager::ExchangeTravel(const ExchangeFlight& flight)
+{
+    if (!flight.stack)
+    {
+        return;
+    }
+    GetScene()
+        .Tweens()
+        .Move(*flight.stack, flight.over, kExchangeLegSeconds)
+        .SetEase(Ease::InOutSine)
+        .OnComplete(Bound(*this, [flight](PlaneManager& self) { self.ExchangeLand(flight); }));
+}
+
+void PlaneManager::ExchangeLand(const ExchangeFlight& flight)
+{
+    if (!flight.stack)
+    {
+        return;
+    }
+    GetScene()
+        .Tweens()
+        .LocalMoveY(*flight.stack, flight.standingHeight, kExchangeLegSeconds)
+        .SetEase(Ease::InOutSine)
+        .OnComplete(Bound(*this,
+                          [flight](PlaneManager& self)
+                          {
+                              if (flight.last && self.m_gameManager)
+                              {
+                                  self.m_gameManager->OnExchangeAnimEnded(flight.moved);
+                              }
+                          }));
 }
 
 std::vector<int> PlaneManager::GetColorsWithEmptyNeibor() const

@@ -61,7 +61,19 @@ private:
     void ComputeNeighbours();
     void SwapTilesHolder(TilesHolder& holder, PlaneBase& cell, std::vector<TilesHolder*>& tilesHolders,
                          std::vector<int>& handledColors);
+    // One moved stack's way to its new cell; the last one to land carries the whole exchange's stacks.
+    struct ExchangeFlight
+    {
+        Ref<Node> stack;
+        Vec3 over;
+        float standingHeight = 0;
+        bool last = false;
+        std::vector<Ref<TilesHolder>> moved;
+    };
+
     void StartExchangeAnimation(const std::vector<TilesHolder*>& tilesHolders);
+    void ExchangeTravel(const ExchangeFlight& flight);
+    void ExchangeLand(const ExchangeFlight& flight);
 };
 
 } // namespace tessera

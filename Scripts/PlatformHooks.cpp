@@ -1,6 +1,7 @@
 #include "Scripts/PlatformHooks.h"
 
 #include "Scripts/GameManager.h"
+#include "Scripts/SceneContract.h"
 #include "Scripts/StoreKeys.h"
 #include "Scripts/Wallet.h"
 #include "engine/Bound.h"
@@ -77,7 +78,7 @@ void PlatformHooks::UpdateShareUI()
     bool reviveShare = store.HasKey(StoreKeys::kReviveShare);
     Log::Write(std::string("UpdateShareUI: ReviveShare: ") + (reviveShare ? "True" : "False"));
     // The revive button shows its offer on its badge.
-    Node* reviveBadge = m_game.m_revivalButton->GetNode().FindChild("Video");
+    Node* reviveBadge = m_game.m_revivalButton->GetNode().FindChild(childNames::kVideoBadge);
     if (auto* image = (reviveBadge ? *reviveBadge : m_game.m_revivalButton->GetNode()).GetComponent<Image>())
     {
         image->sprite = reviveShare ? m_game.revivalShareSprite : m_game.revivalSprite;

@@ -1,6 +1,7 @@
 #include "Scripts/Settings.h"
 
 #include "Scripts/AudioManager.h"
+#include "Scripts/SceneContract.h"
 #include "Scripts/StoreKeys.h"
 #include "engine/Node.h"
 #include "engine/Scene.h"
@@ -11,14 +12,6 @@
 
 namespace tessera
 {
-
-namespace
-{
-
-constexpr float kKnobOnX = -44.0f;
-constexpr float kKnobOffX = -95.0f;
-
-} // namespace
 
 Settings::Settings(Component& host, Widgets widgets) : m_host(host), m_widgets(widgets)
 {
@@ -61,12 +54,12 @@ void Settings::SetTogglesByValue()
 
 void Settings::SetToggleSwitch(Toggle& toggle, bool state, bool isAnimate)
 {
-    Node* knob = toggle.GetNode().FindChild("SwitchHandle");
+    Node* knob = toggle.GetNode().FindChild(childNames::kSwitchKnob);
     if (!knob)
     {
         return;
     }
-    Vec3 place{state ? kKnobOnX : kKnobOffX, 0, 0};
+    Vec3 place{state ? switchKnob::kOnX : switchKnob::kOffX, 0, 0};
     if (!isAnimate)
     {
         knob->SetLocalPosition(place);

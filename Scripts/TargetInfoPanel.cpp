@@ -1,5 +1,6 @@
 #include "Scripts/TargetInfoPanel.h"
 
+#include "engine/Bound.h"
 #include "engine/Node.h"
 #include "engine/Scene.h"
 #include "engine/Tween.h"
@@ -31,26 +32,21 @@ Routine TargetInfoPanel::CoroutineShowTargetInfo(std::function<void()> action)
     m_restPosition = p;
     Vec3 goal{p.x, kSlideToY, p.z};
     co_await WaitForSecondsRealtime(kHoldSeconds);
-    Ref<TargetInfoPanel> self(this);
     GetScene()
         .Tweens()
         .LocalMove(*targetInfoPanel, goal, kSlideSeconds)
         .SetEase(Ease::OutSine)
         .SetUpdate(true)
-        .OnComplete(
-            [self, p, action]
-            {
-                if (!self)
-                {
-                    return;
-                }
-                self->GetNode().SetActive(false);
-                self->targetInfoPanel->SetLocalPosition(p);
-                if (action)
-                {
-                    action();
-                }
-            });
+        .OnComplete(Bound(*this,
+                          [p, action](TargetInfoPanel& self)
+                          {
+                              self.GetNode().SetActive(false);
+                              self.targetInfoPanel->SetLocalPosition(p);
+                              if (action)
+                              {
+                                  action();
+                              }
+                          }));
 }
 
 } // namespace tessera

@@ -1,7 +1,9 @@
 #include "Scripts/Tile.h"
 
 #include "Scripts/AudioManager.h"
+#include "Scripts/SceneContract.h"
 #include "Scripts/TilesHolder.h"
+#include "engine/Bound.h"
 #include "engine/Node.h"
 #include "engine/Scene.h"
 #include "engine/Tween.h"
@@ -26,7 +28,7 @@ void Tile::ResetTile()
 void Tile::GotoTarget(TilesHolder& tilesHolder)
 {
     TweenManager& tweens = GetScene().Tweens();
-    float height = static_cast<float>(tilesHolder.tiles.size() - 1) * TilesHolder::kTileSpacing;
+    float height = static_cast<float>(tilesHolder.tiles.size() - 1) * board::kTileSpacing;
     tweens.LocalJump(GetNode(), {0, height, 0}, 3.0f, 1, 0.2f);
     tweens.LocalRotate(GetNode(), {360, 0, 0}, kTurnSeconds);
     AudioManager::PlayEffect("Click");
@@ -35,22 +37,12 @@ void Tile::GotoTarget(TilesHolder& tilesHolder)
 void Tile::PlayDestroyAnim(std::function<void()> action)
 {
     AudioManager::PlayEffect("TileDestroy");
-    Ref<Tile> self(this);
-    GetScene()
-        .Tweens()
-        .Scale(GetNode(), {0, 0, 0}, 0.5f)
-        .OnComplete(
-            [self, action = std::move(action)]
-            {
-                if (self)
-                {
-                    self->ResetTile();
-                }
-                if (action)
-                {
-                    action();
-                }
-            });
+    Tween shrink = GetScene().Tweens().Scale(GetNode(), {0, 0, 0}, 0.5f).OnComplete(Bound(*this, &Tile::ResetTile));
+    // The caller's action runs even when the tile itself is gone: it belongs to the stack, not to the tile.
+    if (action)
+    {
+        shrink.OnComplete(std::move(action));
+    }
 }
 
 } // namespace tessera

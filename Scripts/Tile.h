@@ -7,7 +7,6 @@
 namespace tessera
 {
 
-class Node;
 class TilesHolder;
 
 // One coloured tile of a stack.
@@ -15,9 +14,7 @@ class Tile final : public Component
 {
 public:
     int colorId = 0;
-    Ref<Node> m_pool;
 
-    void SetManagePool(Node* pool) { m_pool = pool; }
     void ChangeParent(TilesHolder& tilesHolder);
     void ResetTile();
     // How long a tile that has joined a stack turns.

@@ -4,6 +4,7 @@
 #include "Scripts/GameManager.h"
 #include "Scripts/PlaneBase.h"
 #include "Scripts/PlaneManager.h"
+#include "Scripts/SceneContract.h"
 #include "Scripts/TilesHolder.h"
 #include "Scripts/TilesHolderChecker.h"
 #include "Scripts/TilesHolderSpawner.h"
@@ -18,7 +19,7 @@ namespace tessera
 void TileController::Start()
 {
     m_gameManager = GetScene().FindObjectOfType<GameManager>();
-    m_pool = GetScene().Find("TilesHolderPool");
+    m_pool = m_gameManager->m_holdersPool;
     selectedGroundMat = m_gameManager->selectedGroundMat;
     groundMat = m_gameManager->groundMat;
     initialPos = GetNode().WorldPosition();
@@ -119,13 +120,13 @@ void TileController::OnPointerUp()
     Node& cellNode = *targetPos;
     auto* cell = cellNode.GetComponent<PlaneBase>();
     auto* holder = GetNode().GetComponent<TilesHolder>();
-    GetNode().SetWorldPosition(cellNode.WorldPosition() + Vec3{0, TilesHolder::kTileSpacing, 0});
+    GetNode().SetWorldPosition(cellNode.WorldPosition() + Vec3{0, board::kTileSpacing, 0});
     GetNode().SetParent(m_pool.Get(), true);
     cell->m_state = PlaneState::Occupied;
     cell->m_tilesHolder = holder;
     holder->groundTile = &cellNode;
     holder->SetEnabled(true);
-    GetNode().SetLayer(15);
+    GetNode().SetLayer(board::kStackLayer);
     SetCellMaterial(cellNode, groundMat);
     if (auto* spawner = GetScene().FindObjectOfType<TilesHolderSpawner>())
     {

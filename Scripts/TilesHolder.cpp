@@ -3,8 +3,10 @@
 #include "Scripts/AudioManager.h"
 #include "Scripts/GameManager.h"
 #include "Scripts/PlaneBase.h"
+#include "Scripts/SceneContract.h"
 #include "Scripts/Tile.h"
 #include "Scripts/TilesPoolManager.h"
+#include "engine/Bound.h"
 #include "engine/Node.h"
 #include "engine/Tween.h"
 #include "engine/ui/Ui.h"
@@ -158,7 +160,7 @@ void TilesHolder::SpawnTiles(int tilesToSpawn, int colorId)
     for (int i = 0; i < tilesToSpawn; ++i)
     {
         Tile* tile = pool ? pool->GetTile(colorId) : nullptr;
-        Vec3 position = GetNode().WorldPosition() + Vec3{0, kTileSpacing * static_cast<float>(tiles.size()), 0};
+        Vec3 position = GetNode().WorldPosition() + Vec3{0, board::kTileSpacing * static_cast<float>(tiles.size()), 0};
         if (tile && tile->GetNode().Parent() == m_pool.Get())
         {
             tile->GetNode().SetParent(&GetNode(), true);
@@ -171,7 +173,6 @@ void TilesHolder::SpawnTiles(int tilesToSpawn, int colorId)
             Node& node =
                 GetScene().Instantiate(tilesPrefabs[static_cast<std::size_t>(colorId)], position, {}, &GetNode());
             tile = node.GetComponent<Tile>();
-            tile->m_pool = m_pool;
         }
         tiles.emplace_back(tile);
     }
@@ -332,21 +333,14 @@ int TilesHolder::CheckLimitReached(int curMatchTileHoldersCount)
     int amount = static_cast<int>(multiplier * static_cast<float>(n));
     isTilesMatched = true;
 
-    Ref<TilesHolder> self(this);
     for (int i = 0; i < n; ++i)
     {
         Tile* top = tiles.back().Get();
         if (i + 1 == n)
         {
             Vec3 lowest = top->GetNode().WorldPosition();
-            top->PlayDestroyAnim(
-                [self, lowest, clip, amount]
-                {
-                    if (self)
-                    {
-                        self->CollectionFlight(lowest, clip, amount);
-                    }
-                });
+            top->PlayDestroyAnim(Bound(*this, [lowest, clip, amount](TilesHolder& self)
+                                       { self.CollectionFlight(lowest, clip, amount); }));
         }
         else
         {
@@ -371,48 +365,32 @@ void TilesHolder::CollectionFlight(Vec3 from, const char* clip, int amount)
     token->SetWorldPosition({screen.x, screen.y, 0});
     AudioManager::PlayEffect(clip);
     Vec3 target = collectionTarget ? collectionTarget->WorldPosition() : token->WorldPosition();
-    Ref<TilesHolder> self(this);
-    Ref<GameManager> game = m_gameManager;
-    Ref<Node> tokenRef(token);
     GetScene()
         .Tweens()
         .Move(*token, target, 0.5f)
         .SetEase(Ease::InOutSine)
-        .OnComplete(
-            [self, game, tokenRef, amount]
-            {
-                if (game)
-                {
-                    game->IncreaseLevelSlider(static_cast<float>(amount));
-                }
-                if (tokenRef)
-                {
-                    tokenRef->SetActive(false);
-                }
-                if (self && self->tiles.empty())
-                {
-                    self->ResetTilesHolder();
-                }
-            });
+        .OnComplete(Bound(*m_gameManager,
+                          [amount](GameManager& game) { game.IncreaseLevelSlider(static_cast<float>(amount)); }))
+        .OnComplete(Bound(*token, [](Node& landed) { landed.SetActive(false); }))
+        .OnComplete(Bound(*this,
+                          [](TilesHolder& self)
+                          {
+                              if (self.tiles.empty())
+                              {
+                                  self.ResetTilesHolder();
+                              }
+                          }));
 }
 
 void TilesHolder::DestroyTiles()
 {
     m_isDestorying = true;
-    Ref<TilesHolder> self(this);
     while (!tiles.empty())
     {
         Tile* tile = tiles.back().Get();
         if (tiles.size() == 1)
         {
-            tile->PlayDestroyAnim(
-                [self]
-                {
-                    if (self)
-                    {
-                        self->ResetTilesHolder();
-                    }
-                });
+            tile->PlayDestroyAnim(Bound(*this, &TilesHolder::ResetTilesHolder));
         }
         else
         {

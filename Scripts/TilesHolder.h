@@ -18,7 +18,6 @@ class Tile;
 class TilesHolder final : public Component
 {
 public:
-    static constexpr float kTileSpacing = 0.25f;
     static constexpr int kBurstSize = 10;
     // The time between two tiles of one transfer.
     static constexpr float kThrowInterval = 0.05f;
@@ -29,8 +28,6 @@ public:
     std::vector<Ref<Tile>> tiles;
     std::vector<NodeTemplate> tilesPrefabs;
     int totalTilesCount = 0;
-    Vec3 boxSize{1, 1, 1};
-    int layerMask = 0;
     Ref<Node> groundTile;
     bool isTilesMatched = false;
     bool m_isDestorying = false;

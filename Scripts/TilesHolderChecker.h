@@ -15,7 +15,6 @@ class TilesHolder;
 class TilesHolderChecker final : public Component
 {
 public:
-    float speed = 1;
     std::deque<Ref<TilesHolder>> tilesHoldersCheckQueue;
     std::deque<Ref<TilesHolder>> m_nextTilesHolderQueue;
     bool m_isCheckingTilesHolders = false;

@@ -6,6 +6,7 @@
 #include "Scripts/PlaneManager.h"
 #include "Scripts/TileController.h"
 #include "Scripts/TilesHolderChecker.h"
+#include "engine/Bound.h"
 #include "engine/Node.h"
 #include "engine/Tween.h"
 #include "engine/ui/Ui.h"
@@ -24,7 +25,6 @@ const std::vector<TilesHolder::SpawnData>& TilesHolderSpawner::GuidedTray()
 
 void TilesHolderSpawner::Awake()
 {
-    m_holderDestroyPool = GetScene().Find("TilesHolderDestroyPool");
     m_planeManager = GetScene().FindObjectOfType<PlaneManager>();
     m_gameManager = GetScene().FindObjectOfType<GameManager>();
     m_checker = GetScene().FindObjectOfType<TilesHolderChecker>();
@@ -53,25 +53,19 @@ TilesHolder& TilesHolderSpawner::CreateTileHolder(Node& spaPoint)
 void TilesHolderSpawner::SlideIn(TilesHolder& holder, bool guided)
 {
     Node& node = holder.GetNode();
-    Ref<Node> nodeRef(node);
-    Ref<TilesHolderSpawner> self(this);
     GetScene()
         .Tweens()
-        .MoveX(node, node.WorldPosition().x - kSlideDistance, kSlideSeconds)
+        .MoveX(node, node.WorldPosition().x - slideDistance, kSlideSeconds)
         .SetEase(Ease::InOutSine)
-        .OnComplete(
-            [nodeRef, self, guided]
-            {
-                if (!nodeRef)
-                {
-                    return;
-                }
-                nodeRef->AddComponent<TileController>();
-                if (guided && self)
-                {
-                    self->m_isFirstTime = true;
-                }
-            });
+        .OnComplete(Bound(node, [](Node& stack) { stack.AddComponent<TileController>(); }))
+        .OnComplete(Bound(*this,
+                          [guided, stack = Ref<Node>(node)](TilesHolderSpawner& self)
+                          {
+                              if (guided && stack)
+                              {
+                                  self.m_isFirstTime = true;
+                              }
+                          }));
 }
 
 void TilesHolderSpawner::TryToSpawnTileHolders()
@@ -180,15 +174,16 @@ void TilesHolderSpawner::GuideCheck()
     }
     const auto& planes = m_planeManager->m_planes;
     auto occupied = [](const Ref<PlaneBase>& p) { return p->m_state == PlaneState::Occupied; };
+    const Ref<PlaneBase>& guided = planes[static_cast<std::size_t>(guidedCell)];
     PlaneBase* target = nullptr;
     if (std::none_of(planes.begin(), planes.end(), occupied))
     {
-        target = planes[11].Get();
+        target = guided.Get();
     }
     else
     {
         PlaneBase* anchor =
-            occupied(planes[11]) ? planes[11].Get() : std::find_if(planes.begin(), planes.end(), occupied)->Get();
+            occupied(guided) ? guided.Get() : std::find_if(planes.begin(), planes.end(), occupied)->Get();
         for (auto& neighbour : anchor->m_neibors)
         {
             if (neighbour->m_state == PlaneState::Empty)

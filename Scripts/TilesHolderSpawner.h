@@ -18,13 +18,15 @@ class TilesHolderChecker;
 class TilesHolderSpawner final : public Component
 {
 public:
-    static constexpr float kSlideDistance = 10.0f;
     static constexpr float kSlideSeconds = 0.5f;
 
     std::vector<Ref<Node>> spawnPoints;
     NodeTemplate tilesHolderPrefab;
+    int guidedCell = 0; // where the first level's stack stands: the guide leads next to it
+    // How far a new stack slides in from its spawn point to its tray place; the scene sets both from one value.
+    float slideDistance = 0;
     std::vector<Ref<TilesHolder>> tilesHolders;
-    Ref<Node> m_holderDestroyPool;
+    Ref<Node> m_holderDestroyPool; // set by the scene: where retired stacks wait
     Ref<PlaneManager> m_planeManager;
     Ref<GameManager> m_gameManager;
     Ref<TilesHolderChecker> m_checker;

@@ -1,6 +1,7 @@
 #include "Scripts/Wallet.h"
 
 #include "Scripts/Numbers.h"
+#include "Scripts/SceneContract.h"
 #include "Scripts/StoreKeys.h"
 #include "engine/Log.h"
 #include "engine/Node.h"
@@ -87,7 +88,7 @@ void Wallet::SetCount(Item item, int value)
 {
     Slot& slot = SlotOf(item);
     Text& label = *slot.widgets.label;
-    Node* badge = slot.widgets.button->GetNode().FindChild("Video");
+    Node* badge = slot.widgets.button->GetNode().FindChild(childNames::kVideoBadge);
     // The label shows while items are owned, the badge (an advertisement offer) at 0.
     if (value >= 1 && slot.count == 0)
     {

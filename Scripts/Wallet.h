@@ -24,7 +24,7 @@ public:
         Respawn
     };
 
-    // An item's count label and its button, whose child "Video" is the badge shown at a count of 0.
+    // An item's count label and its button, whose video badge child shows at a count of 0.
     struct ItemWidgets
     {
         const Ref<Text>& label;

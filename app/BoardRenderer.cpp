@@ -1,6 +1,6 @@
 #include "app/BoardRenderer.h"
 
-#include "Scripts/PlaneBase.h"
+#include "Scripts/SceneContract.h"
 #include "app/Colours.h"
 #include "engine/Camera.h"
 #include "engine/Render.h"
@@ -26,28 +26,19 @@ Vec3 Multiply(Vec3 a, Vec3 b)
     return {a.x * b.x, a.y * b.y, a.z * b.z};
 }
 
-bool IsLocked(const Node& cell)
-{
-    const PlaneBase* plane = cell.GetComponent<PlaneBase>();
-    return plane != nullptr && plane->m_state == PlaneState::Locked;
-}
-
 // How far a locked cell's opening has come (its lock's fade), 0 when it is not being opened.
-float UnlockProgressOf(const Node& cell)
+float UnlockProgressOf(const MeshRenderer& cell)
 {
-    const PlaneBase* plane = cell.GetComponent<PlaneBase>();
-    return plane != nullptr && plane->m_lockMat && plane->m_lockMat->HasFloat("_Progress")
-               ? plane->m_lockMat->GetFloat("_Progress")
-               : 0.0f;
+    return cell.markMaterial ? cell.markMaterial->GetFloat(materialFloats::kProgress) : 0.0f;
 }
 
 int SymbolOf(const Material& material)
 {
-    if (!material.HasFloat("_Symbol"))
+    if (!material.HasFloat(materialFloats::kSymbol))
     {
         return gfx::kNoSymbol;
     }
-    return static_cast<int>(std::lround(material.GetFloat("_Symbol")));
+    return static_cast<int>(std::lround(material.GetFloat(materialFloats::kSymbol)));
 }
 
 } // namespace
@@ -82,16 +73,15 @@ void BoardRenderer::Draw(Scene& scene, const Material* highlight)
         {
             continue;
         }
-        const Node& node = renderer->GetNode();
-        if (renderer->mesh == "cell")
+        if (renderer->mesh == meshes::kCell)
         {
-            AddCell(node, *renderer->material, highlight);
+            AddCell(*renderer, highlight);
         }
-        else if (renderer->mesh == "tile")
+        else if (renderer->mesh == meshes::kTile)
         {
-            AddTile(node, *renderer->material);
+            AddTile(*renderer);
         }
-        else if (renderer->mesh == "ground")
+        else if (renderer->mesh == meshes::kGround)
         {
             SetBackdrop(*renderer->material);
         }
@@ -101,21 +91,23 @@ void BoardRenderer::Draw(Scene& scene, const Material* highlight)
     m_hex.Flush();
 }
 
-void BoardRenderer::AddCell(const Node& node, const Material& material, const Material* highlight)
+void BoardRenderer::AddCell(const MeshRenderer& renderer, const Material* highlight)
 {
+    const Node& node = renderer.GetNode();
+    const Material& material = *renderer.material;
     Vec3 scale = node.LossyScale();
     Vec3 top = node.WorldPosition();
     gfx::PrismInstance cell;
     cell.position = top - Vec3{0, BoardLook::kCellHeight * scale.y, 0};
     cell.scale = {BoardLook::kCellCircumradius * scale.x, BoardLook::kCellHeight * scale.y,
                   BoardLook::kCellCircumradius * scale.z};
-    bool locked = IsLocked(node);
+    bool locked = renderer.mark == marks::kLock;
     cell.color = locked ? Shade(material.color, kLockedShade) : material.color;
     if (locked)
     {
         // The padlock lies on the cell itself, so stacks in front of it hide it as they hide the cell.
         cell.symbol = gfx::kLockSymbol;
-        cell.progress = UnlockProgressOf(node);
+        cell.progress = UnlockProgressOf(renderer);
     }
     cell.glow = &material == highlight ? kHighlightGlow : 0.0f;
     cell.bevel = 0.08f;
@@ -123,10 +115,11 @@ void BoardRenderer::AddCell(const Node& node, const Material& material, const Ma
     m_cellTops.push_back(top);
 }
 
-void BoardRenderer::AddTile(const Node& node, const Material& material)
+void BoardRenderer::AddTile(const MeshRenderer& renderer)
 {
-    const auto* renderer = node.GetComponent<MeshRenderer>();
-    Vec3 scale = Multiply(node.LossyScale(), renderer->meshScale);
+    const Node& node = renderer.GetNode();
+    const Material& material = *renderer.material;
+    Vec3 scale = Multiply(node.LossyScale(), renderer.meshScale);
     if (scale.x <= 0.001f || scale.y <= 0.001f)
     {
         return;
@@ -134,12 +127,12 @@ void BoardRenderer::AddTile(const Node& node, const Material& material)
     // A tile's origin is the top of its slot: a stack standing 0.25 above its cell puts its first tile on the
     // cell's top face. Turning and shrinking happen about that origin, as the tweens move it.
     Vec3 euler = node.LocalEulerAngles();
-    float drop = (BoardLook::kTileSpacing - BoardLook::kTileGap / 2) * scale.y;
+    float drop = (board::kTileSpacing - BoardLook::kTileGap / 2) * scale.y;
     Vec3 offset = Mat4::RotationEuler(euler).TransformVector({0, -drop, 0});
     gfx::PrismInstance tile;
     tile.position = node.WorldPosition() + offset;
     tile.rotationDegrees = euler;
-    tile.scale = {BoardLook::kTileCircumradius * scale.x, (BoardLook::kTileSpacing - BoardLook::kTileGap) * scale.y,
+    tile.scale = {BoardLook::kTileCircumradius * scale.x, (board::kTileSpacing - BoardLook::kTileGap) * scale.y,
                   BoardLook::kTileCircumradius * scale.z};
     tile.color = material.color;
     tile.symbol = SymbolOf(material);

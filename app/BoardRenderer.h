@@ -4,6 +4,7 @@
 // symbols, soft contact shadows under the stacks and the backdrop in the level's background colour. The whole
 // board goes out in a handful of instanced draw calls.
 
+#include "Scripts/SceneContract.h"
 #include "app/gfx/HexRenderer.h"
 
 #include <string>
@@ -13,6 +14,7 @@
 namespace tessera
 {
 class Material;
+class MeshRenderer;
 class Node;
 class Scene;
 } // namespace tessera
@@ -20,15 +22,14 @@ class Scene;
 namespace tessera::app
 {
 
-// Sizes of the meshes the scene names, in world units. Cells are pointy-top hexagons 2.0 apart, so their
-// circumradius is 2 / sqrt(3); drawn a little smaller, they leave a gutter that reads as separate cells.
+// Sizes of the meshes the scene names, in world units. Cells are drawn a little smaller than they are, so they
+// leave a gutter that reads as separate cells.
 struct BoardLook
 {
-    static constexpr float kCellCircumradius = 1.1547f * 0.95f;
+    static constexpr float kCellCircumradius = board::kCellCircumradius * 0.95f;
     static constexpr float kCellHeight = 0.3f; // the top face is at the cell's origin, y = 0
     static constexpr float kTileCircumradius = 0.9f;
-    static constexpr float kTileSpacing = 0.25f; // a stack's tiles stand 0.25 apart
-    static constexpr float kTileGap = 0.045f;    // between two tiles of a stack, so each one reads
+    static constexpr float kTileGap = 0.045f; // between two tiles of a stack, so each one reads
     static constexpr float kGroundDepth = -kCellHeight;
 };
 
@@ -52,8 +53,8 @@ private:
         Vec3 lowest; // bottom centre of its lowest tile
     };
 
-    void AddCell(const Node& node, const Material& material, const Material* highlight);
-    void AddTile(const Node& node, const Material& material);
+    void AddCell(const MeshRenderer& renderer, const Material* highlight);
+    void AddTile(const MeshRenderer& renderer);
     void SetBackdrop(const Material& material);
     void AddTrayPads();
     void AddShadows();

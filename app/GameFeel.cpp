@@ -1,6 +1,7 @@
 #include "app/GameFeel.h"
 
 #include "Scripts/GameManager.h"
+#include "Scripts/SceneContract.h"
 #include "Scripts/Tile.h"
 #include "Scripts/TileController.h"
 #include "Scripts/TilesHolder.h"
@@ -171,7 +172,7 @@ void GameFeel::WatchBursts(Scene& scene, GameManager& game)
         if (counted && camera != nullptr && lost >= TilesHolder::kBurstSize && stack->groundTile)
         {
             // The run stood on top of what is left: its middle is where the burst shows.
-            float middle = (static_cast<float>(size) + static_cast<float>(lost) / 2) * TilesHolder::kTileSpacing;
+            float middle = (static_cast<float>(size) + static_cast<float>(lost) / 2) * board::kTileSpacing;
             Vec2 centre = camera->WorldToScreen(stack->GetNode().WorldPosition() + Vec3{0, middle, 0});
             int amount = static_cast<int>(MultiplierOf(matched - 1) * static_cast<float>(lost));
             StartBurst(centre, seen.top, amount);
@@ -336,7 +337,7 @@ void GameFeel::ScaleCardsIn(GameManager& game, float seconds)
         card.age += seconds;
         float t = std::min(card.age / kCardSeconds, 1.0f);
         float scale = kCardStartScale + (1 - kCardStartScale) * Evaluate(Ease::OutBack, t);
-        if (Node* face = card.panel->FindChild("Card"))
+        if (Node* face = card.panel->FindChild(childNames::kCard))
         {
             face->SetLocalScale({scale, scale, 1});
         }

@@ -1,11 +1,11 @@
 #include "app/InterfaceRenderer.h"
 
+#include "Scripts/SceneContract.h"
 #include "app/Colours.h"
 #include "app/GameFeel.h"
 #include "engine/Node.h"
 #include "engine/Scene.h"
 #include "engine/ui/Ui.h"
-#include "scene/GameSceneBuilder.h"
 
 #include <algorithm>
 #include <unordered_map>
@@ -21,17 +21,14 @@ using gfx::Icon;
 constexpr Color kShadowColour{0.02f, 0.03f, 0.08f, 0.35f};
 // Buttons up to this height (reference units) look like keys; a full-screen tap area does not.
 constexpr float kKeyHeight = 400;
-// A switch's knob rests at these x positions (its parent's units) when off and on; the track is drawn around
-// that travel so the knob sits at the track's ends.
-constexpr float kSwitchKnobOffX = -95;
-constexpr float kSwitchKnobOnX = -44;
+// The track of a switch is drawn around its knob's travel, switchKnob::kOffX to kOnX, so the knob sits at its ends.
 constexpr float kSwitchKnobSize = 92;
 constexpr float kSwitchPadding = 9;
 constexpr Color kSwitchOnColour{0.27f, 0.74f, 0.45f, 1};
 
-const Icon* IconNamed(const std::string& name)
+const Icon* IconOf(IconId id)
 {
-    static const std::unordered_map<std::string, Icon> icons = {
+    static const std::unordered_map<IconId, Icon> icons = {
         {icons::kLock, Icon::Lock},
         {icons::kVideo, Icon::VideoBadge},
         {icons::kShare, Icon::ShareBadge},
@@ -46,7 +43,7 @@ const Icon* IconNamed(const std::string& name)
         {icons::kTrophy, Icon::Trophy},
         {icons::kPlay, Icon::Play},
     };
-    auto it = icons.find(name);
+    auto it = icons.find(id);
     return it == icons.end() ? nullptr : &it->second;
 }
 
@@ -275,12 +272,12 @@ void InterfaceRenderer::DrawSprite(const Image& image, const Look& look, gfx::Re
             m_canvas.DrawImage(*texture, rect, colour, image.cornerRadius * scale);
         }
     }
-    else if (const Icon* icon = image.sprite ? IconNamed(image.sprite->name) : nullptr)
+    else if (const Icon* icon = image.sprite ? IconOf(image.sprite->icon) : nullptr)
     {
         m_canvas.DrawIcon(*icon, centre, std::min(rect.w, rect.h), colour, look.Apply(DetailFor(*icon, colour)));
     }
     // A lock being opened shows how far along it is as a ring around it.
-    float progress = image.material ? image.material->GetFloat("_Progress") : 0.0f;
+    float progress = image.material ? image.material->GetFloat(materialFloats::kProgress) : 0.0f;
     if (progress > 0)
     {
         float radius = std::min(rect.w, rect.h) * 0.56f;
@@ -295,8 +292,8 @@ void InterfaceRenderer::DrawSwitchTrack(const Image& image, const Look& look, bo
     Vec3 centre = node.WorldPosition();
     float scale = node.LossyScale().x;
     float half = kSwitchKnobSize / 2 + kSwitchPadding;
-    float left = centre.x + (kSwitchKnobOffX - half) * scale;
-    float right = centre.x + (kSwitchKnobOnX + half) * scale;
+    float left = centre.x + (switchKnob::kOffX - half) * scale;
+    float right = centre.x + (switchKnob::kOnX + half) * scale;
     float height = (kSwitchKnobSize + 2 * kSwitchPadding) * scale;
     gfx::Rect track{left, centre.y - height / 2, right - left, height};
     Color colour = look.Apply(isOn ? kSwitchOnColour : image.color);

@@ -1,10 +1,10 @@
 #include "app/SavingNotice.h"
 
+#include "Scripts/SceneContract.h"
 #include "engine/Analytics.h"
 #include "engine/Scene.h"
 #include "engine/store/KeyValueStore.h"
 #include "engine/ui/Ui.h"
-#include "scene/GameSceneBuilder.h"
 #include "scene/UiKit.h"
 
 namespace tessera::app

@@ -21,10 +21,25 @@ struct Texture
     std::uint64_t version = 1;
 };
 
-// A sprite is either one of the client's drawn icons (by name) or a texture.
+// The game names the client's drawn icons, meshes, marks and material numbers with these (the engine knows
+// none); they mean the same to the game and to its client. The value-initialised one, 0, is none.
+enum class IconId : std::uint8_t
+{
+};
+enum class MeshId : std::uint8_t
+{
+};
+enum class MarkId : std::uint8_t
+{
+};
+enum class MaterialFloat : std::uint8_t
+{
+};
+
+// A sprite is either one of the client's drawn icons or a texture.
 struct Sprite
 {
-    std::string name;
+    IconId icon{};
     std::shared_ptr<Texture> texture;
 };
 using SpriteRef = std::shared_ptr<Sprite>;
@@ -39,16 +54,16 @@ public:
     Color color;
     std::shared_ptr<Texture> texture;
 
-    float GetFloat(const std::string& property) const
+    float GetFloat(MaterialFloat property) const
     {
         auto it = m_floats.find(property);
         return it == m_floats.end() ? 0.0f : it->second;
     }
-    void SetFloat(const std::string& property, float value) { m_floats[property] = value; }
-    bool HasFloat(const std::string& property) const { return m_floats.count(property) > 0; }
+    void SetFloat(MaterialFloat property, float value) { m_floats[property] = value; }
+    bool HasFloat(MaterialFloat property) const { return m_floats.count(property) > 0; }
 
 private:
-    std::map<std::string, float> m_floats;
+    std::map<MaterialFloat, float> m_floats;
 };
 using MaterialRef = std::shared_ptr<Material>;
 
@@ -57,12 +72,14 @@ inline MaterialRef CopyMaterial(const MaterialRef& source)
     return source ? std::make_shared<Material>(*source) : std::make_shared<Material>();
 }
 
-// Draws a mesh of the client's (by name) with a material.
+// Draws one of the client's meshes with a material, and a mark on it when the game sets one.
 class MeshRenderer final : public Component
 {
 public:
-    std::string mesh;
+    MeshId mesh{};
     MaterialRef material;
+    MarkId mark{};
+    MaterialRef markMaterial;
     Vec3 meshScale{1, 1, 1};
 };
 

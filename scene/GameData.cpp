@@ -188,17 +188,21 @@ private:
     std::string m_file;
 };
 
-// Cell 11 is where the first level's guide leads, so the board needs at least twelve cells.
-constexpr std::size_t kMinimumCells = 12;
+// A cell's place in the board's list; far more cells than a phone's screen could show.
+constexpr Range kCellIndex{0, 9999};
 
 void LoadBoard(const std::string& folder, GameData& data)
 {
     Reader r("board.json");
     json doc = r.Load(folder + "/board.json");
+    data.guidedCell = r.Integer(doc, "guidedCell", "", kCellIndex);
     const json& cells = r.Array(doc, "cells");
-    if (cells.size() < kMinimumCells)
+    // The first level's stack stands on the guided cell, and the guide leads next to it.
+    if (cells.size() <= static_cast<std::size_t>(data.guidedCell))
     {
-        r.Fail("cells", "needs at least 12 cells (cell 11 is the first level's guided cell)");
+        const std::string guided = std::to_string(data.guidedCell);
+        r.Fail("cells", "needs at least " + std::to_string(data.guidedCell + 1) + " cells (cell " + guided +
+                            " is the first level's guided cell)");
     }
     for (std::size_t i = 0; i < cells.size(); ++i)
     {

@@ -41,6 +41,8 @@ struct ShopItemText
 struct GameData
 {
     std::vector<Vec3> cells;
+    // The cell of the first level's pre-placed stack; its guide leads the first tray stack next to it.
+    int guidedCell = 0;
     std::vector<Vec3> trayPlaces;
     float traySlide = 10;
     std::vector<LockRow> lockRows;

@@ -9,6 +9,7 @@
 #include "Scripts/ObjectPositionData.h"
 #include "Scripts/PlaneBase.h"
 #include "Scripts/PlaneManager.h"
+#include "Scripts/SceneContract.h"
 #include "Scripts/ShopPanel.h"
 #include "Scripts/TargetInfoPanel.h"
 #include "Scripts/Tile.h"
@@ -43,7 +44,7 @@ NodeTemplate CellTemplate(const GameData& data, const MaterialRef& groundMat, co
     {
         Node& cell = scene.CreateNode("Hexa", parent);
         auto& renderer = cell.AddComponent<MeshRenderer>();
-        renderer.mesh = "cell";
+        renderer.mesh = meshes::kCell;
         renderer.material = groundMat;
         auto& trigger = cell.AddComponent<CylinderCollider>();
         trigger.isTrigger = true;
@@ -79,11 +80,11 @@ NodeTemplate TileTemplate(int colorId, const MaterialRef& material)
         Node& node = scene.CreateNode("Tile" + std::to_string(colorId), parent);
         node.AddComponent<Tile>().colorId = colorId;
         auto& renderer = node.AddComponent<MeshRenderer>();
-        renderer.mesh = "tile";
+        renderer.mesh = meshes::kTile;
         renderer.material = material;
         auto& box = node.AddComponent<BoxCollider>();
-        box.size = {1.7f, TilesHolder::kTileSpacing, 1.7f};
-        box.center = {0, TilesHolder::kTileSpacing / 2, 0};
+        box.size = {1.7f, board::kTileSpacing, 1.7f};
+        box.center = {0, board::kTileSpacing / 2, 0};
         return node;
     };
 }
@@ -194,17 +195,17 @@ void BuildGameScene(Scene& scene, const GameData& data)
     game.bgMat = bgMat;
     Node& ground = scene.CreateNode("Ground");
     auto& groundRenderer = ground.AddComponent<MeshRenderer>();
-    groundRenderer.mesh = "ground";
+    groundRenderer.mesh = meshes::kGround;
     groundRenderer.material = bgMat;
     game.groundMat = std::make_shared<Material>("Ground", data.groundColor);
     game.selectedGroundMat = std::make_shared<Material>("SelectedGround", data.selectedGroundColor);
     auto lockMat = std::make_shared<Material>("Lock", data.lockColor);
-    lockMat->SetFloat("_Progress", 0);
+    lockMat->SetFloat(materialFloats::kProgress, 0);
 
     // Pools.
-    scene.CreateNode("TilesHolderPool");
+    Node& holdersPool = scene.CreateNode("TilesHolderPool");
     scene.CreateNode("TilesPool").AddComponent<TilesPoolManager>();
-    scene.CreateNode("TilesHolderDestroyPool");
+    Node& destroyPool = scene.CreateNode("TilesHolderDestroyPool");
 
     // The interface canvas; the token layer draws above it.
     Node& canvasNode = scene.CreateNode("Canvas");
@@ -219,9 +220,9 @@ void BuildGameScene(Scene& scene, const GameData& data)
     // Board.
     Node& board = scene.CreateNode("Board");
     auto& layout = board.AddComponent<ObjectPositionData>();
-    for (std::size_t i = 0; i < data.cells.size(); ++i)
+    for (Vec3 cell : data.cells)
     {
-        layout.childrenPositions.push_back({"Hexa" + std::to_string(i), data.cells[i], data.cells[i]});
+        layout.childrenPositions.push_back({cell});
     }
     auto& planes = board.AddComponent<PlaneManager>();
     planes.planePrefab = CellTemplate(data, game.groundMat, lockMat);
@@ -240,7 +241,7 @@ void BuildGameScene(Scene& scene, const GameData& data)
     for (std::size_t i = 0; i < data.tileColors.size(); ++i)
     {
         auto material = std::make_shared<Material>("Tile" + std::to_string(i), data.tileColors[i]);
-        material->SetFloat("_Symbol", static_cast<float>(i));
+        material->SetFloat(materialFloats::kSymbol, static_cast<float>(i));
         tilePrefabs.push_back(TileTemplate(static_cast<int>(i), material));
     }
     NodeTemplate stackPrefab = StackTemplate(tilePrefabs, Ref<Node>(tokenLayer));
@@ -249,24 +250,30 @@ void BuildGameScene(Scene& scene, const GameData& data)
     Node& trayNode = scene.CreateNode("TilesHolderSpawner");
     auto& tray = trayNode.AddComponent<TilesHolderSpawner>();
     tray.tilesHolderPrefab = stackPrefab;
+    tray.guidedCell = data.guidedCell;
+    tray.slideDistance = data.traySlide;
+    tray.m_holderDestroyPool = destroyPool;
     for (std::size_t i = 0; i < data.trayPlaces.size(); ++i)
     {
         Node& point = scene.CreateNode("SpawnPoint" + std::to_string(i), &trayNode);
         point.SetLocalPosition(data.trayPlaces[i] + Vec3{data.traySlide, 0, 0});
         tray.spawnPoints.emplace_back(point);
     }
-    scene.CreateNode("AlreadyTilesSpawner").AddComponent<AlreadyTilesSpawner>().tileHolderPrefab = stackPrefab;
+    auto& preplaced = scene.CreateNode("AlreadyTilesSpawner").AddComponent<AlreadyTilesSpawner>();
+    preplaced.tileHolderPrefab = stackPrefab;
+    preplaced.guidedCell = data.guidedCell;
+    preplaced.m_holderPool = holdersPool;
+    preplaced.m_holderDestroyPool = destroyPool;
 
-    Ref<GameManager> g(game);
     // A control's press calls the controller while it lives.
     auto call = [&game](auto method, auto... args)
     { return Bound(game, [method, args...](GameManager& target) { std::invoke(method, target, args...); }); };
 
     // Top bar: settings, level, progress, gold.
     Node& top = ui.Group(root, "TopBar", {0, 820});
-    ui.MakeButton(&top, "SettingsButton", {-440, 40}, {130, 130}, kPanel, "",
-                  call(&GameManager::onSettingsButtonClicked));
-    ui.IconImage(top.FindChild("SettingsButton"), "Gear", {0, 0}, 80, icons::kGear);
+    Button& settingsButton = ui.MakeButton(&top, "SettingsButton", {-440, 40}, {130, 130}, kPanel, "",
+                                           call(&GameManager::onSettingsButtonClicked));
+    ui.IconImage(&settingsButton.GetNode(), "Gear", {0, 0}, 80, icons::kGear);
     game.levelText = Bind(ui.Label(&top, "LevelText", {0, 70}, "Level 1", 72, kWhite, true));
     Node& bar = ui.Group(&top, "ProgressBar", {0, -40});
     auto& slider = bar.AddComponent<Slider>();
@@ -286,12 +293,12 @@ void BuildGameScene(Scene& scene, const GameData& data)
 
     // Items along the bottom, each with its count label and its video badge.
     Node& items = ui.Group(root, "Items", {0, -830});
-    auto itemButton = [&](const std::string& name, float x, const char* icon, std::function<void()> onClick,
+    auto itemButton = [&](const std::string& name, float x, IconId icon, std::function<void()> onClick,
                           Ref<Text>& label, Ref<Image>& badge) -> Button&
     {
         Button& button = ui.MakeButton(&items, name, {x, 0}, {190, 190}, kPanelLight, "", std::move(onClick));
         ui.IconImage(&button.GetNode(), "Icon", {0, 0}, 120, icon, kInk);
-        // The count label is its own node (a red disc with the number); the badge is the child "Video".
+        // The count label is its own node (a red disc with the number), and so is the video badge.
         Image& countBack = ui.Panel(&button.GetNode(), "Count", {70, 70}, {70, 70}, kRed, 35);
         countBack.raycastTarget = false;
         countBack.shape = ImageShape::Circle;
@@ -301,7 +308,7 @@ void BuildGameScene(Scene& scene, const GameData& data)
         count.bold = true;
         count.size = {70, 70};
         label = Bind(count);
-        Image& video = ui.IconImage(&button.GetNode(), "Video", {70, 70}, 76, icons::kVideo, kGreen);
+        Image& video = ui.IconImage(&button.GetNode(), childNames::kVideoBadge, {70, 70}, 76, icons::kVideo, kGreen);
         badge = Bind(video);
         return button;
     };
@@ -368,12 +375,12 @@ void BuildGameScene(Scene& scene, const GameData& data)
     panelLayer.AddComponent<Canvas>().sortOrder = 10;
     auto panel = [&](const std::string& name, const std::string& title, float cardHeight) -> Node&
     { return ui.ModalPanel(&panelLayer, name, title, cardHeight); };
-    auto card = [](Node& panelNode) { return panelNode.FindChild("Card"); };
+    auto card = [](Node& panelNode) { return panelNode.FindChild(childNames::kCard); };
     // A video badge at the left of a button, with the caption moved right so that the badge never covers it.
     auto videoBadge = [&ui](Button& button, float x)
     {
-        ui.IconImage(&button.GetNode(), "Video", {x, 0}, 70, icons::kVideo);
-        button.GetNode().FindChild("Caption")->SetLocalPosition({40, 0, 0});
+        ui.IconImage(&button.GetNode(), childNames::kVideoBadge, {x, 0}, 70, icons::kVideo);
+        button.GetNode().GetComponentInChildren<Text>(true)->GetNode().SetLocalPosition({40, 0, 0});
     };
 
     Node& reward = panel("RewardPanel", "Level complete!", 720);
@@ -426,7 +433,7 @@ void BuildGameScene(Scene& scene, const GameData& data)
     ui.MakeButton(card(settings), "CloseButton", {0, -220}, {520, 120}, kGreen, "Resume",
                   call(&GameManager::onCloseSettingsButtonClicked));
     // Erasing every stored key asks first; the question lies on top of the button that opens it.
-    Ref<Node> confirm(ui.Group(card(settings), "ResetConfirm", {0, -380}));
+    Ref<Node> confirm(ui.Group(card(settings), childNames::kResetConfirm, {0, -380}));
     ui.MakeButton(card(settings), "ResetButton", {0, -380}, {520, 110}, {0.55f, 0.58f, 0.66f, 1}, "Reset progress",
                   [confirm] { confirm->SetActive(true); });
     confirm->SetSiblingIndex(card(settings)->ChildCount() - 1);
@@ -442,8 +449,7 @@ void BuildGameScene(Scene& scene, const GameData& data)
     auto& shopView = shop.AddComponent<ShopPanel>();
     shopView.buyColor = kGreen;
     shopView.dimmedColor = {0.62f, 0.65f, 0.70f, 1};
-    Ref<ShopPanel> shopRef(shopView);
-    const char* shopIcons[] = {icons::kRemove, icons::kExchange, icons::kRespawn};
+    const IconId shopIcons[] = {icons::kRemove, icons::kExchange, icons::kRespawn};
     for (int i = 0; i < 3; ++i)
     {
         float y = 230 - 200.0f * static_cast<float>(i);
@@ -459,13 +465,8 @@ void BuildGameScene(Scene& scene, const GameData& data)
                                {0.36f, 0.38f, 0.45f, 1}, false, {410, 56});
         about.align = TextAlign::Left;
         Button& buy = ui.MakeButton(card(shop), "Buy" + std::to_string(i), {305, y}, {170, 110}, kGreen, "",
-                                    [g, shopRef, i]
-                                    {
-                                        if (shopRef)
-                                            shopRef->OnBuyPressed();
-                                        if (g)
-                                            g->OnPurchaseButtonClicked(i);
-                                    });
+                                    Bound(shopView, &ShopPanel::OnBuyPressed));
+        buy.AddListener(call(&GameManager::OnPurchaseButtonClicked, i));
         ui.IconImage(&buy.GetNode(), "Coin", {-48, 0}, 52, icons::kCoin, kAccent);
         ui.Label(&buy.GetNode(), "Price", {26, 0}, std::to_string(static_cast<int>(GameManager::kItemPrice)), 42,
                  kWhite, true, {84, 80});
@@ -487,11 +488,12 @@ void BuildGameScene(Scene& scene, const GameData& data)
         Bind(ui.MakeButton(card(collectPanel), "CollectButton", {0, -120}, {520, 130}, kGreen, "Collect", nullptr));
     game.m_collectPanel = collectPanel;
     BuildRankPanels(ui, &panelLayer, game);
-    ui.MakeButton(&top, "RankButton", {-440, -110}, {110, 110}, kPanel, "", call(&GameManager::ShowRankPanel));
-    ui.IconImage(top.FindChild("RankButton"), "Trophy", {0, 0}, 70, icons::kTrophy, kAccent);
-    ui.MakeButton(&top, "GroupRankButton", {-440, -240}, {110, 110}, kPanel, "",
-                  call(&GameManager::OnGroupRankButtonClicked));
-    ui.IconImage(top.FindChild("GroupRankButton"), "Star", {0, 0}, 70, icons::kStar, kAccent);
+    Button& rankButton =
+        ui.MakeButton(&top, "RankButton", {-440, -110}, {110, 110}, kPanel, "", call(&GameManager::ShowRankPanel));
+    ui.IconImage(&rankButton.GetNode(), "Trophy", {0, 0}, 70, icons::kTrophy, kAccent);
+    Button& groupRankButton = ui.MakeButton(&top, "GroupRankButton", {-440, -240}, {110, 110}, kPanel, "",
+                                            call(&GameManager::OnGroupRankButtonClicked));
+    ui.IconImage(&groupRankButton.GetNode(), "Star", {0, 0}, 70, icons::kStar, kAccent);
 
     game.vedioSprite = Icon(icons::kVideo);
     game.shareSprite = Icon(icons::kShare);

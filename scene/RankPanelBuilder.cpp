@@ -4,10 +4,10 @@
 #include "Scripts/Rank/RankItem.h"
 #include "Scripts/Rank/RankPanel.h"
 #include "Scripts/Rank/RecyclableRankList.h"
+#include "Scripts/SceneContract.h"
 #include "engine/Node.h"
 #include "engine/Scene.h"
 #include "engine/ui/Ui.h"
-#include "scene/GameSceneBuilder.h"
 #include "scene/UiKit.h"
 
 #include <cmath>
@@ -135,7 +135,7 @@ RankItem& SelfRankItem(UiKit& ui, Node& card, const NodeTemplate& rowTemplate)
 Node& BuildRankPanel(UiKit& ui, Node* root, const std::string& name, const std::string& title, const RowLook& look)
 {
     Node& panelNode = ui.ModalPanel(root, name, title, kCardHeight);
-    Node& card = *panelNode.FindChild("Card");
+    Node& card = *panelNode.FindChild(childNames::kCard);
     Button& close = CloseButton(ui, card);
     RecyclableRankList& list = RankList(ui, card, RankItemTemplate(look));
     RowLook selfLook = look;

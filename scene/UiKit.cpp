@@ -1,5 +1,6 @@
 #include "scene/UiKit.h"
 
+#include "Scripts/SceneContract.h"
 #include "engine/Scene.h"
 #include "engine/ui/Ui.h"
 
@@ -10,10 +11,10 @@ namespace tessera
 
 using namespace palette;
 
-SpriteRef Icon(const char* name)
+SpriteRef Icon(IconId icon)
 {
     auto sprite = std::make_shared<Sprite>();
-    sprite->name = name;
+    sprite->icon = icon;
     return sprite;
 }
 
@@ -34,7 +35,7 @@ Image& UiKit::Panel(Node* parent, const std::string& name, Vec2 position, Vec2 s
     return image;
 }
 
-Image& UiKit::IconImage(Node* parent, const std::string& name, Vec2 position, float size, const char* icon, Color color)
+Image& UiKit::IconImage(Node* parent, const std::string& name, Vec2 position, float size, IconId icon, Color color)
 {
     Image& image = Panel(parent, name, position, {size, size}, color, 0);
     image.shape = ImageShape::Sprite;
@@ -91,8 +92,8 @@ Toggle& UiKit::MakeSwitch(Node* parent, const std::string& name, Vec2 position, 
     auto& toggle = node.AddComponent<Toggle>();
     toggle.size = track.size;
     toggle.AddListener([onPress](bool) { onPress(); });
-    // The knob sits at -44 when the setting is on and at -95 when it is off.
-    Node& knobHolder = Group(&node, "SwitchHandle", {-44, 0});
+    // The knob starts where a setting that is on has it; the game moves it when the setting changes.
+    Node& knobHolder = Group(&node, childNames::kSwitchKnob, {switchKnob::kOnX, 0});
     Image& knob = knobHolder.AddComponent<Image>();
     knob.size = {92, 92};
     knob.shape = ImageShape::Circle;
@@ -104,7 +105,7 @@ Toggle& UiKit::MakeSwitch(Node* parent, const std::string& name, Vec2 position, 
 Node& UiKit::ModalPanel(Node* parent, const std::string& name, const std::string& title, float cardHeight)
 {
     Image& shade = Panel(parent, name, {0, 0}, {1080 * 3, 1920 * 3}, kShade, 0);
-    Image& card = Panel(&shade.GetNode(), "Card", {0, 0}, {860, cardHeight}, kPanelLight, 56);
+    Image& card = Panel(&shade.GetNode(), childNames::kCard, {0, 0}, {860, cardHeight}, kPanelLight, 56);
     Label(&card.GetNode(), "Title", {0, cardHeight / 2 - 90}, title, 72, kInk, true);
     shade.GetNode().SetActive(false);
     return shade.GetNode();

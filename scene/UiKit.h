@@ -31,7 +31,7 @@ inline constexpr Color kInk{0.16f, 0.18f, 0.25f, 1};
 inline constexpr Color kShade{0, 0, 0, 0.55f};
 } // namespace palette
 
-SpriteRef Icon(const char* name);
+SpriteRef Icon(IconId icon);
 
 template <typename T> Ref<T> Bind(T& component)
 {
@@ -45,7 +45,7 @@ struct UiKit
 
     Node& Group(Node* parent, const std::string& name, Vec2 position = {});
     Image& Panel(Node* parent, const std::string& name, Vec2 position, Vec2 size, Color color, float radius = 36);
-    Image& IconImage(Node* parent, const std::string& name, Vec2 position, float size, const char* icon,
+    Image& IconImage(Node* parent, const std::string& name, Vec2 position, float size, IconId icon,
                      Color color = palette::kWhite);
     Text& Label(Node* parent, const std::string& name, Vec2 position, const std::string& text, float fontSize,
                 Color color = palette::kWhite, bool bold = false, Vec2 size = {800, 100});
@@ -53,7 +53,7 @@ struct UiKit
                        const std::string& caption, std::function<void()> onClick);
     Toggle& MakeSwitch(Node* parent, const std::string& name, Vec2 position, const std::string& caption,
                        std::function<void()> onPress);
-    // A full-screen shade holding a card with a title; starts hidden. The card is the child "Card".
+    // A full-screen shade holding a card with a title; starts hidden. The card is the child childNames::kCard.
     Node& ModalPanel(Node* parent, const std::string& name, const std::string& title, float cardHeight);
 };
 

@@ -2,6 +2,7 @@
 
 #include "Scripts/Rank/RankItem.h"
 #include "Scripts/Rank/RecyclableRankList.h"
+#include "engine/Bound.h"
 #include "engine/Node.h"
 #include "engine/Scene.h"
 #include "engine/ui/Ui.h"
@@ -114,14 +115,7 @@ std::string SampleAvatarUrl(const std::string& service, const std::string& backg
 
 void RankPanel::Start()
 {
-    closeBtn->AddListener(
-        [self = Ref<RankPanel>(*this)]
-        {
-            if (self)
-            {
-                self->GetNode().SetActive(false);
-            }
-        });
+    closeBtn->AddListener(Bound(*this, [](RankPanel& self) { self.GetNode().SetActive(false); }));
     SetRankListData();
 }
 

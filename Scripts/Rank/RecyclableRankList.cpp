@@ -1,6 +1,7 @@
 #include "Scripts/Rank/RecyclableRankList.h"
 
 #include "Scripts/Rank/RankItem.h"
+#include "engine/Bound.h"
 #include "engine/Node.h"
 #include "engine/ui/Ui.h"
 
@@ -22,14 +23,7 @@ void RecyclableRankList::Start()
     InitializePool(2 * _totalVisibleItems);
     if (auto* scrollView = GetNode().GetComponent<ScrollView>())
     {
-        scrollView->AddListener(
-            [self = Ref<RecyclableRankList>(*this)](Vec2 pos)
-            {
-                if (self)
-                {
-                    self->OnScroll(pos);
-                }
-            });
+        scrollView->AddListener(Bound(*this, &RecyclableRankList::OnScroll));
     }
 }
 

@@ -1,6 +1,7 @@
 #include "engine/ads/AdSdk.h"
 
 #include "engine/Analytics.h"
+#include "engine/Bound.h"
 #include "engine/Node.h"
 #include "engine/Scene.h"
 #include "engine/ads/AdOverlay.h"
@@ -73,28 +74,13 @@ void AdSdk::AdvanceInitialisation(float dt)
 void AdSdk::SetOverlay(AdOverlay& overlay)
 {
     m_overlay = &overlay;
-    Ref<AdSdk> self(this);
     if (overlay.closeButton)
     {
-        overlay.closeButton->AddListener(
-            [self]
-            {
-                if (self)
-                {
-                    self->CloseShownAd();
-                }
-            });
+        overlay.closeButton->AddListener(Bound(*this, &AdSdk::CloseShownAd));
     }
     if (overlay.body)
     {
-        overlay.body->AddListener(
-            [self]
-            {
-                if (self)
-                {
-                    self->ClickShownAd();
-                }
-            });
+        overlay.body->AddListener(Bound(*this, &AdSdk::ClickShownAd));
     }
     overlay.Hide();
 }

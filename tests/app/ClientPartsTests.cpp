@@ -1,6 +1,7 @@
 // The client's parts that need no window: its command line, the benchmark's figures, the camera framing and
 // where the tray stands for the window's shape.
 
+#include "Scripts/SceneContract.h"
 #include "app/CameraFraming.h"
 #include "app/ClientOptions.h"
 #include "app/FrameTimes.h"
@@ -114,7 +115,7 @@ Vec2 OnCanvas(Vec3 world, Vec3 position, Vec3 euler, float fov, int width, int h
 TEST(CameraFramingTest, BoardAndTrayLandWhereTheCanvasLeavesThemRoomForEveryWindowShape)
 {
     GameData data = LoadGameData(DefaultDataFolder());
-    FramedContent content{data.cells, data.trayPlaces, 1.1547f};
+    FramedContent content{data.cells, data.trayPlaces, board::kCellCircumradius};
     const Vec3 euler{-58, 0, 0};
     const float fov = 50;
     float farZ = 1e9f;
@@ -185,7 +186,7 @@ TEST(CameraFramingTest, BoardAndTrayLandWhereTheCanvasLeavesThemRoomForEveryWind
 TEST(TrayPlacementTest, LandscapeStandsTheTrayBesideTheBoardAndGivesTheBoardTheHeight)
 {
     GameData data = LoadGameData(DefaultDataFolder());
-    FramedContent portrait{data.cells, data.trayPlaces, 1.1547f};
+    FramedContent portrait{data.cells, data.trayPlaces, board::kCellCircumradius};
     TrayPlacement tray(portrait);
     Scene scene;
     const Vec3 euler{-58, 0, 0};

@@ -18,7 +18,7 @@ int NeighboursAtDistance(float distance)
     scene.BeginBatch(); // as a scene load does: creation steps run once everything is wired
     Node& board = scene.CreateNode("Board");
     auto& layout = board.AddComponent<ObjectPositionData>();
-    layout.childrenPositions = {{"a", {}, {0, 0, 0}}, {"b", {}, {distance, 0, 0}}};
+    layout.childrenPositions = {{{0, 0, 0}}, {{distance, 0, 0}}};
     auto& manager = board.AddComponent<PlaneManager>();
     manager.planePrefab = [](Scene& s, Node* parent) -> Node&
     {

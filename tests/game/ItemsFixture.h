@@ -3,6 +3,7 @@
 #include "GameFixture.h"
 #include "Scripts/AdsManager.h"
 #include "Scripts/AlreadyTilesSpawner.h"
+#include "Scripts/SceneContract.h"
 #include "Scripts/Tile.h"
 #include "Scripts/TileController.h"
 #include "Scripts/TilesHolderChecker.h"
@@ -35,7 +36,7 @@ inline TilesHolder& Preplace(GameFixture& f, PlaneBase& cell, const TilesHolder:
 {
     EXPECT_EQ(cell.m_state, PlaneState::Empty) << "a pre-placed stack stands only on a free cell";
     EXPECT_FALSE(f.Board().IsLocked(cell.GetNode())) << "a pre-placed stack stands only on an open cell";
-    Vec3 position = cell.GetNode().WorldPosition() + Vec3{0, TilesHolder::kTileSpacing, 0};
+    Vec3 position = cell.GetNode().WorldPosition() + Vec3{0, board::kTileSpacing, 0};
     Node& parked = *f.scene.Find("TilesHolderDestroyPool");
     Node* node = parked.ChildCount() > 0 ? parked.Child(0) : nullptr;
     if (node == nullptr)
@@ -53,7 +54,7 @@ inline TilesHolder& Preplace(GameFixture& f, PlaneBase& cell, const TilesHolder:
     }
     auto& holder = *node->GetComponent<TilesHolder>();
     holder.groundTile = &cell.GetNode();
-    node->SetLayer(15);
+    node->SetLayer(board::kStackLayer);
     cell.m_state = PlaneState::Occupied;
     cell.m_tilesHolder = &holder;
     holder.SpawnTilesWithData(runs);

@@ -1,5 +1,6 @@
 #include "GameFixture.h"
 #include "Scripts/AdsManager.h"
+#include "Scripts/SceneContract.h"
 #include "Scripts/TileController.h"
 
 #include <algorithm>
@@ -201,7 +202,7 @@ TEST(Locks, ALevelStartListsExactlyItsLockedCellsEachWithItsOwnOverlay)
         }
         auto* image = plane->m_lockBtn->GetComponent<Image>();
         EXPECT_EQ(image->material, plane->m_lockMat);
-        EXPECT_EQ(plane->m_lockMat->GetFloat("_Progress"), 0);
+        EXPECT_EQ(plane->m_lockMat->GetFloat(materialFloats::kProgress), 0);
         materials.insert(plane->m_lockMat.get());
     }
     EXPECT_EQ(materials.size(), board.m_planes.size());

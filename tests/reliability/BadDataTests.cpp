@@ -57,8 +57,16 @@ const BrokenFile kBrokenFiles[] = {
     {"BoardCellZIsText", "board.json", Edit([](json& d) { d["cells"][0]["z"] = "far"; }),
      "field 'cells[0].z': expected a number"},
     {"BoardWithThreeCells", "board.json", Edit([](json& d) { KeepCells(d, 3); }), "field 'cells': needs at least 12"},
-    // The loader asks for twelve cells, so a board that lacks cell 11 is a board with too few cells.
+    // Cell 11 is the board's guided cell, so a board that lacks it is a board with too few cells.
     {"BoardWithoutCell11", "board.json", Edit([](json& d) { KeepCells(d, 11); }), "field 'cells': needs at least 12"},
+    {"BoardGuidedCellPastTheLastCell", "board.json", Edit([](json& d) { d["guidedCell"] = 24; }),
+     "field 'cells': needs at least 25 cells (cell 24 is the first level's guided cell)"},
+    {"BoardWithoutGuidedCell", "board.json", Edit([](json& d) { d.erase("guidedCell"); }),
+     "field 'guidedCell': missing"},
+    {"BoardGuidedCellIsAFraction", "board.json", Edit([](json& d) { d["guidedCell"] = 2.5; }),
+     "field 'guidedCell': expected a whole number"},
+    {"BoardGuidedCellNegative", "board.json", Edit([](json& d) { d["guidedCell"] = -1; }),
+     "field 'guidedCell': must be between 0 and 9999"},
     {"BoardCellsIsAnObject", "board.json", Edit([](json& d) { d["cells"] = json::object(); }),
      "field 'cells': expected a list"},
     {"BoardWithTwoTrayPlaces", "board.json", Edit([](json& d) { d["tray"]["places"].erase(0); }),

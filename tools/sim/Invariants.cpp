@@ -1,5 +1,6 @@
 #include "tools/sim/Invariants.h"
 
+#include "Scripts/GameManager.h"
 #include "Scripts/PlaneManager.h"
 #include "Scripts/Tile.h"
 #include "Scripts/TilesHolder.h"
@@ -28,7 +29,7 @@ std::optional<std::string> CheckInvariants(GameHost& host)
 {
     Scene& scene = host.GetScene();
     const auto& planes = host.Board().m_planes;
-    Node* boardPool = scene.Find("TilesHolderPool");
+    const Node* boardPool = host.Game().m_holdersPool.Get();
     for (std::size_t i = 0; i < planes.size(); ++i)
     {
         const PlaneBase& cell = *planes[i];
@@ -46,7 +47,7 @@ std::optional<std::string> CheckInvariants(GameHost& host)
         }
     }
     // A parked stack is reused by the spawners as it stands, so it must hold nothing.
-    for (TilesHolder* holder : scene.Find("TilesHolderDestroyPool")->GetComponentsInChildren<TilesHolder>(true))
+    for (TilesHolder* holder : host.Tray().m_holderDestroyPool->GetComponentsInChildren<TilesHolder>(true))
     {
         if (!holder->tiles.empty() || !holder->GetNode().GetComponentsInChildren<Tile>(true).empty())
         {
