@@ -60,12 +60,18 @@ void AlreadyTilesSpawner::SpawnFirstTiles()
     {
         Start();
     }
-    TilesHolder* holder = CreateTileHolder(&m_PlaneManager->m_planes[static_cast<std::size_t>(guidedCell)]->GetNode());
+    PlaceStack(*m_PlaneManager->m_planes[static_cast<std::size_t>(guidedCell)], {{5, 0}});
+}
+
+TilesHolder* AlreadyTilesSpawner::PlaceStack(PlaneBase& cell, const std::vector<std::pair<int, int>>& runs)
+{
+    TilesHolder* holder = CreateTileHolder(&cell.GetNode());
     if (holder)
     {
-        holder->SpawnTilesWithData({{5, 0}});
+        holder->SpawnTilesWithData(runs);
         holder->SetEnabled(true);
     }
+    return holder;
 }
 
 void AlreadyTilesSpawner::SpawnTiles()

@@ -4,6 +4,7 @@
 #include "engine/Scene.h"
 
 #include <deque>
+#include <utility>
 #include <vector>
 
 namespace tessera
@@ -27,6 +28,8 @@ public:
 
     void Start() override;
     void SpawnFirstTiles();
+    // Stands a stack of the given runs (bottom first) on the cell, as the level's opening stacks stand.
+    TilesHolder* PlaceStack(PlaneBase& cell, const std::vector<std::pair<int, int>>& runs);
     Routine CorotineSpawnTiles();
     void SpawnTiles();
 

@@ -24,9 +24,6 @@ void GameManager::Awake()
     Scene& scene = GetScene();
     scene.GetTime().targetFrameRate = 60;
     levelNo = m_wallet.StoredLevel();
-    m_holdersPool = scene.Find("TilesHolderPool");
-    m_pool = scene.Find("TilesPool");
-    m_destroyPool = scene.Find("TilesHolderDestroyPool");
     m_planeManager = scene.FindObjectOfType<PlaneManager>();
     m_tilesHolderChecker = scene.FindObjectOfType<TilesHolderChecker>();
     m_tipsManager = scene.FindObjectOfType<TipsManager>();

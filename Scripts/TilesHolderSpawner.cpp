@@ -172,33 +172,33 @@ void TilesHolderSpawner::GuideCheck()
     {
         return;
     }
-    const auto& planes = m_planeManager->m_planes;
-    auto occupied = [](const Ref<PlaneBase>& p) { return p->m_state == PlaneState::Occupied; };
-    const Ref<PlaneBase>& guided = planes[static_cast<std::size_t>(guidedCell)];
-    PlaneBase* target = nullptr;
-    if (std::none_of(planes.begin(), planes.end(), occupied))
-    {
-        target = guided.Get();
-    }
-    else
-    {
-        PlaneBase* anchor =
-            occupied(guided) ? guided.Get() : std::find_if(planes.begin(), planes.end(), occupied)->Get();
-        for (auto& neighbour : anchor->m_neibors)
-        {
-            if (neighbour->m_state == PlaneState::Empty)
-            {
-                target = neighbour.Get();
-                break;
-            }
-        }
-    }
+    PlaneBase* target = GuideTarget();
     if (!target)
     {
         return;
     }
     TrackGuideEvent();
     m_gameManager->ShowGuide(tilesHolders.front()->GetNode().WorldPosition(), target->GetNode().WorldPosition());
+}
+
+PlaneBase* TilesHolderSpawner::GuideTarget() const
+{
+    const auto& planes = m_planeManager->m_planes;
+    auto occupied = [](const Ref<PlaneBase>& p) { return p->m_state == PlaneState::Occupied; };
+    const Ref<PlaneBase>& guided = planes[static_cast<std::size_t>(guidedCell)];
+    if (std::none_of(planes.begin(), planes.end(), occupied))
+    {
+        return guided.Get();
+    }
+    PlaneBase* anchor = occupied(guided) ? guided.Get() : std::find_if(planes.begin(), planes.end(), occupied)->Get();
+    for (auto& neighbour : anchor->m_neibors)
+    {
+        if (neighbour->m_state == PlaneState::Empty)
+        {
+            return neighbour.Get();
+        }
+    }
+    return nullptr;
 }
 
 void TilesHolderSpawner::TrackGuideEvent()

@@ -10,6 +10,7 @@ namespace tessera
 {
 
 class GameManager;
+class PlaneBase;
 class PlaneManager;
 class TilesHolderChecker;
 
@@ -40,6 +41,9 @@ public:
     void DecreaseTileHolderCount(TilesHolder& tilesHolder);
     void ResetSpawner();
     void SpwanTilesByColors(const std::vector<int>& colors);
+    // The cell the guide hand leads the next stack to on the first level: the guided cell on an empty board,
+    // else a free neighbour of the stack standing there. Null when there is none.
+    PlaneBase* GuideTarget() const;
 
     // The guided tray of the first level, one map per spawn point.
     static const std::vector<TilesHolder::SpawnData>& GuidedTray();

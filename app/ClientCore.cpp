@@ -1,19 +1,12 @@
 #include "app/ClientCore.h"
 
+#include "Scripts/SceneContract.h"
 #include "app/gfx/Gl.h"
 #include "engine/Camera.h"
 #include "engine/net/HttpClient.h"
 
 namespace tessera::app
 {
-
-namespace
-{
-
-// The board's cells sit on a unit grid: a cell's corners are this far from its centre.
-constexpr float kCellCircumradius = 1.1547f;
-
-} // namespace
 
 std::unique_ptr<ClientCore> ClientCore::Create(const Setup& setup, GameServices services, const GameData& data,
                                                std::string& error)
@@ -24,7 +17,8 @@ std::unique_ptr<ClientCore> ClientCore::Create(const Setup& setup, GameServices 
         return nullptr;
     }
     core->m_board.SetTrayPlaces(data.trayPlaces);
-    core->m_tray = std::make_unique<TrayPlacement>(FramedContent{data.cells, data.trayPlaces, kCellCircumradius});
+    core->m_tray =
+        std::make_unique<TrayPlacement>(FramedContent{data.cells, data.trayPlaces, board::kCellCircumradius});
     core->m_framing = std::make_unique<CameraFraming>(core->m_tray->Content());
     core->m_http = std::make_unique<HttpClient>();
     services.http = core->m_http.get();

@@ -1,6 +1,7 @@
 #include "host/GameControls.h"
 
 #include "Scripts/GameManager.h"
+#include "Scripts/SceneContract.h"
 #include "engine/Node.h"
 #include "engine/Scene.h"
 
@@ -43,8 +44,8 @@ bool GameControls::OpenPanel(std::string_view panel)
     if (panel == "settings" || panel == "reset")
     {
         game->onSettingsButtonClicked();
-        Node* card = game->settingsPanel->FindChild("Card");
-        Node* question = card != nullptr ? card->FindChild("ResetConfirm") : nullptr;
+        Node* card = game->settingsPanel->FindChild(childNames::kCard);
+        Node* question = card != nullptr ? card->FindChild(childNames::kResetConfirm) : nullptr;
         if (panel == "reset" && question != nullptr)
         {
             question->SetActive(true);

@@ -204,8 +204,12 @@ void BuildGameScene(Scene& scene, const GameData& data)
 
     // Pools.
     Node& holdersPool = scene.CreateNode("TilesHolderPool");
-    scene.CreateNode("TilesPool").AddComponent<TilesPoolManager>();
+    Node& tilesPool = scene.CreateNode("TilesPool");
+    tilesPool.AddComponent<TilesPoolManager>();
     Node& destroyPool = scene.CreateNode("TilesHolderDestroyPool");
+    game.m_holdersPool = holdersPool;
+    game.m_pool = tilesPool;
+    game.m_destroyPool = destroyPool;
 
     // The interface canvas; the token layer draws above it.
     Node& canvasNode = scene.CreateNode("Canvas");

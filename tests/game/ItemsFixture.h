@@ -28,38 +28,16 @@ inline std::shared_ptr<MemoryStore> StoreWith(std::initializer_list<std::pair<co
     return store;
 }
 
-// Stands a stack with the given runs (bottom first) on the cell as the opening's pre-placed stacks stand: no
-// check runs and the tray is untouched. For boards a player could not reach by dropping stacks (runs that
-// would have burst, neighbours of one top colour). The pre-placing spawner keeps this step private, so it is
-// repeated here with the rules that spawner keeps: only a free, open cell, and a parked stack before a new one.
+// Stands a stack with the given runs (bottom first) on the cell through the pre-placing spawner, as the opening's
+// stacks stand: no check runs and the tray is untouched. For boards a player could not reach by dropping stacks
+// (runs that would have burst, neighbours of one top colour); the spawner only ever uses a free, open cell.
 inline TilesHolder& Preplace(GameFixture& f, PlaneBase& cell, const TilesHolder::SpawnData& runs)
 {
     EXPECT_EQ(cell.m_state, PlaneState::Empty) << "a pre-placed stack stands only on a free cell";
     EXPECT_FALSE(f.Board().IsLocked(cell.GetNode())) << "a pre-placed stack stands only on an open cell";
-    Vec3 position = cell.GetNode().WorldPosition() + Vec3{0, board::kTileSpacing, 0};
-    Node& parked = *f.scene.Find("TilesHolderDestroyPool");
-    Node* node = parked.ChildCount() > 0 ? parked.Child(0) : nullptr;
-    if (node == nullptr)
-    {
-        auto& spawner = *f.scene.FindObjectOfType<AlreadyTilesSpawner>();
-        node = &f.scene.Instantiate(spawner.tileHolderPrefab, position, {}, f.scene.Find("TilesHolderPool"));
-    }
-    else
-    {
-        node->SetWorldPosition(position);
-        node->SetLocalEulerAngles({});
-        node->SetLocalScale({1, 1, 1});
-        node->SetParent(f.scene.Find("TilesHolderPool"), true);
-        node->SetActive(true);
-    }
-    auto& holder = *node->GetComponent<TilesHolder>();
-    holder.groundTile = &cell.GetNode();
-    node->SetLayer(board::kStackLayer);
-    cell.m_state = PlaneState::Occupied;
-    cell.m_tilesHolder = &holder;
-    holder.SpawnTilesWithData(runs);
-    holder.SetEnabled(true);
-    return holder;
+    TilesHolder* holder = f.scene.FindObjectOfType<AlreadyTilesSpawner>()->PlaceStack(cell, runs);
+    EXPECT_NE(holder, nullptr);
+    return *holder;
 }
 
 // Steps until the board is at rest: no check running and a tray stack ready to be dragged.

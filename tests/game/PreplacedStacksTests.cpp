@@ -34,16 +34,7 @@ std::vector<PlaneBase*> OccupiedCells(const PlaneManager& board)
 // Stands a stack of two tiles of one colour on the cell, bound to it as a dropped stack is.
 void StandStack(GameFixture& f, PlaneBase& cell, int colour)
 {
-    auto& spawner = *f.scene.FindObjectOfType<AlreadyTilesSpawner>();
-    Node& node = f.scene.Instantiate(spawner.tileHolderPrefab, cell.GetNode().WorldPosition() + Vec3{0, 0.25f, 0}, {},
-                                     f.scene.Find("TilesHolderPool"));
-    auto& stack = *node.GetComponent<TilesHolder>();
-    stack.SpawnTilesWithData({{2, colour}});
-    stack.SetEnabled(true);
-    stack.groundTile = cell.GetNode();
-    node.SetLayer(15);
-    cell.m_state = PlaneState::Occupied;
-    cell.m_tilesHolder = stack;
+    ASSERT_NE(f.scene.FindObjectOfType<AlreadyTilesSpawner>()->PlaceStack(cell, {{2, colour}}), nullptr);
 }
 
 } // namespace

@@ -64,29 +64,16 @@ bool TrayReady()
     return controller != nullptr && controller->m_gameManager;
 }
 
-// The cell the guide hand leads the first stack to on the first level: next to the stack already on cell 11.
+// The cell the guide hand leads the first stack to on the first level, by its index on the board; -1 for none.
 int GuideCell()
 {
+    const PlaneBase* target = g_client->Host().Tray().GuideTarget();
     const auto& planes = g_client->Host().Board().m_planes;
-    if (planes.size() <= 11)
+    for (std::size_t i = 0; i < planes.size(); ++i)
     {
-        return -1;
-    }
-    if (planes[11]->m_state == PlaneState::Empty)
-    {
-        return 11;
-    }
-    for (const auto& neighbour : planes[11]->m_neibors)
-    {
-        if (neighbour->m_state == PlaneState::Empty)
+        if (target != nullptr && planes[i] == target)
         {
-            for (std::size_t i = 0; i < planes.size(); ++i)
-            {
-                if (planes[i] == neighbour)
-                {
-                    return static_cast<int>(i);
-                }
-            }
+            return static_cast<int>(i);
         }
     }
     return -1;
