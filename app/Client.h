@@ -1,7 +1,7 @@
 #pragma once
 
-// The desktop client: a window with an OpenGL ES 3.0 context, the game scene with its services (the saved game,
-// sound, HTTP, analytics events), the main loop, drawing, input, and the screenshot and benchmark runs.
+// The desktop front end of the client core: a window with an OpenGL ES 3.0 context, the saved game and the
+// events in the player's data folder, the main loop, full screen, the bot, and the screenshot and benchmark runs.
 
 #include "app/ClientCore.h"
 #include "app/ClientOptions.h"
