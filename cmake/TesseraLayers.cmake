@@ -76,7 +76,9 @@ endfunction()
 
 # Puts `target` in `layer`: its sources can then include only what the layer may use.
 function(tessera_layer target layer)
-  if(NOT DEFINED TESSERA_LAYER_${layer})
+  # A global property: projects that take this build in as a subfolder (the benchmarks, the fuzzers) call this too.
+  get_property(layers GLOBAL PROPERTY TESSERA_LAYERS)
+  if(NOT layer IN_LIST layers)
     message(FATAL_ERROR "tessera_layer: ${layer} is not one of the house's layers")
   endif()
   tessera_layer_guard_folder(${layer} guard)
@@ -87,3 +89,4 @@ endfunction()
 foreach(layer ${TESSERA_LAYERS})
   tessera_write_layer_guards(${layer})
 endforeach()
+set_property(GLOBAL PROPERTY TESSERA_LAYERS ${TESSERA_LAYERS})
