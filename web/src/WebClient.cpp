@@ -44,6 +44,17 @@ EM_JS(int, PageWantsAds, (), { return new URLSearchParams(window.location.search
 EM_JS(void, MarkFirstFrame, (), { performance.mark('tessera-first-frame'); });
 // clang-format on
 
+// The canvas's size in device pixels: the page sizes it in CSS pixels, and a high-density screen is drawn sharp.
+void CanvasPixels(int& width, int& height)
+{
+    double cssWidth = 0;
+    double cssHeight = 0;
+    emscripten_get_element_css_size(kCanvas, &cssWidth, &cssHeight);
+    double ratio = emscripten_get_device_pixel_ratio();
+    width = static_cast<int>(std::lround(cssWidth * ratio));
+    height = static_cast<int>(std::lround(cssHeight * ratio));
+}
+
 } // namespace
 
 WebClient::~WebClient()
@@ -112,13 +123,10 @@ bool WebClient::OpenWindow(std::string& error)
     glfwWindowHint(GLFW_SAMPLES, 4);
     glfwWindowHint(GLFW_DEPTH_BITS, 24);
     glfwWindowHint(GLFW_STENCIL_BITS, 8);
-    double cssWidth = 0;
-    double cssHeight = 0;
-    emscripten_get_element_css_size(kCanvas, &cssWidth, &cssHeight);
-    double ratio = emscripten_get_device_pixel_ratio();
-    m_window =
-        glfwCreateWindow(std::max(1, static_cast<int>(std::lround(cssWidth * ratio))),
-                         std::max(1, static_cast<int>(std::lround(cssHeight * ratio))), "Tessera", nullptr, nullptr);
+    int width = 0;
+    int height = 0;
+    CanvasPixels(width, height);
+    m_window = glfwCreateWindow(std::max(1, width), std::max(1, height), "Tessera", nullptr, nullptr);
     if (m_window == nullptr)
     {
         error = "this browser cannot give the page a WebGL 2 context";
@@ -131,13 +139,10 @@ bool WebClient::OpenWindow(std::string& error)
 void WebClient::FollowCanvasSize()
 {
     // The page sizes the canvas to the window (resizes and turning the phone); the drawing buffer follows it in
-    // device pixels, so a high-density screen is drawn sharp. GLFW reports pointers in the same pixels.
-    double cssWidth = 0;
-    double cssHeight = 0;
-    emscripten_get_element_css_size(kCanvas, &cssWidth, &cssHeight);
-    double ratio = emscripten_get_device_pixel_ratio();
-    int width = static_cast<int>(std::lround(cssWidth * ratio));
-    int height = static_cast<int>(std::lround(cssHeight * ratio));
+    // device pixels. GLFW reports pointers in the same pixels.
+    int width = 0;
+    int height = 0;
+    CanvasPixels(width, height);
     if (width <= 0 || height <= 0)
     {
         return;
