@@ -118,11 +118,12 @@ void Wallet::Add(Item item, int amount)
 
 void Wallet::Buy(Item item, float price)
 {
-    if (TotalGold() < price)
+    const int gold = TotalGold();
+    if (gold < price)
     {
         return;
     }
-    SetTotalGold(TotalGold() - static_cast<int>(price));
+    SetTotalGold(gold - static_cast<int>(price));
     Add(item);
 }
 

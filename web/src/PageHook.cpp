@@ -15,6 +15,7 @@
 #include "host/GameHost.h"
 #include "web/src/WebClient.h"
 
+#include <algorithm>
 #include <emscripten/emscripten.h>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -69,14 +70,8 @@ int GuideCell()
 {
     const PlaneBase* target = g_client->Host().Tray().GuideTarget();
     const auto& planes = g_client->Host().Board().m_planes;
-    for (std::size_t i = 0; i < planes.size(); ++i)
-    {
-        if (target != nullptr && planes[i] == target)
-        {
-            return static_cast<int>(i);
-        }
-    }
-    return -1;
+    auto found = std::find(planes.begin(), planes.end(), target);
+    return target != nullptr && found != planes.end() ? static_cast<int>(found - planes.begin()) : -1;
 }
 
 // The face of an active button by its node's name, or null.
