@@ -2,7 +2,8 @@
 // guide's cell with the mouse, a phone drops stacks on every cell with the mouse and with one finger, and the
 // saved level and gold come back after a reload; the page is an installable app, and with the network off it
 // loads from its cache and plays and saves as before; a burst vibrates the phone when the "Vibrate" setting is
-// on, and a wide window, played by touch, has its tray beside the board.
+// on, and a wide window, played by touch, has its tray beside the board; the page opens on a loading screen in
+// the game's look, and passes axe's accessibility rules while it loads and while it plays.
 //   node browser.test.mjs   with TESSERA_URL (the served game), TESSERA_OUT (screenshots), TESSERA_SITE and
 //                           TESSERA_WEB (the built site and the source's web/ folder, for a second site that gets
 //                           a new build) and optionally TESSERA_CHROMIUM (the browser; default: chromium on PATH)
@@ -13,6 +14,7 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { chromium } from 'playwright-core';
+import AxeBuilder from '@axe-core/playwright';
 
 const url = process.env.TESSERA_URL ?? 'http://127.0.0.1:8080/';
 const outDir = process.env.TESSERA_OUT ?? os.tmpdir();
@@ -509,4 +511,59 @@ test('the leaderboard shows the avatars the service answers with GIF pictures', 
   await page.screenshot({ path: path.join(outDir, 'web-avatars.png') });
   assert.deepEqual(errors, []);
   await page.close();
+});
+
+// Every request for the game's data waits until `release` is called, so that the loading screen can be looked at.
+async function holdTheData(page) {
+  let release;
+  const held = new Promise((resolve) => { release = resolve; });
+  await page.route('**/tessera.data*', async (route) => {
+    await held;
+    await route.continue();
+  });
+  return release;
+}
+
+async function expectNoAxeViolations(page, when) {
+  const { violations } = await new AxeBuilder({ page }).analyze();
+  const found = violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`);
+  assert.deepEqual(found, [], `axe, ${when}`);
+}
+
+test('the page opens on a loading screen in the game\'s look, and passes axe while it loads and plays', async () => {
+  const browser = await chromium.launch({ executablePath: findChromium(), headless: true, args: launchArgs() });
+  try {
+    // A first visit: no service worker answers yet, so the page's own request for the data can be held back.
+    const phone = await browser.newContext({ viewport: { width: 390, height: 844 } });
+    const page = await phone.newPage();
+    const errors = [];
+    page.on('pageerror', (error) => errors.push(String(error)));
+    const release = await holdTheData(page);
+    await page.goto(url, { waitUntil: 'domcontentloaded' });
+    const screen = await page.evaluate(() => {
+      const loading = document.getElementById('loading');
+      const style = getComputedStyle(loading);
+      return {
+        shown: style.display !== 'none' && Number(style.opacity) === 1,
+        title: loading.querySelector('.title').textContent,
+        bar: loading.querySelector('[role="progressbar"]') !== null,
+        backdrop: getComputedStyle(document.body).backgroundImage,
+      };
+    });
+    assert.deepEqual(screen, {
+      shown: true, title: 'Tessera', bar: true, backdrop: 'linear-gradient(rgb(77, 90, 112), rgb(31, 42, 61))',
+    });
+    await page.screenshot({ path: path.join(outDir, 'web-loading.png') });
+    await expectNoAxeViolations(page, 'while the game loads');
+
+    release();
+    await waitForLevelStart(page);
+    await page.waitForFunction(() => getComputedStyle(document.getElementById('loading')).opacity === '0', null,
+      { timeout: kStepTimeout });
+    assert.equal(await page.getAttribute('[role="progressbar"]', 'aria-valuenow'), '100');
+    await expectNoAxeViolations(page, 'while the game plays');
+    assert.deepEqual(errors, []);
+  } finally {
+    await browser.close();
+  }
 });
