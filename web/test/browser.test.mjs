@@ -282,6 +282,25 @@ test('the page passes Chromium\'s check for an installable app', async () => {
   await page.close();
 });
 
+// The install sheet's pictures: one narrow (a phone held upright) and one wide, each a PNG of the size it states.
+test('the manifest shows the game upright and wide, each picture at its stated size', () => {
+  const site = process.env.TESSERA_SITE;
+  const manifest = JSON.parse(fs.readFileSync(path.join(site, 'manifest.webmanifest'), 'utf8'));
+  const shots = manifest.screenshots.map((shot) => {
+    const png = fs.readFileSync(path.join(site, shot.src));
+    // A PNG's size is in its header chunk, right after the signature.
+    const [width, height] = [png.readUInt32BE(16), png.readUInt32BE(20)];
+    return { formFactor: shot.form_factor, type: shot.type, sizes: shot.sizes, actual: `${width}x${height}`,
+      upright: height > width };
+  });
+  assert.deepEqual(shots.map((s) => s.formFactor).sort(), ['narrow', 'wide']);
+  for (const shot of shots) {
+    assert.equal(shot.actual, shot.sizes);
+    assert.equal(shot.type, 'image/png');
+    assert.equal(shot.upright, shot.formFactor === 'narrow', `a ${shot.formFactor} picture is ${shot.actual}`);
+  }
+});
+
 test('offline, the game reloads from its cache and a stack dropped is played and saved', async () => {
   const { page, errors } = await openGame();
   // A fresh game, and a worker that holds every file of this build.
