@@ -217,8 +217,10 @@ for (const [name, pointer] of Object.entries(pointers)) {
   test(`on a phone, with the ${name}, every cell is its own target under the pointer`, async () => {
     const browser = await chromium.launch({ executablePath: findChromium(), headless: true, args: launchArgs() });
     try {
+      // A phone's size at one device pixel per CSS pixel: drawing at a phone's density is slow in software, and
+      // the turned phones below point at every cell at full density.
       const phone = await browser.newContext({
-        viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true,
+        viewport: { width: 390, height: 844 }, deviceScaleFactor: 1, isMobile: true, hasTouch: true,
       });
       const page = await phone.newPage();
       const errors = [];
