@@ -33,6 +33,7 @@ struct Options
     std::string client;         // empty or missing: the render figures are skipped
     std::string webDir;         // the built browser game; empty: its sizes are skipped
     std::string browserFigures; // JSON of browser-first-frame.mjs; empty: the browser's start is skipped
+    std::string lighthouse;     // JSON of lighthouse-scores.mjs; empty: the audit is skipped
     std::string out = "bench-results/results.json";
     int runs = 5;
     int levels = 200;
@@ -46,8 +47,8 @@ struct Options
 void Usage()
 {
     std::puts("usage: tessera-bench --simulator PATH --frame-times PATH [--clear-frames PATH] [--client PATH]\n"
-              "                     [--web-dir DIR] [--browser-figures FILE] [--runs N] [--levels N]\n"
-              "                     [--frame-levels N] [--render-frames N] [--size WxH]... [--out FILE]");
+              "                     [--web-dir DIR] [--browser-figures FILE] [--lighthouse FILE] [--runs N]\n"
+              "                     [--levels N] [--frame-levels N] [--render-frames N] [--size WxH]... [--out FILE]");
 }
 
 int Options::*CountOption(const std::string& option)
@@ -99,6 +100,8 @@ bool Parse(int argc, char** argv, Options& o)
             o.webDir = v;
         else if (a == "--browser-figures")
             o.browserFigures = v;
+        else if (a == "--lighthouse")
+            o.lighthouse = v;
         else if (a == "--out")
             o.out = v;
         else if (int Options::*count = CountOption(a))
@@ -313,6 +316,28 @@ json BrowserFigures(const Options& o)
             {"blankFirstFrameMs", Spread(runs["blankFirstFrameMs"].get<std::vector<double>>())}};
 }
 
+// Lighthouse's mobile scores of the served browser game, measured by lighthouse-scores.mjs (./bench runs it).
+json LighthouseFigures(const Options& o)
+{
+    static const char* const kCategories[] = {"accessibility", "seo", "bestPractices", "performance"};
+    if (o.lighthouse.empty())
+    {
+        return {{"skipped", "no Lighthouse to audit the browser game with"}};
+    }
+    std::ifstream in(o.lighthouse);
+    json runs = json::parse(in, nullptr, false);
+    json scores;
+    for (const char* category : kCategories)
+    {
+        if (runs.is_discarded() || !runs.contains(category) || !runs[category].is_array() || runs[category].empty())
+        {
+            throw std::runtime_error("the Lighthouse scores in " + o.lighthouse + " are not readable");
+        }
+        scores[category] = Spread(runs[category].get<std::vector<double>>());
+    }
+    return scores;
+}
+
 // What a server sending the file compressed at the strongest setting puts on the wire.
 std::size_t GzipBytes(const std::string& bytes)
 {
@@ -451,6 +476,19 @@ void BrowserRows(std::ostream& out, const json& browser)
           browser["blankFirstFrameMs"]);
 }
 
+void LighthouseRows(std::ostream& out, const json& scores)
+{
+    if (scores.contains("skipped"))
+    {
+        out << "| Lighthouse | skipped: " << scores["skipped"].get<std::string>() << " | |\n";
+        return;
+    }
+    Row(out, "browser: Lighthouse mobile accessibility score", scores["accessibility"], "/ 100", 0);
+    Row(out, "browser: Lighthouse mobile SEO score", scores["seo"], "/ 100", 0);
+    Row(out, "browser: Lighthouse mobile best-practices score", scores["bestPractices"], "/ 100", 0);
+    Row(out, "browser: Lighthouse mobile performance score (software WebGL)", scores["performance"], "/ 100", 0);
+}
+
 void WebRows(std::ostream& out, const json& web)
 {
     if (web.contains("skipped"))
@@ -500,6 +538,7 @@ std::string Table(const json& r)
         }
     }
     BrowserRows(out, r["browser"]);
+    LighthouseRows(out, r["lighthouse"]);
     WebRows(out, r["web"]);
     return out.str();
 }
@@ -522,6 +561,7 @@ int main(int argc, char** argv)
         results["logicFrame"] = LogicFigures(o);
         results["render"] = RenderFigures(o);
         results["browser"] = BrowserFigures(o);
+        results["lighthouse"] = LighthouseFigures(o);
         results["web"] = WebFigures(o);
         if (const fs::path folder = fs::path(o.out).parent_path(); !folder.empty())
         {

@@ -4,7 +4,24 @@
 
 (function () {
   const canvas = document.getElementById('canvas');
-  const status = document.getElementById('status');
+  const loading = document.getElementById('loading');
+  const loadingBar = loading.querySelector('[role="progressbar"]');
+  const loadingNote = loading.querySelector('[role="status"]');
+
+  // The loading screen's bar: half for the data file's bytes, half for the game's parts made ready (the code,
+  // the data, each file in it).
+  const progress = { data: 0, readyParts: 0, parts: 0 };
+  function showProgress() {
+    const parts = progress.parts > 0 ? progress.readyParts / progress.parts : 0;
+    const percent = Math.round(100 * (progress.data + parts) / 2);
+    loadingBar.firstElementChild.style.width = percent + '%';
+    loadingBar.setAttribute('aria-valuenow', String(percent));
+    loadingNote.textContent = percent < 100 ? `Loading… ${percent}%` : 'Starting…';
+  }
+  function showStopped(what) {
+    loading.classList.remove('done');
+    loadingNote.textContent = 'Tessera stopped: ' + what;
+  }
 
   // Browsers keep sound off until the player interacts with the page: every audio context the game creates
   // is resumed on the first touch, click or key.
@@ -127,19 +144,30 @@
     print: (text) => console.log(text),
     // The game writes its log lines to standard error; they are information, not warnings.
     printErr: (text) => console.log(text),
+    // Emscripten reports the data file's download as "Downloading data... (loaded/total)".
     setStatus: (text) => {
-      status.textContent = text;
-      status.style.display = text ? 'block' : 'none';
+      const bytes = /\((\d+)\/(\d+)\)/.exec(text);
+      if (bytes && Number(bytes[2]) > 0) {
+        progress.data = Math.min(1, Number(bytes[1]) / Number(bytes[2]));
+        showProgress();
+      }
+    },
+    monitorRunDependencies: (left) => {
+      progress.parts = Math.max(progress.parts, left);
+      progress.readyParts = progress.parts - left;
+      showProgress();
     },
     onRuntimeInitialized: () => {
       runtimeReady = true;
       // Only the test build of the game answers the page's questions.
       if (!window.Module._tessera_ready) delete window.tessera;
-      status.style.display = 'none';
+      progress.data = 1;
+      progress.parts = Math.max(progress.parts, 1);
+      progress.readyParts = progress.parts;
+      showProgress();
+      // The screen fades once the game has drawn its first frames behind it.
+      requestAnimationFrame(() => requestAnimationFrame(() => loading.classList.add('done')));
     },
-    onAbort: (what) => {
-      status.textContent = 'Tessera stopped: ' + what;
-      status.style.display = 'block';
-    },
+    onAbort: (what) => showStopped(what),
   };
 })();

@@ -44,6 +44,13 @@ EM_JS(int, PageWantsAds, (), { return new URLSearchParams(window.location.search
 EM_JS(void, MarkFirstFrame, (), { performance.mark('tessera-first-frame'); });
 // clang-format on
 
+// Sizes the canvas's drawing buffer through the page's runtime, which tells GLFW's window of it. GLFW's own window
+// resize takes a size equal to the screen's as a request for full screen and leaves the canvas as it was, which a
+// maximised window at one device pixel per CSS pixel asks for.
+// clang-format off
+EM_JS(void, SizeDrawingBuffer, (int width, int height), { Module.setCanvasSize(width, height); });
+// clang-format on
+
 // The canvas's size in device pixels: the page sizes it in CSS pixels, and a high-density screen is drawn sharp.
 void CanvasPixels(int& width, int& height)
 {
@@ -152,7 +159,7 @@ void WebClient::FollowCanvasSize()
     glfwGetFramebufferSize(m_window, &currentWidth, &currentHeight);
     if (width != currentWidth || height != currentHeight)
     {
-        glfwSetWindowSize(m_window, width, height);
+        SizeDrawingBuffer(width, height);
     }
     m_core->FitTo(width, height);
 }

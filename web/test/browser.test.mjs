@@ -2,7 +2,10 @@
 // guide's cell with the mouse, a phone drops stacks on every cell with the mouse and with one finger, and the
 // saved level and gold come back after a reload; the page is an installable app, and with the network off it
 // loads from its cache and plays and saves as before; a burst vibrates the phone when the "Vibrate" setting is
-// on, and a wide window, played by touch, has its tray beside the board.
+// on, and a wide window, played by touch, has its tray beside the board; the page opens on a loading screen in
+// the game's look, and passes axe's accessibility rules while it loads and while it plays; a window resized or a
+// phone turned after the game has loaded is drawn sharp and laid out as a fresh load at its new size, and every
+// cell is its own target there.
 //   node browser.test.mjs   with TESSERA_URL (the served game), TESSERA_OUT (screenshots), TESSERA_SITE and
 //                           TESSERA_WEB (the built site and the source's web/ folder, for a second site that gets
 //                           a new build) and optionally TESSERA_CHROMIUM (the browser; default: chromium on PATH)
@@ -13,6 +16,7 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { chromium } from 'playwright-core';
+import AxeBuilder from '@axe-core/playwright';
 
 const url = process.env.TESSERA_URL ?? 'http://127.0.0.1:8080/';
 const outDir = process.env.TESSERA_OUT ?? os.tmpdir();
@@ -213,8 +217,10 @@ for (const [name, pointer] of Object.entries(pointers)) {
   test(`on a phone, with the ${name}, every cell is its own target under the pointer`, async () => {
     const browser = await chromium.launch({ executablePath: findChromium(), headless: true, args: launchArgs() });
     try {
+      // A phone's size at one device pixel per CSS pixel: drawing at a phone's density is slow in software, and
+      // the turned phones below point at every cell at full density.
       const phone = await browser.newContext({
-        viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true,
+        viewport: { width: 390, height: 844 }, deviceScaleFactor: 1, isMobile: true, hasTouch: true,
       });
       const page = await phone.newPage();
       const errors = [];
@@ -278,6 +284,25 @@ test('the page passes Chromium\'s check for an installable app', async () => {
   assert.deepEqual(installabilityErrors, []);
   assert.deepEqual(errors, []);
   await page.close();
+});
+
+// The install sheet's pictures: one narrow (a phone held upright) and one wide, each a PNG of the size it states.
+test('the manifest shows the game upright and wide, each picture at its stated size', () => {
+  const site = process.env.TESSERA_SITE;
+  const manifest = JSON.parse(fs.readFileSync(path.join(site, 'manifest.webmanifest'), 'utf8'));
+  const shots = manifest.screenshots.map((shot) => {
+    const png = fs.readFileSync(path.join(site, shot.src));
+    // A PNG's size is in its header chunk, right after the signature.
+    const [width, height] = [png.readUInt32BE(16), png.readUInt32BE(20)];
+    return { formFactor: shot.form_factor, type: shot.type, sizes: shot.sizes, actual: `${width}x${height}`,
+      upright: height > width };
+  });
+  assert.deepEqual(shots.map((s) => s.formFactor).sort(), ['narrow', 'wide']);
+  for (const shot of shots) {
+    assert.equal(shot.actual, shot.sizes);
+    assert.equal(shot.type, 'image/png');
+    assert.equal(shot.upright, shot.formFactor === 'narrow', `a ${shot.formFactor} picture is ${shot.actual}`);
+  }
 });
 
 test('offline, the game reloads from its cache and a stack dropped is played and saved', async () => {
@@ -510,3 +535,170 @@ test('the leaderboard shows the avatars the service answers with GIF pictures', 
   assert.deepEqual(errors, []);
   await page.close();
 });
+
+// Every request for the game's data waits until `release` is called, so that the loading screen can be looked at.
+async function holdTheData(page) {
+  let release;
+  const held = new Promise((resolve) => { release = resolve; });
+  await page.route('**/tessera.data*', async (route) => {
+    await held;
+    await route.continue();
+  });
+  return release;
+}
+
+async function expectNoAxeViolations(page, when) {
+  const { violations } = await new AxeBuilder({ page }).analyze();
+  const found = violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`);
+  assert.deepEqual(found, [], `axe, ${when}`);
+}
+
+test('the page opens on a loading screen in the game\'s look, and passes axe while it loads and plays', async () => {
+  const browser = await chromium.launch({ executablePath: findChromium(), headless: true, args: launchArgs() });
+  try {
+    // A first visit: no service worker answers yet, so the page's own request for the data can be held back.
+    const phone = await browser.newContext({ viewport: { width: 390, height: 844 } });
+    const page = await phone.newPage();
+    const errors = [];
+    page.on('pageerror', (error) => errors.push(String(error)));
+    const release = await holdTheData(page);
+    await page.goto(url, { waitUntil: 'domcontentloaded' });
+    const screen = await page.evaluate(() => {
+      const loading = document.getElementById('loading');
+      const style = getComputedStyle(loading);
+      return {
+        shown: style.display !== 'none' && Number(style.opacity) === 1,
+        title: loading.querySelector('.title').textContent,
+        bar: loading.querySelector('[role="progressbar"]') !== null,
+        backdrop: getComputedStyle(document.body).backgroundImage,
+      };
+    });
+    assert.deepEqual(screen, {
+      shown: true, title: 'Tessera', bar: true, backdrop: 'linear-gradient(rgb(77, 90, 112), rgb(31, 42, 61))',
+    });
+    await page.screenshot({ path: path.join(outDir, 'web-loading.png') });
+    await expectNoAxeViolations(page, 'while the game loads');
+
+    release();
+    await waitForLevelStart(page);
+    await page.waitForFunction(() => getComputedStyle(document.getElementById('loading')).opacity === '0', null,
+      { timeout: kStepTimeout });
+    assert.equal(await page.getAttribute('[role="progressbar"]', 'aria-valuenow'), '100');
+    await expectNoAxeViolations(page, 'while the game plays');
+    assert.deepEqual(errors, []);
+  } finally {
+    await browser.close();
+  }
+});
+
+// Where the game draws each cell and each tray stack, in CSS pixels, and the canvas's drawing buffer against its
+// CSS size; read once two readings a few frames apart agree (the game follows a new size on its next frame).
+async function layoutOf(page) {
+  const read = () => page.evaluate(() => {
+    const canvas = document.getElementById('canvas');
+    const rect = canvas.getBoundingClientRect();
+    const round = (p) => ({ x: Math.round(p.x), y: Math.round(p.y) });
+    return {
+      buffer: { width: canvas.width, height: canvas.height },
+      cssTimesRatio: { width: Math.round(rect.width * devicePixelRatio), height: Math.round(rect.height * devicePixelRatio) },
+      cells: Array.from({ length: window.tessera.cellCount() }, (_, i) => round(window.tessera.screenOf(i))),
+      tray: Array.from({ length: window.tessera.trayCount() }, (_, i) => round(window.tessera.trayStack(i))),
+    };
+  });
+  let last = await read();
+  for (let tries = 0; tries < 50; ++tries) {
+    await nextFrame(page);
+    await nextFrame(page);
+    const now = await read();
+    if (JSON.stringify(now) === JSON.stringify(last)) return now;
+    last = now;
+  }
+  throw new Error('the layout did not settle');
+}
+
+// Lifts the first tray stack and carries it over the board with the pointer, a few frames from each cell's centre
+// to the next, row by row; then back to the tray, where it is let go. Returns the empty cells that were not lit as
+// the target while the pointer stood on their centre.
+async function carryOverEveryCell(page, cdp, pointer) {
+  const { from, cells } = await page.evaluate(() => ({
+    from: window.tessera.trayStack(0),
+    cells: Array.from({ length: window.tessera.cellCount() },
+      (_, i) => ({ i, ...window.tessera.screenOf(i), empty: !window.tessera.cellOccupied(i) })),
+  }));
+  const spacing = Math.min(...cells.flatMap((a) => cells.filter((b) => b !== a)
+    .map((b) => Math.hypot(a.x - b.x, a.y - b.y))));
+  // Rows of centres, each walked the other way from the one before.
+  const rows = [];
+  for (const cell of [...cells].sort((a, b) => a.y - b.y)) {
+    const row = rows[rows.length - 1];
+    if (row && cell.y - row[0].y < spacing / 3) row.push(cell);
+    else rows.push([cell]);
+  }
+  const path = rows.flatMap((row, r) => row.sort((a, b) => (r % 2 === 0 ? a.x - b.x : b.x - a.x)));
+  const missed = [];
+  await pointer.down(page, cdp, from);
+  await oneFrame(page);
+  let at = from;
+  for (const stop of [...path, { ...from, back: true }]) {
+    // A third of a cell a frame, as in a player's quick drag.
+    const steps = Math.max(1, Math.ceil(Math.hypot(stop.x - at.x, stop.y - at.y) / (spacing / 3)));
+    for (let i = 1; i <= steps; ++i) {
+      await pointer.move(page, cdp, { x: at.x + (stop.x - at.x) * i / steps, y: at.y + (stop.y - at.y) * i / steps });
+      await oneFrame(page);
+    }
+    at = stop;
+    if (stop.empty && await page.evaluate(() => new Promise((resolve) =>
+      requestAnimationFrame(() => resolve(window.tessera.targetCell())))) !== stop.i) missed.push(stop.i);
+  }
+  await pointer.up(page, cdp);
+  return missed;
+}
+
+// A window maximised on its monitor, a small tablet and two phones turned: [ratio, size at load, size after,
+// pointer]. The phones are the only cases drawn at a phone's full density.
+const kResizes = [
+  [1, { width: 960, height: 540 }, { width: 1280, height: 720 }, 'mouse'],
+  [2, { width: 360, height: 640 }, { width: 640, height: 360 }, 'mouse'],
+  [2.625, { width: 412, height: 915 }, { width: 915, height: 412 }, 'touch'],
+  [3, { width: 844, height: 390 }, { width: 390, height: 844 }, 'touch'],
+];
+
+for (const [ratio, before, after, pointerName] of kResizes) {
+  const name = `${before.width}x${before.height} to ${after.width}x${after.height} at ratio ${ratio}`;
+  test(`resized from ${name}, the game is sharp, laid out as a fresh load, and every cell is its own target`,
+    async () => {
+      const browser = await chromium.launch({ executablePath: findChromium(), headless: true, args: launchArgs() });
+      try {
+        // The screen is as large as the larger window: a window grown to it is maximised.
+        const screen = { width: Math.max(before.width, after.width), height: Math.max(before.height, after.height) };
+        const device = await browser.newContext({
+          viewport: before, screen, deviceScaleFactor: ratio, isMobile: pointerName === 'touch',
+          hasTouch: pointerName === 'touch',
+        });
+        const fresh = await device.newPage();
+        await fresh.setViewportSize(after);
+        await fresh.goto(url);
+        await waitForLevelStart(fresh);
+        const expected = await layoutOf(fresh);
+        await fresh.close();
+
+        const page = await device.newPage();
+        const errors = [];
+        page.on('pageerror', (error) => errors.push(String(error)));
+        await page.goto(url);
+        await waitForLevelStart(page);
+        await page.setViewportSize(after);
+        const resized = await layoutOf(page);
+        assert.deepEqual(resized.buffer, resized.cssTimesRatio, 'the drawing buffer is the CSS size × the ratio');
+        assert.deepEqual(resized, expected, 'the layout is a fresh load\'s');
+        await page.screenshot({ path: path.join(outDir, `web-resized-${ratio}.png`), scale: 'css' });
+
+        const cdp = await device.newCDPSession(page);
+        assert.deepEqual(await carryOverEveryCell(page, cdp, pointers[pointerName]), [],
+          'cells not lit as the target under the pointer');
+        assert.deepEqual(errors, []);
+      } finally {
+        await browser.close();
+      }
+    });
+}
