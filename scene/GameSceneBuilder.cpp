@@ -68,6 +68,8 @@ NodeTemplate CellTemplate(const GameData& data, const MaterialRef& groundMat, co
         image.color = {data.lockColor.r, data.lockColor.g, data.lockColor.b, 0};
         image.material = lockMat;
         button.AddComponent<Button>().size = image.size;
+        // A tap on the lock offers a rewarded advertisement, so it carries the item buttons' video badge.
+        UiKit{scene}.IconImage(&button, childNames::kVideoBadge, {50, 50}, 70, icons::kVideo, kGreen);
         plane.m_lockBtn = button;
         return cell;
     };
