@@ -13,6 +13,15 @@ void TipsManager::Start()
     m_planeManager = GetScene().FindObjectOfType<PlaneManager>();
 }
 
+// A bubble the game raises while a tip is up (the remove pick's hint, say) takes the tip's place.
+void TipsManager::Update()
+{
+    if (AnotherBubbleShows())
+    {
+        HideTips();
+    }
+}
+
 void TipsManager::StartTimer()
 {
     StopTimer();
@@ -111,7 +120,7 @@ Routine TipsManager::HideAfter(Ref<Node> overlay, float seconds)
 
 void TipsManager::ShowFor(Ref<Node>& overlay, RoutineHandle& handle, float seconds)
 {
-    // What just happened in play matters more than a lesson: the banner takes the tip's place.
+    // What just happened in play matters more than a lesson: the banner takes the tip's place at once.
     HideTips();
     overlay->SetActive(true);
     if (handle)

@@ -28,6 +28,7 @@ public:
     std::vector<Ref<Node>> otherBubbles;
 
     void Start() override;
+    void Update() override;
     void StartTimer();
     void StopTimer();
     void ResetTips();

@@ -143,6 +143,11 @@ TEST(Tips, TheFirstLevelShowsOneBubbleAtATimeAndTeachesTheBurstBeforeTheFirstDro
     tips.ShowComboImage(2);
     EXPECT_EQ(BubblesShown(f), 1);
     EXPECT_TRUE(tips.m_comboImage->ActiveSelf());
+    ASSERT_TRUE(f.driver.RunUntil([&] { return ShownTip(tips) >= 0; }, 2 * tips.countdownDuration));
+    f.Game().SetItemRemoveNum(1);
+    f.Click("RemoveButton"); // the remove pick's hint
+    EXPECT_TRUE(f.Game().m_removeTip->ActiveSelf());
+    EXPECT_EQ(BubblesShown(f), 1);
 }
 
 TEST(Tips, PausingFreezesTheCountdownAndResetHidesEverything)
