@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -86,7 +87,8 @@ TEST(RankPanelTest, TheRowsAndThePlayerAreShownInScoreOrderWithMatchingRanks)
 struct SelfCase
 {
     const char* name;
-    int tilesBurst; // below 0: nothing stored yet
+    std::optional<int> stored;
+    int score;
     int rank;
 };
 
@@ -104,8 +106,8 @@ class SelfRankTest : public ::testing::TestWithParam<SelfCase>
 TEST_P(SelfRankTest, ThePlayersRowStandsAtTheRankItsScoreEarns)
 {
     const SelfCase& c = GetParam();
-    RankFixture f(c.tilesBurst < 0 ? nullptr : StoreWithScore(c.tilesBurst));
-    const std::string score = std::to_string(std::max(c.tilesBurst, 0));
+    RankFixture f(c.stored ? StoreWithScore(*c.stored) : nullptr);
+    const std::string score = std::to_string(c.score);
     for (RankPanel* panel : {&f.Panel(), &f.GroupPanel()})
     {
         f.Open(*panel);
@@ -123,9 +125,11 @@ TEST_P(SelfRankTest, ThePlayersRowStandsAtTheRankItsScoreEarns)
 }
 
 INSTANTIATE_TEST_SUITE_P(Scores, SelfRankTest,
-                         ::testing::Values(SelfCase{"AFreshGameIsLast", -1, 21}, SelfCase{"BetweenTwoRows", 7000, 9},
-                                           SelfCase{"EqualScoresStayAhead", 6800, 11},
-                                           SelfCase{"AboveEveryRow", 20000, 1}),
+                         ::testing::Values(SelfCase{"AFreshGameIsLast", std::nullopt, 0, 21},
+                                           SelfCase{"BetweenTwoRows", 7000, 7000, 9},
+                                           SelfCase{"EqualScoresStayAhead", 6800, 6800, 11},
+                                           SelfCase{"AboveEveryRow", 20000, 20000, 1},
+                                           SelfCase{"ABrokenStoreReadsAsNothing", -5, 0, 21}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // The score is the tiles burst over all levels: it grows with each burst, is kept with the progress and the
