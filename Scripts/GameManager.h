@@ -128,6 +128,8 @@ public:
 
     // Stored counters and settings.
     int TotalGold() { return m_wallet.TotalGold(); }
+    int TilesBurst() const { return m_wallet.TilesBurst(); }
+    void OnTilesBurst(int tiles) { m_wallet.AddTilesBurst(tiles); }
     void SetTotalGold(int value) { m_wallet.SetTotalGold(value); }
     int ItemRemoveNum() const { return m_wallet.Count(Wallet::Item::Remove); }
     void SetItemRemoveNum(int value) { m_wallet.SetCount(Wallet::Item::Remove, value); }

@@ -11,6 +11,8 @@ struct StoreKeys
     static constexpr const char* kItemRemoveNum = "ItemRemoveNum";
     static constexpr const char* kItemExchangeNum = "ItemExchangeNum";
     static constexpr const char* kItemRespawnNum = "ItemRespawnNum";
+    // Tiles burst over all levels: the player's score on the leaderboards.
+    static constexpr const char* kTilesBurst = "TilesBurst";
     // A setting that is off is stored as the presence of its key.
     static constexpr const char* kSoundOff = "Sound";
     static constexpr const char* kVibrateOff = "Vibrate";

@@ -332,6 +332,10 @@ int TilesHolder::CheckLimitReached(int curMatchTileHoldersCount)
     float multiplier = curMatchTileHoldersCount <= 0 ? 1.0f : curMatchTileHoldersCount == 1 ? 1.5f : 2.0f;
     int amount = static_cast<int>(multiplier * static_cast<float>(n));
     isTilesMatched = true;
+    if (m_gameManager)
+    {
+        m_gameManager->OnTilesBurst(n);
+    }
 
     for (int i = 0; i < n; ++i)
     {

@@ -3,12 +3,23 @@
 #include "Scripts/PlaneManager.h"
 #include "engine/Node.h"
 
+#include <algorithm>
+
 namespace tessera
 {
 
 void TipsManager::Start()
 {
     m_planeManager = GetScene().FindObjectOfType<PlaneManager>();
+}
+
+// A bubble the game raises while a tip is up (the remove pick's hint, say) takes the tip's place.
+void TipsManager::Update()
+{
+    if (AnotherBubbleShows())
+    {
+        HideTips();
+    }
 }
 
 void TipsManager::StartTimer()
@@ -38,18 +49,42 @@ Routine TipsManager::Countdown()
 
 void TipsManager::DisplayTip()
 {
-    int n = static_cast<int>(tips.size());
+    if (AnotherBubbleShows())
+    {
+        StartTimer();
+        return;
+    }
+    std::size_t n = tips.size();
     if (!m_planeManager || m_planeManager->LockedPlanes().empty())
     {
-        n -= 1;
+        n = n > 0 ? n - 1 : 0;
     }
-    if (n <= 0)
+    if (n == 0)
     {
         return;
     }
-    Ref<Node> tip = tips[static_cast<std::size_t>(GetScene().GetRandom().Range(0, n))];
+    if (m_nextTip >= n)
+    {
+        m_nextTip = 0;
+    }
+    Ref<Node> tip = tips[m_nextTip++];
     tip->SetActive(true);
     StartCoroutine(HideTip(tip));
+}
+
+bool TipsManager::AnotherBubbleShows() const
+{
+    const auto shows = [](const Ref<Node>& bubble) { return bubble && bubble->ActiveInHierarchy(); };
+    return shows(m_comboImage) || shows(m_oneEmptyTileTip) ||
+           std::any_of(otherBubbles.begin(), otherBubbles.end(), shows);
+}
+
+void TipsManager::HideTips()
+{
+    for (auto& tip : tips)
+    {
+        tip->SetActive(false);
+    }
 }
 
 Routine TipsManager::HideTip(Ref<Node> tip)
@@ -68,10 +103,8 @@ void TipsManager::ResetTips()
     m_countdownCoroutine.Clear();
     m_comboImageCoroutine.Clear();
     m_oneEmptyTileTipCoroutine.Clear();
-    for (auto& tip : tips)
-    {
-        tip->SetActive(false);
-    }
+    m_nextTip = 0;
+    HideTips();
     m_comboImage->SetActive(false);
     m_oneEmptyTileTip->SetActive(false);
 }
@@ -87,6 +120,8 @@ Routine TipsManager::HideAfter(Ref<Node> overlay, float seconds)
 
 void TipsManager::ShowFor(Ref<Node>& overlay, RoutineHandle& handle, float seconds)
 {
+    // What just happened in play matters more than a lesson: the banner takes the tip's place at once.
+    HideTips();
     overlay->SetActive(true);
     if (handle)
     {

@@ -9,7 +9,8 @@ namespace tessera
 
 class PlaneManager;
 
-// Idle tips, the combo image and the one-free-cell warning.
+// Idle tips, the combo image and the one-free-cell warning. The tips are lessons, shown in their order and
+// then again from the first, one bubble at a time.
 class TipsManager final : public Component
 {
 public:
@@ -22,8 +23,12 @@ public:
     Ref<Node> m_comboImage;
     RoutineHandle m_comboImageCoroutine;
     Ref<PlaneManager> m_planeManager;
+    // Bubbles that the game shows itself (the first level's guide, the remove pick's hint): a tip that comes
+    // due while one of them is up waits for the next countdown.
+    std::vector<Ref<Node>> otherBubbles;
 
     void Start() override;
+    void Update() override;
     void StartTimer();
     void StopTimer();
     void ResetTips();
@@ -36,6 +41,11 @@ private:
     Routine HideTip(Ref<Node> tip);
     Routine HideAfter(Ref<Node> overlay, float seconds);
     void ShowFor(Ref<Node>& overlay, RoutineHandle& handle, float seconds);
+    bool AnotherBubbleShows() const;
+    void HideTips();
+
+    // The lesson the next tip teaches.
+    std::size_t m_nextTip = 0;
 };
 
 } // namespace tessera

@@ -116,6 +116,11 @@ void Wallet::Add(Item item, int amount)
     SetCount(item, CappedSum(Count(item), amount));
 }
 
+void Wallet::AddTilesBurst(int tiles)
+{
+    Store().SetInt(StoreKeys::kTilesBurst, CappedSum(TilesBurst(), tiles));
+}
+
 void Wallet::Buy(Item item, float price)
 {
     const int gold = TotalGold();

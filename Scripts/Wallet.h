@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Scripts/StoreKeys.h"
 #include "engine/Object.h"
 
 #include <array>
@@ -50,6 +51,10 @@ public:
     void Buy(Item item, float price);
     // Paying for one use (the callers check that one is owned).
     void Spend(Item item) { SetCount(item, Count(item) - 1); }
+    // Tiles burst over all levels, the player's score on the leaderboards; kept like the other counters.
+    int TilesBurst() const { return StoredCount(StoreKeys::kTilesBurst, 0, 0); }
+    // A gain stops at the end of int.
+    void AddTilesBurst(int tiles);
     // The three counts written into their labels, leaving the labels' and badges' visibility alone.
     void ShowCounts();
 

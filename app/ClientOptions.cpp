@@ -86,9 +86,10 @@ const std::map<std::string, ValueOption>& ValueOptions()
          [](const std::string& v, ClientOptions& o)
          {
              o.screenshotPanel = v;
-             return std::string(v == "settings" || v == "reset" || v == "shop" || v == "rank" || v == "loss"
+             return std::string(v == "settings" || v == "reset" || v == "shop" || v == "rank" || v == "group" ||
+                                        v == "loss"
                                     ? ""
-                                    : "--open needs settings, reset, shop, rank or loss");
+                                    : "--open needs settings, reset, shop, rank, group or loss");
          }},
         {"--msaa",
          [](const std::string& v, ClientOptions& o)
@@ -191,9 +192,9 @@ std::string UsageText()
            "  --ads on|off          advertisements (default on; off for --screenshot and --bench-frames)\n"
            "  --autoplay            a bot plays in the window\n"
            "  --screenshot FILE     render the frame at --after SECONDS (default 3) of game time, save it as PNG\n"
-           "  --open PANEL          with --screenshot: settings, reset (its question), shop, rank or loss (the card "
-           "of\n"
-           "                        a lost level) open\n"
+           "  --open PANEL          with --screenshot: settings, reset (its question), shop, rank, group (the "
+           "two\n"
+           "                        leaderboards) or loss (the card of a lost level) open\n"
            "  --bench-frames N      render N frames without vsync and print frame times and draw calls\n"
            "  --msaa N              samples per pixel that smooth the edges (1 turns it off; default 4, or 1 on\n"
            "                        a software renderer except for screenshots)\n"

@@ -62,6 +62,11 @@ bool GameControls::OpenPanel(std::string_view panel)
         game->ShowRankPanel();
         return true;
     }
+    if (panel == "group")
+    {
+        game->OnGroupRankButtonClicked();
+        return true;
+    }
     if (panel == "loss")
     {
         game->Retry();

@@ -68,6 +68,8 @@ NodeTemplate CellTemplate(const GameData& data, const MaterialRef& groundMat, co
         image.color = {data.lockColor.r, data.lockColor.g, data.lockColor.b, 0};
         image.material = lockMat;
         button.AddComponent<Button>().size = image.size;
+        // A tap on the lock offers a rewarded advertisement, so it carries the item buttons' video badge.
+        UiKit{scene}.IconImage(&button, childNames::kVideoBadge, {50, 50}, 70, icons::kVideo, kGreen);
         plane.m_lockBtn = button;
         return cell;
     };
@@ -352,11 +354,16 @@ void BuildGameScene(Scene& scene, const GameData& data)
     game.m_noLockTip = banner("NoLockTip", {0, -600}, data.noLockTipText, kShade);
 
     // The guide of the first level.
-    Image& guidePanel = ui.Panel(root, "GuidePanel", {0, -470}, {860, 120}, kShade, 60);
+    // Its one bubble teaches what the first drop shows at once: the stack merges and bursts.
+    Image& guidePanel = ui.Panel(root, "GuidePanel", {0, -470}, {860, 170}, kShade, 60);
     guidePanel.raycastTarget = false;
-    ui.Label(&guidePanel.GetNode(), "Text", {0, 0}, "Drag the stack onto the board", 48, kWhite, true, {840, 100});
+    ui.Label(&guidePanel.GetNode(), "Text", {0, 35}, "Drag the stack next to the same colour", 46, kWhite, true,
+             {820, 70});
+    ui.Label(&guidePanel.GetNode(), "Burst", {0, -38}, "Ten tiles of one colour burst into points", 40, kWhite, false,
+             {820, 60});
     guidePanel.GetNode().SetActive(false);
     game.guidePanel = guidePanel.GetNode();
+    tips.otherBubbles = {game.guidePanel, game.m_removeTip, game.m_noLockTip};
     Image& hand = ui.IconImage(&tokenLayer, "GuideHand", {0, 0}, 110, icons::kGuideHand);
     // The tip of the drawn hand's finger stands on the guide's path: the player presses and lets go where it points.
     hand.pivot = icons::kGuideHandFingertip;

@@ -26,6 +26,8 @@ constexpr float kCardHeight = 1500;
 constexpr float kRowHeight = 120;
 constexpr Vec2 kViewportSize{780, 1000};
 constexpr float kViewportCentreY = 90;
+// The title's box: centred on the card and clear of the close button in its corner.
+constexpr Vec2 kTitleSize{540, 100};
 
 // A plain picture of one colour, for row backgrounds and the avatar placeholder.
 SpriteRef SolidSprite(Color color)
@@ -125,17 +127,19 @@ RecyclableRankList& RankList(UiKit& ui, Node& card, const NodeTemplate& rowTempl
 RankItem& SelfRankItem(UiKit& ui, Node& card, const NodeTemplate& rowTemplate)
 {
     const float top = kViewportCentreY - kViewportSize.y / 2;
-    ui.Label(&card, "SelfCaption", {0, top - 40}, "You", 40, kInk, true);
+    ui.Label(&card, "SelfCaption", {0, top - 40}, "Your place, by tiles burst", 40, kInk, true);
     Node& row = ui.scene.Instantiate(rowTemplate, {}, {}, &card);
     row.SetName("SelfRankItem");
     row.SetLocalPosition({0, top - 70, 0});
     return *row.GetComponent<RankItem>();
 }
 
-Node& BuildRankPanel(UiKit& ui, Node* root, const std::string& name, const std::string& title, const RowLook& look)
+Node& BuildRankPanel(UiKit& ui, Node* root, const std::string& name, const std::string& title, const RowLook& look,
+                     GameManager& game)
 {
     Node& panelNode = ui.ModalPanel(root, name, title, kCardHeight);
     Node& card = *panelNode.FindChild(childNames::kCard);
+    card.FindChild("Title")->GetComponent<Text>()->size = kTitleSize;
     Button& close = CloseButton(ui, card);
     RecyclableRankList& list = RankList(ui, card, RankItemTemplate(look));
     RowLook selfLook = look;
@@ -147,6 +151,7 @@ Node& BuildRankPanel(UiKit& ui, Node* root, const std::string& name, const std::
     panel.closeBtn = Bind(close);
     panel.rankList = Bind(list);
     panel.selfRankItem = Bind(self);
+    panel.gameManager = Bind(game);
     return panelNode;
 }
 
@@ -161,8 +166,8 @@ void BuildRankPanels(UiKit& ui, Node* root, GameManager& game)
         // Clear: the generated avatar under it shows until a picture arrives.
         SolidSprite({0, 0, 0, 0}),
     };
-    game.m_rankPanel = BuildRankPanel(ui, root, "RankPanel", "Leaderboard", look);
-    game.m_groupRankPanel = BuildRankPanel(ui, root, "GroupRankPanel", "Group leaderboard", look);
+    game.m_rankPanel = BuildRankPanel(ui, root, "RankPanel", "World ranking", look, game);
+    game.m_groupRankPanel = BuildRankPanel(ui, root, "GroupRankPanel", "Group ranking", look, game);
 }
 
 } // namespace tessera

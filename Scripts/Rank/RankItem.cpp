@@ -42,6 +42,10 @@ void RankItem::Awake()
     {
         defaultBg = bgImage->sprite;
     }
+    if (avatarImage)
+    {
+        m_avatarPlaceholder = avatarImage->sprite;
+    }
 }
 
 void RankItem::Initialize(const RankData& data, int rank)
@@ -56,7 +60,15 @@ void RankItem::Initialize(const RankData& data, int rank)
     {
         StopCoroutine(loadAvatarCoroutine);
     }
-    if (GetNode().ActiveInHierarchy())
+    if (data.avatarUrl.empty())
+    {
+        // Nothing to fetch, and a reused row view must not show the picture of the row it showed before.
+        if (avatarImage)
+        {
+            avatarImage->sprite = m_avatarPlaceholder;
+        }
+    }
+    else if (GetNode().ActiveInHierarchy())
     {
         loadAvatarCoroutine = StartCoroutine(LoadAvatar(data.avatarUrl));
     }

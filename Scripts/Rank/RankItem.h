@@ -61,6 +61,8 @@ private:
     void ShowAvatar(std::shared_ptr<Texture> texture);
 
     int m_index = 0;
+    // The template's avatar picture, shown by a row without a picture of its own.
+    SpriteRef m_avatarPlaceholder;
 };
 
 } // namespace tessera

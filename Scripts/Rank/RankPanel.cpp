@@ -1,10 +1,10 @@
 #include "Scripts/Rank/RankPanel.h"
 
+#include "Scripts/GameManager.h"
 #include "Scripts/Rank/RankItem.h"
 #include "Scripts/Rank/RecyclableRankList.h"
 #include "engine/Bound.h"
 #include "engine/Node.h"
-#include "engine/Scene.h"
 #include "engine/ui/Ui.h"
 
 #include <algorithm>
@@ -25,7 +25,7 @@ struct SampleRow
     int score;
 };
 
-// The built-in leaderboard, in rank order; it is deliberately not sorted by score.
+// The built-in leaderboard's rows; the board shows them by score.
 constexpr std::array<SampleRow, 20> kSampleRows{{
     {"FF6B6B", "FFFFFF", 9850},  {"4ECDC4", "FFFFFF", 3200},  {"45B7D1", "FFFFFF", 7850}, {"96CEB4", "FFFFFF", 7850},
     {"FFEEAD", "000000", 15000}, {"D4A5A5", "FFFFFF", 4200},  {"6B4226", "FFFFFF", 0},    {"FF9999", "000000", 6523},
@@ -33,9 +33,6 @@ constexpr std::array<SampleRow, 20> kSampleRows{{
     {"6495ED", "FFFFFF", 8100},  {"CCCCFF", "000000", 2900},  {"FFBF00", "000000", 6800}, {"DFFF00", "000000", 6800},
     {"FF7F50", "FFFFFF", 950},   {"40E0D0", "000000", 12500}, {"DA70D6", "FFFFFF", 7300}, {"B0C4DE", "000000", 5700},
 }};
-
-// The player's row is drawn from the first nineteen rows: an integer draw excludes its upper end.
-constexpr int kPlayerRowDrawEnd = 19;
 
 bool IsUnreserved(unsigned char c)
 {
@@ -122,9 +119,16 @@ void RankPanel::Start()
 void RankPanel::SetRankListData()
 {
     std::vector<RankData> rows = SampleRows();
+    // Highest score first; equal scores keep the table's order.
+    std::stable_sort(rows.begin(), rows.end(), [](const RankData& a, const RankData& b) { return a.score > b.score; });
+    const int score = gameManager ? gameManager->TilesBurst() : 0;
+    // The player ranks behind the rows that have as much: those players got there first.
+    const auto place =
+        std::find_if(rows.begin(), rows.end(), [score](const RankData& row) { return row.score < score; });
+    const auto index = static_cast<std::size_t>(place - rows.begin());
+    rows.insert(place, RankData(kPlayerName, "", score));
     rankList->UpdateRankData(rows);
-    const int index = GetScene().GetRandom().Range(0, kPlayerRowDrawEnd);
-    selfRankItem->Initialize(rows[static_cast<std::size_t>(index)], index + 1);
+    selfRankItem->Initialize(rows[index], static_cast<int>(index) + 1);
 }
 
 std::vector<RankData> RankPanel::SampleRows() const

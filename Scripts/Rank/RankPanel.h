@@ -9,19 +9,24 @@ namespace tessera
 {
 
 class Button;
+class GameManager;
 class RankItem;
 class RecyclableRankList;
 struct RankData;
 
-// The leaderboard panel: a close button, the scrolling list of the built-in sample rows and the player's own row.
+// The leaderboard panel: a close button, the scrolling list of the built-in sample rows with the player among
+// them, highest score first, and the player's own row. The player's score is the tiles they have burst.
 class RankPanel final : public Component
 {
 public:
     static constexpr const char* kDefaultAvatarService = "https://dummyimage.com";
+    static constexpr const char* kPlayerName = "You";
 
     Ref<Button> closeBtn;
     Ref<RecyclableRankList> rankList;
     Ref<RankItem> selfRankItem;
+    // Where the player's score comes from.
+    Ref<GameManager> gameManager;
     // Scheme and host (with an optional port) of the placeholder-image service that draws the sample avatars.
     std::string avatarService = kDefaultAvatarService;
 

@@ -298,3 +298,69 @@ TEST(Locks, AnUnlockWithoutACellOpensARandomListedOneAndAHigherLevelStaysListed)
     Relock(board, 2);
     EXPECT_EQ(board.LockedPlanes().size(), 1u);
 }
+
+// The buttons a player can press on a level-2 board with a locked cell, once the tray is in, in scene order:
+// the same in every game of the same seed.
+std::vector<Button*> PressableButtons(GameFixture& f)
+{
+    std::vector<Button*> buttons;
+    for (Button* button : f.scene.FindObjectsOfType<Button>())
+    {
+        if (button->GetNode().ActiveInHierarchy() && button->interactable)
+        {
+            buttons.push_back(button);
+        }
+    }
+    return buttons;
+}
+
+std::unique_ptr<GameFixture> LevelTwo()
+{
+    auto store = std::make_shared<MemoryStore>();
+    store->SetInt("Level", 2);
+    auto f = std::make_unique<GameFixture>(2, store);
+    f->OpenLevel();
+    f->driver.RunSeconds(0.6f); // the tray slides in
+    return f;
+}
+
+void TapCentre(GameFixture& f, const UiElement& control)
+{
+    const UiElement::Rect r = control.ScreenRect();
+    const Vec2 centre{(r.x0 + r.x1) / 2, (r.y0 + r.y1) / 2};
+    f.scene.GetInput().PointerDown(centre);
+    f.scene.GetInput().PointerUp(centre);
+    f.driver.StepFrames(1);
+}
+
+// Nothing starts a rewarded advertisement unless what was pressed shows the video mark: the lock button
+// included, which offers one for opening its cell.
+TEST(Locks, EveryButtonThatOffersARewardedAdvertisementShowsTheVideoMark)
+{
+    const std::unique_ptr<GameFixture> first = LevelTwo();
+    ASSERT_FALSE(first->Board().LockedPlanes().empty());
+    const std::size_t count = PressableButtons(*first).size();
+    int offers = 0;
+    for (std::size_t i = 0; i < count; ++i)
+    {
+        const std::unique_ptr<GameFixture> f = LevelTwo();
+        Button& button = *PressableButtons(*f).at(i);
+        SCOPED_TRACE(button.GetNode().Name());
+        ASSERT_TRUE(AdsManager::Instance);
+        AdsManager::Instance->getVedioAdRewardEvent = nullptr;
+        TapCentre(*f, button);
+        if (!AdsManager::Instance->getVedioAdRewardEvent)
+        {
+            continue;
+        }
+        ++offers;
+        const Node* badge = button.GetNode().FindChild(childNames::kVideoBadge);
+        ASSERT_NE(badge, nullptr) << "no video mark on a button that offers an advertisement";
+        EXPECT_TRUE(badge->ActiveInHierarchy());
+        const auto* mark = badge->GetComponent<Image>();
+        ASSERT_TRUE(mark && mark->sprite);
+        EXPECT_EQ(mark->sprite->icon, icons::kVideo);
+        EXPECT_GT(mark->color.a, 0.9f);
+    }
+    EXPECT_GE(offers, 4) << "the three item buttons and the lock";
+}

@@ -51,8 +51,8 @@ TEST(RankAvatarTest, EveryShownRowGetsItsOwnAvatarFromThePlaceholderService)
 
     EXPECT_TRUE(WasRequested(f.server, "/50/FF6B6B/FFFFFF?text=1"));
     EXPECT_TRUE(WasRequested(f.server, "/50/FFEEAD/000000?text=5"));
-    // Eleven rows and the player's row, each fetched once.
-    EXPECT_EQ(f.server.Requests().size(), 12u);
+    // The eleven rows in view, each fetched once; the player (last on a fresh game) has no picture to fetch.
+    EXPECT_EQ(f.server.Requests().size(), 11u);
 
     std::map<std::string, std::string> backgroundByText;
     for (const std::string& request : f.server.Requests())
@@ -61,17 +61,33 @@ TEST(RankAvatarTest, EveryShownRowGetsItsOwnAvatarFromThePlaceholderService)
         ASSERT_NE(text, std::string::npos) << request;
         backgroundByText[request.substr(text + 6)] = request.substr(4, 6);
     }
-    std::vector<RankItem*> rows = ShownRows(f.List());
-    rows.push_back(&f.Self());
-    for (const RankItem* row : rows)
+    for (const RankItem* row : ShownRows(f.List()))
     {
         SCOPED_TRACE(row->nameText->text);
         ASSERT_NE(row->avatarImage->sprite->texture, nullptr);
         EXPECT_EQ(row->avatarImage->sprite->texture->width, 50);
         EXPECT_EQ(row->avatarImage->sprite->texture->height, 50);
-        EXPECT_EQ(AvatarColour(*row), backgroundByText[row->rankText->text]);
+        EXPECT_EQ(AvatarColour(*row), backgroundByText[row->nameText->text.substr(std::string("Player_").size())]);
         EXPECT_FALSE(row->loadAvatarCoroutine.IsRunning());
     }
+    // The player's row keeps its generated avatar: the template's clear picture over it.
+    const RankItem& self = f.Self();
+    EXPECT_EQ(self.nameText->text, "You");
+    ASSERT_NE(self.avatarImage->sprite->texture, nullptr);
+    EXPECT_EQ(self.avatarImage->sprite->texture->rgba[3], 0);
+    EXPECT_FALSE(self.loadAvatarCoroutine.IsRunning());
+}
+
+// A row view reused for the player's row, which has no picture, drops the picture of the row it showed.
+TEST(RankAvatarTest, ARowViewReusedForThePlayerShowsNoOtherPlayersPicture)
+{
+    OpenRankFixture f;
+    RankItem& row = *ShownRow(f.List(), 0);
+    ASSERT_EQ(row.avatarImage->sprite->texture->width, 50);
+    row.Initialize(RankData(RankPanel::kPlayerName, "", 0), 1);
+    ASSERT_NE(row.avatarImage->sprite->texture, nullptr);
+    EXPECT_EQ(row.avatarImage->sprite->texture->rgba[3], 0);
+    EXPECT_EQ(row.avatarInitial->text, "Y");
 }
 
 // The placeholder service answers in whatever format the address names, GIF without one: each becomes the avatar.
@@ -212,8 +228,8 @@ TEST(RankAvatarTest, RowsFilledWhileThePanelIsClosedShowTheirTextsButStartNoDown
     // The leaderboard button's delayed fill may land after the player has closed the panel again.
     f.Panel().SetRankListData();
     EXPECT_EQ(ShownIndices(f.List()), Indices(0, 11));
-    EXPECT_EQ(ShownRow(f.List(), 4)->nameText->text, "Player_5");
-    EXPECT_EQ(f.Self().nameText->text, "Player_" + f.Self().rankText->text);
+    EXPECT_EQ(ShownRow(f.List(), 0)->nameText->text, "Player_5");
+    EXPECT_EQ(f.Self().nameText->text, "You");
     std::vector<RankItem*> rows = RowViews(f.List());
     rows.push_back(&f.Self());
     for (const RankItem* row : rows)
@@ -228,7 +244,7 @@ TEST(RankAvatarTest, RowsFilledWhileThePanelIsClosedShowTheirTextsButStartNoDown
     f.Panel().GetNode().SetActive(true);
     f.Panel().SetRankListData();
     ASSERT_TRUE(f.StepUntil([&f] { return f.DownloadsSettled(); }));
-    EXPECT_EQ(f.server.Requests().size(), requestsBefore + 12);
+    EXPECT_EQ(f.server.Requests().size(), requestsBefore + 11);
 }
 
 } // namespace

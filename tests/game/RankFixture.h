@@ -20,7 +20,8 @@ namespace tessera::testing
 // leaderboards pointed at a placeholder-image service on 127.0.0.1.
 struct RankFixture
 {
-    RankFixture()
+    // A store shared with an earlier game carries that player's progress, and so their score.
+    explicit RankFixture(std::shared_ptr<MemoryStore> store = nullptr) : game(1, std::move(store))
     {
         game.scene.GetServices().http = &client;
         game.scene.AddFrameHook([this] { client.Poll(); });

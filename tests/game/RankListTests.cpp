@@ -55,13 +55,14 @@ TEST(RankListTest, ShowsAWindowOfElevenRowsFromAPoolOfTwentyTwo)
     RankFixture f;
     ASSERT_FLOAT_EQ(f.Scroll().size.y, kViewportHeight);
     f.Open(f.Panel());
-
     RecyclableRankList& list = f.List();
+    list.UpdateRankData(Rows(20));
+
     EXPECT_EQ(RowViews(list).size(), 22u);
     EXPECT_EQ(ShownIndices(list), Indices(0, 11));
     EXPECT_FLOAT_EQ(list.contentRoot->size.y, 2400);
     EXPECT_FLOAT_EQ(f.Scroll().contentHeight, 2400);
-    ExpectWellFormedRows(list, "Player_");
+    ExpectWellFormedRows(list, "Row_");
 }
 
 TEST(RankListTest, ScrollingBackAndForthShowsEveryVisibleRowWithoutNewRowViews)
@@ -69,6 +70,7 @@ TEST(RankListTest, ScrollingBackAndForthShowsEveryVisibleRowWithoutNewRowViews)
     RankFixture f;
     f.Open(f.Panel());
     RecyclableRankList& list = f.List();
+    list.UpdateRankData(Rows(20));
 
     std::vector<float> offsets;
     for (int pass = 0; pass < 2; ++pass)
@@ -92,7 +94,7 @@ TEST(RankListTest, ScrollingBackAndForthShowsEveryVisibleRowWithoutNewRowViews)
         ASSERT_FALSE(shown.empty());
         EXPECT_LE(shown.front(), 9);
         EXPECT_TRUE(ShowsAll(list, RowsInViewport(offset, 20)));
-        ExpectWellFormedRows(list, "Player_");
+        ExpectWellFormedRows(list, "Row_");
         ASSERT_EQ(RowViews(list).size(), 22u);
     }
 
@@ -131,7 +133,7 @@ struct DataCase
 {
     const char* name;
     int rowCount;
-    float offsetAfter; // the view was at the end of twenty rows; a shorter content pulls it back
+    float offsetAfter; // the view was at 1400 in the leaderboard's rows; a shorter content pulls it back
     std::vector<int> shown;
 };
 
