@@ -208,7 +208,7 @@ bool CanWrite(const std::filesystem::path& path)
 }
 
 // Opens the file's own bytes, never as an address (a folder named "file:..." stays a folder) nor through a
-// symbolic link.
+// symbolic link: the folder's links are resolved already, so only a link as the file itself is refused.
 int OpenFile(const std::filesystem::path& path, int flags, sqlite3** db)
 {
     return sqlite3_open_v2(path.c_str(), db, flags | SQLITE_OPEN_NOFOLLOW, nullptr);
@@ -358,16 +358,38 @@ std::optional<std::chrono::nanoseconds> ChangeTime(const std::filesystem::path& 
     return std::chrono::seconds(status.st_ctim.tv_sec) + std::chrono::nanoseconds(status.st_ctim.tv_nsec);
 }
 
-// Empty when the path is missing or a regular file; otherwise why it cannot hold the store.
+// Empty when the path is missing or a regular file and none of its side files is a link; otherwise why it cannot
+// hold the store. A link could make the game write someone else's file.
 std::string NotARegularFile(const std::filesystem::path& path)
 {
     std::error_code error;
+    for (const char* suffix : kSideFileSuffixes)
+    {
+        std::filesystem::path sideFile = path;
+        sideFile += suffix;
+        if (std::filesystem::is_symlink(std::filesystem::symlink_status(sideFile, error)))
+        {
+            return sideFile.filename().string() + " is a symbolic link";
+        }
+    }
     const std::filesystem::file_status status = std::filesystem::symlink_status(path, error);
     if (status.type() == std::filesystem::file_type::not_found || status.type() == std::filesystem::file_type::regular)
     {
         return {};
     }
     return status.type() == std::filesystem::file_type::symlink ? "it is a symbolic link" : "it is not a regular file";
+}
+
+// The store's path with every link in its folder's path followed (a home on a second drive), so that only a link
+// as the file itself is refused. Absolute, so that no name is ever read as an SQLite address ("file:...",
+// ":memory:").
+std::filesystem::path InResolvedFolder(const std::string& path)
+{
+    std::error_code error;
+    const std::filesystem::path file = std::filesystem::absolute(path, error);
+    std::filesystem::create_directories(file.parent_path(), error);
+    const std::filesystem::path folder = std::filesystem::canonical(file.parent_path(), error);
+    return error ? file : folder / file.filename();
 }
 
 std::filesystem::path FreeAsideName(const std::filesystem::path& path)
@@ -454,10 +476,8 @@ void AddSalvage(sqlite3* db, const Salvage& salvage)
 
 std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& path)
 {
-    // Absolute, so that no name is ever read as an SQLite address ("file:...", ":memory:").
     std::error_code ignored;
-    const std::filesystem::path file = std::filesystem::absolute(path, ignored);
-    std::filesystem::create_directories(file.parent_path(), ignored);
+    const std::filesystem::path file = InResolvedFolder(path);
 
     OpenAttempt attempt;
     if (const std::string refusal = NotARegularFile(file); !refusal.empty())

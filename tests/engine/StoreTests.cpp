@@ -332,6 +332,15 @@ INSTANTIATE_TEST_SUITE_P(
                                           return folder / "player.db";
                                       },
                                       "writing failed"},
+                      RefusedPathCase{"SymlinkedJournal",
+                                      [](const fs::path& folder)
+                                      {
+                                          SqliteStore::Open((folder / "player.db").string())->SetInt("level", 1);
+                                          WriteFile(folder / "elsewhere", "");
+                                          fs::create_symlink(folder / "elsewhere", folder / "player.db-wal");
+                                          return folder / "player.db";
+                                      },
+                                      "player.db-wal is a symbolic link"},
                       RefusedPathCase{"SymlinkToADevice",
                                       [](const fs::path& folder)
                                       {
@@ -681,6 +690,52 @@ TEST_F(SqliteStoreTest, OneGameAtATimeHoldsADataFolder)
                     ::testing::ExitedWithCode(0), "");
     }
     EXPECT_NE(DataFolderLock::Acquire(folder, problem), nullptr);
+}
+
+// A home on a second drive: the data folder is reached through a link in its path. The saved game, the lock and
+// the events live in the one folder the link leads to.
+TEST_F(SqliteStoreTest, AFolderReachedThroughALinkKeepsTheSavedGame)
+{
+    fs::create_directories(m_folder / "second-drive" / "share");
+    fs::create_directory_symlink(m_folder / "second-drive" / "share", m_folder / "share");
+    const fs::path linked = m_folder / "share" / "tessera";
+    std::string problem;
+    auto lock = DataFolderLock::Acquire(linked.string(), problem);
+    ASSERT_NE(lock, nullptr) << problem;
+    EXPECT_EQ(lock->Folder(), fs::canonical(m_folder / "second-drive" / "share" / "tessera").string());
+    EXPECT_EQ(DataFolderLock::Acquire(lock->Folder(), problem), nullptr) << "the same folder is locked twice";
+    {
+        LogCapture log;
+        auto store = SqliteStore::Open((linked / "player.db").string());
+        store->SetInt("Level", 5);
+        EXPECT_FALSE(store->HasUnsavedWrites());
+        EXPECT_TRUE(log.Lines().empty()) << ::testing::PrintToString(log.Lines());
+    }
+    EXPECT_EQ(SqliteStore::Open((fs::path(lock->Folder()) / "player.db").string())->GetInt("Level"), 5);
+}
+
+// Never two copies on one folder: a lock that cannot be taken refuses the folder with the reason.
+TEST_F(SqliteStoreTest, AFolderWhoseLockCannotBeTakenIsRefused)
+{
+    const fs::path folder = m_folder / "data";
+    fs::create_directories(folder);
+    std::string problem;
+    fs::create_symlink(m_folder / "nowhere", folder / "tessera.lock");
+    EXPECT_EQ(DataFolderLock::Acquire(folder.string(), problem), nullptr);
+    EXPECT_NE(problem.find("symbolic link"), std::string::npos) << problem;
+    fs::remove(folder / "tessera.lock");
+
+    // Left behind by a run as another account, readable by its owner only.
+    WriteFile(folder / "tessera.lock", "");
+    fs::permissions(folder / "tessera.lock", fs::perms(0600));
+    fs::permissions(folder, fs::perms(0755));
+    AsAnotherAccount(
+        [&folder]
+        {
+            std::string refusal;
+            EXPECT_EQ(DataFolderLock::Acquire(folder.string(), refusal), nullptr);
+            EXPECT_NE(refusal.find("tessera.lock"), std::string::npos) << refusal;
+        });
 }
 
 TEST_F(DataDirectoryTest, WithoutHomeUsesTheAccountsHomeAndNeverASharedFolder)

@@ -339,6 +339,7 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "tessera-sim: %s\n", problem.c_str());
             return 3;
         }
+        options.storeFolder = folderLock->Folder();
     }
     return options.script.empty() ? RunBot(options, data) : RunScript(options, data);
 }
