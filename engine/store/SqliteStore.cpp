@@ -1,11 +1,11 @@
 #include "engine/store/SqliteStore.h"
 
 #include "engine/Log.h"
+#include "engine/store/StoredInt.h"
 
 #include <algorithm>
 #include <cctype>
 #include <chrono>
-#include <climits>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -140,16 +140,15 @@ OpenAttempt Fail(sqlite3* db, OpenProblem problem, const std::string& reason)
     return attempt;
 }
 
-std::optional<PendingWrites::Value> ColumnValue(sqlite3_stmt* statement, int column)
+std::optional<PendingWrites::Value> ColumnValue(const std::string& key, sqlite3_stmt* statement, int column)
 {
     switch (sqlite3_column_type(statement, column))
     {
     case SQLITE_INTEGER:
     {
-        const sqlite3_int64 value = sqlite3_column_int64(statement, column);
-        if (value >= INT_MIN && value <= INT_MAX)
+        if (const std::optional<int> value = StoredIntFrom(key, sqlite3_column_int64(statement, column)))
         {
-            return static_cast<int>(value);
+            return *value;
         }
         return std::nullopt;
     }
@@ -172,8 +171,11 @@ void SalvageRows(sqlite3* db, const char* sql, Salvage& salvage)
         while (sqlite3_step(statement) == SQLITE_ROW)
         {
             const auto* key = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
-            std::optional<PendingWrites::Value> value = ColumnValue(statement, 1);
-            if (key != nullptr && value)
+            if (key == nullptr)
+            {
+                continue;
+            }
+            if (std::optional<PendingWrites::Value> value = ColumnValue(key, statement, 1))
             {
                 salvage.emplace(key, std::move(*value));
             }
@@ -580,7 +582,7 @@ std::optional<PendingWrites::Value> SqliteStore::Read(const std::string& key) co
         }
         return std::nullopt;
     }
-    return ColumnValue(use.Get(), 0);
+    return ColumnValue(key, use.Get(), 0);
 }
 
 bool SqliteStore::HasKey(const std::string& key) const

@@ -2,6 +2,7 @@
 #include "engine/store/DataFolderLock.h"
 #include "engine/store/MemoryStore.h"
 #include "engine/store/SqliteStore.h"
+#include "engine/store/StoredInt.h"
 
 #include <algorithm>
 #include <climits>
@@ -736,6 +737,55 @@ TEST_F(SqliteStoreTest, AFolderWhoseLockCannotBeTakenIsRefused)
             EXPECT_EQ(DataFolderLock::Acquire(folder.string(), refusal), nullptr);
             EXPECT_NE(refusal.find("tessera.lock"), std::string::npos) << refusal;
         });
+}
+
+// The browser keeps "i:<digits>", the desktop an SQLite integer: the same stored number reads the same on both,
+// and one past what an int holds is no integer at all (its key gives the default), named in the log.
+TEST_F(SqliteStoreTest, AStoredIntegerReadsTheSameOnEveryPlatform)
+{
+    struct Case
+    {
+        std::string text;
+        std::optional<int> read;
+        bool logged;
+    };
+    const Case cases[] = {
+        {"i:7", 7, false},
+        {"i:-2147483648", INT_MIN, false},
+        {"i:2147483647", INT_MAX, false},
+        {"i:2147483648", std::nullopt, true},
+        {"i:4294967300", std::nullopt, true},
+        {"i:-4294967300", std::nullopt, true},
+        {"i:99999999999999999999999", std::nullopt, true},
+        {"i:", std::nullopt, false},
+        {"i:12x", std::nullopt, false},
+        {"i: 5", std::nullopt, false},
+        {"s:5", std::nullopt, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        LogCapture log;
+        EXPECT_EQ(StoredIntFromText("Level", c.text), c.read);
+        ASSERT_EQ(log.Lines().size(), c.logged ? 1u : 0u);
+        if (c.logged)
+        {
+            EXPECT_NE(log.Lines().front().find("Level holds " + c.text.substr(2)), std::string::npos)
+                << log.Lines().front();
+        }
+    }
+    // The desktop's integer column reads each number as the browser reads its text.
+    for (const long long number : {7LL, -2147483648LL, 2147483647LL, 2147483648LL, 4294967300LL, -4294967300LL})
+    {
+        SCOPED_TRACE(number);
+        SqliteStore::Open(StorePath().string());
+        ExecuteSql(StorePath(),
+                   ("INSERT OR REPLACE INTO tessera_values VALUES ('Level', " + std::to_string(number) + ")").c_str());
+        LogCapture log;
+        const std::optional<int> browser = StoredIntFromText("Level", "i:" + std::to_string(number));
+        EXPECT_EQ(Open()->GetInt("Level", 1), browser.value_or(1));
+        EXPECT_EQ(log.Lines().size(), 2 * (browser ? 0u : 1u));
+    }
 }
 
 TEST_F(DataDirectoryTest, WithoutHomeUsesTheAccountsHomeAndNeverASharedFolder)
