@@ -72,5 +72,18 @@ TEST(Saving, AFileSizeLimitFailsWritesInsteadOfKillingTheGameAndOnlySavedWritesA
     EXPECT_EQ(store->GetInt("Level", 1), reportedLevel);
 }
 
+TEST(Saving, ARunThatEndsWithProgressUnsavedDoesNotSucceed)
+{
+    TempFolder folder;
+    // Files of one block at most: no page of the store fits, so nothing the run plays can be saved (and its own
+    // messages still can).
+    const RunResult run =
+        testing::Run("/bin/bash", {"-c", "ulimit -f 1 && exec \"$0\" \"$@\"", SimulatorPath().string(), "--levels", "1",
+                                   "--data-dir", (folder.Path() / "data").string()});
+    ASSERT_TRUE(WIFEXITED(run.status)) << "status " << run.status << ::testing::PrintToString(run.errors);
+    EXPECT_NE(WEXITSTATUS(run.status), 0);
+    EXPECT_TRUE(Mentions(run.errors, "could not be saved")) << ::testing::PrintToString(run.errors);
+}
+
 } // namespace
 } // namespace tessera::testing
