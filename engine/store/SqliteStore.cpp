@@ -273,8 +273,26 @@ OpenAttempt Inspect(sqlite3* db, std::vector<std::string>& tables)
     return attempt;
 }
 
+// How the journal's index is kept: in the shared -shm file beside the store, so that another program (a backup
+// tool) may read the store while the game runs; or in this connection's memory alone, when that file cannot be
+// made (something else stands at its name, or files may not grow to its 32 KB: a size limit, a full disk). The
+// data folder's lock keeps other copies of the game away either way.
+enum class JournalIndex
+{
+    Shared,
+    Private,
+};
+
+// A connection that reads but cannot take the write lock would lose every write of the session.
+bool CanTakeTheWriteLock(sqlite3* db)
+{
+    const int result = Execute(db, "BEGIN IMMEDIATE");
+    Execute(db, "ROLLBACK");
+    return result == SQLITE_OK || (result & 0xff) == SQLITE_BUSY;
+}
+
 // Opens the file and makes sure it is a healthy store of ours, creating the table in a new or empty file.
-OpenAttempt TryOpen(const std::filesystem::path& path)
+OpenAttempt TryOpen(const std::filesystem::path& path, JournalIndex index = JournalIndex::Shared)
 {
     sqlite3* db = nullptr;
     int result = OpenFile(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, &db);
@@ -284,6 +302,11 @@ OpenAttempt TryOpen(const std::filesystem::path& path)
     }
     sqlite3_extended_result_codes(db, 1);
     sqlite3_busy_timeout(db, kBusyTimeoutMilliseconds);
+    // Only before the first access does this keep SQLite from ever touching the shared index.
+    if (index == JournalIndex::Private && Execute(db, "PRAGMA locking_mode = EXCLUSIVE") != SQLITE_OK)
+    {
+        return Fail(db, OpenProblem::Unavailable, sqlite3_errmsg(db));
+    }
     std::vector<std::string> tables;
     OpenAttempt attempt = Inspect(db, tables);
     if (attempt.db == nullptr)
@@ -321,6 +344,10 @@ OpenAttempt TryOpen(const std::filesystem::path& path)
             return attempt;
         }
         return Fail(db, ProblemOf(result), sqlite3_errmsg(db));
+    }
+    if (!CanTakeTheWriteLock(db))
+    {
+        return Fail(db, OpenProblem::Unavailable, std::string("its journal cannot be used: ") + sqlite3_errmsg(db));
     }
     return attempt;
 }
@@ -490,6 +517,10 @@ std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& path)
     {
         SetAsideStaleJournal(file);
         attempt = TryOpen(file);
+        if (attempt.problem == OpenProblem::Unavailable && std::filesystem::is_regular_file(file, ignored))
+        {
+            attempt = TryOpen(file, JournalIndex::Private);
+        }
     }
     if (attempt.problem == OpenProblem::Unavailable && std::filesystem::is_regular_file(file, ignored) &&
         !CanWrite(file))

@@ -21,7 +21,9 @@ public:
     // Opens (creating if needed) the store file, always as a plain path. A damaged or foreign file never stops
     // the game: every value that can still be read is kept, the file is renamed aside ("<path>.damaged-<n>", with
     // its side files), one log line says so, and a fresh store holding what was kept is used. A healthy file that
-    // cannot be written (another owner, a read-only folder) is read and left as it is. A journal older than the
+    // cannot be written (another owner, a read-only folder) is read and left as it is. One whose journal index
+    // cannot be made beside it (a file size limit, a full disk) keeps the index in memory and saves as usual, or as
+    // soon as writing works again. A journal older than the
     // store (a store restored from a backup) is renamed aside rather than replayed over it. If no file can be
     // used at all, or the path is not a regular file, the store lives in memory for this session.
     static std::unique_ptr<SqliteStore> Open(const std::string& path);

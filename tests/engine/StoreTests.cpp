@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -16,6 +17,7 @@
 #include <pwd.h>
 #include <random>
 #include <sqlite3.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -325,14 +327,6 @@ INSTANTIATE_TEST_SUITE_P(
                                           mkfifo((folder / "player.db").c_str(), 0600);
                                           return folder / "player.db";
                                       }},
-                      RefusedPathCase{"UnusableSharedMemoryFile",
-                                      [](const fs::path& folder)
-                                      {
-                                          SqliteStore::Open((folder / "player.db").string())->SetInt("level", 1);
-                                          fs::create_directory(folder / "player.db-shm");
-                                          return folder / "player.db";
-                                      },
-                                      "writing failed"},
                       RefusedPathCase{"SymlinkedJournal",
                                       [](const fs::path& folder)
                                       {
@@ -385,6 +379,58 @@ TEST_F(SqliteStoreTest, AJournalOlderThanARestoredStoreIsNotReplayedOverIt)
     EXPECT_EQ(store->GetInt("level"), 3);
     ASSERT_EQ(log.Lines().size(), 1u);
     EXPECT_TRUE(fs::exists(StorePath().string() + "-wal.stale")) << log.Lines().front();
+}
+
+// In a child: opens the store with files limited to 16 KB, writes until the journal reaches the limit, then
+// lifts it and retries. 0 when the store was read and everything was saved in the end.
+int PlayUnderAFileSizeLimit(const fs::path& path)
+{
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{};
+    getrlimit(RLIMIT_FSIZE, &limit);
+    const rlimit small{16 * 1024, limit.rlim_max};
+    setrlimit(RLIMIT_FSIZE, &small);
+    auto store = SqliteStore::Open(path.string());
+    if (store->GetInt("Level") != 15 || store->GetInt("TotalGold") != 250)
+    {
+        return 1;
+    }
+    int gold = 250;
+    while (!store->HasUnsavedWrites() && gold < 300)
+    {
+        store->SetInt("TotalGold", ++gold);
+    }
+    setrlimit(RLIMIT_FSIZE, &limit);
+    store->RetryUnsaved();
+    return gold < 300 && !store->HasUnsavedWrites() ? 0 : 2;
+}
+
+// The journal's shared index (the -shm file, 32 KB) cannot be made at start: something else stands at its name,
+// or files may not grow that far (a file size limit, a full disk). The healthy store is still read, and what the
+// game writes is saved, at once or as soon as writing works again.
+TEST_F(SqliteStoreTest, AStoreWhoseJournalIndexCannotBeMadeIsReadAndSaved)
+{
+    {
+        auto store = Open();
+        store->SetInt("Level", 14);
+        store->SetInt("TotalGold", 250);
+    }
+    ASSERT_FALSE(fs::exists(StorePath().string() + "-shm"));
+    fs::create_directory(StorePath().string() + "-shm");
+    {
+        auto store = Open();
+        EXPECT_EQ(store->GetInt("Level"), 14);
+        EXPECT_EQ(store->GetInt("TotalGold"), 250);
+        store->SetInt("Level", 15);
+        EXPECT_FALSE(store->HasUnsavedWrites());
+    }
+    fs::remove(StorePath().string() + "-shm");
+    EXPECT_EQ(Open()->GetInt("Level"), 15);
+
+    EXPECT_EXIT(std::_Exit(PlayUnderAFileSizeLimit(StorePath())), ::testing::ExitedWithCode(0), "");
+    auto store = Open();
+    EXPECT_EQ(store->GetInt("Level"), 15);
+    EXPECT_GT(store->GetInt("TotalGold"), 251);
 }
 
 // Runs the body as an account that does not own the test's files (root writes anything, whatever the modes).
