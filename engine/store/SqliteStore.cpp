@@ -5,12 +5,14 @@
 
 #include <algorithm>
 #include <cctype>
-#include <chrono>
+#include <cstdint>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <optional>
+#include <random>
 #include <sqlite3.h>
-#include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
 #include <variant>
@@ -43,9 +45,6 @@ struct OpenAttempt
     std::string reason;
 };
 
-// A checkpoint rewrites the store moments after the last journal write; a store changed much later than its
-// journal was put back from elsewhere, and replaying the journal over it would undo that.
-constexpr auto kStaleJournalMargin = std::chrono::seconds(1);
 // Another program may read the file for a moment (a backup tool); waiting a little beats failing the write.
 constexpr int kBusyTimeoutMilliseconds = 1000;
 
@@ -273,6 +272,20 @@ OpenAttempt Inspect(sqlite3* db, std::vector<std::string>& tables)
     return attempt;
 }
 
+// The number of a store's next write (see JournalBelongsToStore). A new store starts from a random number, so
+// that two stores' numbers do not meet; more than a billion writes later the number (the header's signed user
+// version) starts afresh.
+std::uint32_t NextWriteNumber(std::uint32_t last)
+{
+    constexpr std::uint32_t kLargest = 0x7fffffff;
+    if (last == 0 || last >= kLargest)
+    {
+        std::random_device device;
+        return std::uniform_int_distribution<std::uint32_t>(1, 1U << 30)(device);
+    }
+    return last + 1;
+}
+
 // How the journal's index is kept: in the shared -shm file beside the store, so that another program (a backup
 // tool) may read the store while the game runs; or in this connection's memory alone, when that file cannot be
 // made (something else stands at its name, or files may not grow to its 32 KB: a size limit, a full disk). The
@@ -324,6 +337,13 @@ OpenAttempt TryOpen(const std::filesystem::path& path, JournalIndex index = Jour
         attempt.reason = "the file cannot be written by this account";
         return attempt;
     }
+    // A new store takes its first number into the file itself, before any journal exists: the journal's first
+    // frames then tie to it.
+    if (tables.empty())
+    {
+        const std::string numbering = "PRAGMA user_version = " + std::to_string(NextWriteNumber(0));
+        Execute(db, numbering.c_str());
+    }
     // WAL with synchronous=NORMAL: a committed write survives the app being killed, and writes stay cheap.
     result = Execute(db, "PRAGMA journal_mode = WAL");
     if (result == SQLITE_OK)
@@ -373,18 +393,6 @@ OpenAttempt TryOpenUnchanging(const std::filesystem::path& path)
         attempt.reason = "its folder cannot be written";
     }
     return attempt;
-}
-
-std::optional<std::chrono::nanoseconds> ChangeTime(const std::filesystem::path& path)
-{
-    struct stat status
-    {
-    };
-    if (lstat(path.c_str(), &status) != 0)
-    {
-        return std::nullopt;
-    }
-    return std::chrono::seconds(status.st_ctim.tv_sec) + std::chrono::nanoseconds(status.st_ctim.tv_nsec);
 }
 
 // Empty when the path is missing or a regular file and none of its side files is a link; otherwise why it cannot
@@ -463,25 +471,154 @@ std::optional<std::filesystem::path> SetAside(const std::filesystem::path& path)
     return aside;
 }
 
-// A journal left beside a store that was put back from a backup would silently replace what was put back.
+std::string FileBytes(const std::filesystem::path& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+std::uint32_t BigEndian32(const std::string& bytes, std::size_t at)
+{
+    std::uint32_t value = 0;
+    for (std::size_t i = 0; i < 4; ++i)
+    {
+        value = (value << 8) | static_cast<unsigned char>(bytes[at + i]);
+    }
+    return value;
+}
+
+// The journal's running checksum over 8-byte steps, in the byte order its header names.
+class JournalChecksum
+{
+public:
+    explicit JournalChecksum(bool bigEndian) : m_bigEndian(bigEndian) {}
+
+    void Add(const std::string& bytes, std::size_t at, std::size_t size)
+    {
+        for (std::size_t i = at; i + 8 <= at + size; i += 8)
+        {
+            m_first += Word(bytes, i) + m_second;
+            m_second += Word(bytes, i + 4) + m_first;
+        }
+    }
+    bool Matches(const std::string& bytes, std::size_t at) const
+    {
+        return BigEndian32(bytes, at) == m_first && BigEndian32(bytes, at + 4) == m_second;
+    }
+
+private:
+    std::uint32_t Word(const std::string& bytes, std::size_t at) const
+    {
+        const std::uint32_t big = BigEndian32(bytes, at);
+        return m_bigEndian ? big : __builtin_bswap32(big);
+    }
+
+    bool m_bigEndian;
+    std::uint32_t m_first = 0;
+    std::uint32_t m_second = 0;
+};
+
+// The journal's first word: its checksums are summed over little- or big-endian words.
+constexpr std::uint32_t kJournalLittleEndian = 0x377f0682;
+constexpr std::uint32_t kJournalBigEndian = 0x377f0683;
+constexpr std::size_t kJournalHeaderSize = 32;
+constexpr std::size_t kFrameHeaderSize = 24;
+constexpr std::size_t kStoreHeaderSize = 100;
+// Where the store's header keeps its page size and its write number (the header's user version).
+constexpr std::size_t kPageSizeAt = 16;
+constexpr std::size_t kWriteNumberAt = 60;
+
+// What a reopening would replay from the journal: the committed frames, those whose salts match the journal's
+// header and whose running checksums hold, and the write numbers that their copies of the first page carry.
+struct JournalContent
+{
+    std::uint32_t pageSize = 0;
+    bool committed = false;
+    std::optional<std::uint32_t> firstWrite;
+    std::optional<std::uint32_t> lastWrite;
+};
+
+JournalContent ReadJournal(const std::string& bytes)
+{
+    JournalContent content;
+    const std::uint32_t magic = bytes.size() >= kJournalHeaderSize ? BigEndian32(bytes, 0) : 0;
+    if (magic != kJournalLittleEndian && magic != kJournalBigEndian)
+    {
+        return content;
+    }
+    JournalChecksum checksum(magic == kJournalBigEndian);
+    checksum.Add(bytes, 0, 24);
+    content.pageSize = BigEndian32(bytes, 8);
+    if (!checksum.Matches(bytes, 24) || content.pageSize < 512)
+    {
+        return content;
+    }
+    std::optional<std::uint32_t> firstWrite;
+    std::optional<std::uint32_t> lastWrite;
+    for (std::size_t frame = kJournalHeaderSize; frame + kFrameHeaderSize + content.pageSize <= bytes.size();
+         frame += kFrameHeaderSize + content.pageSize)
+    {
+        checksum.Add(bytes, frame, 8);
+        checksum.Add(bytes, frame + kFrameHeaderSize, content.pageSize);
+        if (bytes.compare(frame + 8, 8, bytes, 16, 8) != 0 || !checksum.Matches(bytes, frame + 16))
+        {
+            break;
+        }
+        if (BigEndian32(bytes, frame) == 1)
+        {
+            const std::uint32_t write = BigEndian32(bytes, frame + kFrameHeaderSize + kWriteNumberAt);
+            firstWrite = firstWrite.value_or(write);
+            lastWrite = write;
+        }
+        if (BigEndian32(bytes, frame + 4) != 0)
+        {
+            content.committed = true;
+            content.firstWrite = firstWrite;
+            content.lastWrite = lastWrite;
+        }
+    }
+    return content;
+}
+
+// Every write of the store carries the next write number in its first page, so a journal ties itself to the
+// store it was written on: it began on a store holding the number before its first, and a checkpoint since then
+// leaves the store at one of the numbers in between. A store put back from elsewhere (a backup, another
+// player's) holds some other number. A journal without numbers (nothing committed, or from an older game) has
+// nothing to tell and is left to SQLite.
+bool JournalBelongsToStore(const std::string& store, const JournalContent& journal)
+{
+    if (!journal.committed || !journal.firstWrite || store.size() < kStoreHeaderSize)
+    {
+        return true;
+    }
+    const std::uint32_t storedPageSize = BigEndian32(store, kPageSizeAt) >> 16;
+    if ((storedPageSize == 1 ? 65536 : storedPageSize) != journal.pageSize)
+    {
+        return false;
+    }
+    const std::int64_t storeWrite = BigEndian32(store, kWriteNumberAt);
+    return storeWrite >= std::int64_t{*journal.firstWrite} - 1 && storeWrite <= std::int64_t{*journal.lastWrite};
+}
+
+// A journal left beside a store that was put back from a backup would silently replace what was put back. Only
+// the files' contents decide: a change of permissions, owner or times says nothing about them.
 void SetAsideStaleJournal(const std::filesystem::path& path)
 {
     std::filesystem::path journal = path;
     journal += "-wal";
-    const std::optional<std::chrono::nanoseconds> storeChanged = ChangeTime(path);
-    const std::optional<std::chrono::nanoseconds> journalChanged = ChangeTime(journal);
-    if (!storeChanged || !journalChanged || *storeChanged - *journalChanged <= kStaleJournalMargin)
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(journal, error) ||
+        JournalBelongsToStore(FileBytes(path), ReadJournal(FileBytes(journal))))
     {
         return;
     }
     std::filesystem::path aside = journal;
     aside += ".stale";
-    std::error_code error;
     std::filesystem::rename(journal, aside, error);
     std::filesystem::path index = path;
     index += "-shm";
     std::filesystem::remove(index, error);
-    Log::Write("store " + path.string() + " was changed after its journal; moved the journal to " + aside.string() +
+    Log::Write("store " + path.string() + " does not match its journal; moved the journal to " + aside.string() +
                " instead of replaying it");
 }
 
@@ -565,6 +702,11 @@ SqliteStore::SqliteStore(sqlite3* db, std::string path, bool onDisk)
                     "ON CONFLICT (key) DO UPDATE SET value = excluded.value")),
       m_delete(Prepare("DELETE FROM tessera_values WHERE key = ?1")), m_deleteAll(Prepare("DELETE FROM tessera_values"))
 {
+    std::vector<std::string> writeNumber;
+    if (QueryTexts(m_db, "PRAGMA user_version", writeNumber) == SQLITE_OK && !writeNumber.empty())
+    {
+        m_writeNumber = static_cast<std::uint32_t>(std::stoll(writeNumber.front()));
+    }
 }
 
 SqliteStore::~SqliteStore()
@@ -703,6 +845,12 @@ bool SqliteStore::WritePending()
     {
         return false;
     }
+    const std::uint32_t writeNumber = NextWriteNumber(m_writeNumber);
+    const std::string numbering = "PRAGMA user_version = " + std::to_string(writeNumber);
+    if (Execute(m_db, numbering.c_str()) != SQLITE_OK)
+    {
+        return false;
+    }
     if (m_pending.DeletesAll() && StatementUse(m_deleteAll).Step() != SQLITE_DONE)
     {
         return false;
@@ -720,7 +868,12 @@ bool SqliteStore::WritePending()
             return false;
         }
     }
-    return Execute(m_db, "COMMIT") == SQLITE_OK;
+    if (Execute(m_db, "COMMIT") != SQLITE_OK)
+    {
+        return false;
+    }
+    m_writeNumber = writeNumber;
+    return true;
 }
 
 } // namespace tessera

@@ -3,6 +3,7 @@
 #include "engine/store/KeyValueStore.h"
 #include "engine/store/PendingWrites.h"
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -23,9 +24,9 @@ public:
     // its side files), one log line says so, and a fresh store holding what was kept is used. A healthy file that
     // cannot be written (another owner, a read-only folder) is read and left as it is. One whose journal index
     // cannot be made beside it (a file size limit, a full disk) keeps the index in memory and saves as usual, or as
-    // soon as writing works again. A journal older than the
-    // store (a store restored from a backup) is renamed aside rather than replayed over it. If no file can be
-    // used at all, or the path is not a regular file, the store lives in memory for this session.
+    // soon as writing works again. A journal that its contents show was not written on this store (a store put
+    // back from a backup) is renamed aside rather than replayed over it. If no file can be used at all, or the
+    // path is not a regular file, the store lives in memory for this session.
     static std::unique_ptr<SqliteStore> Open(const std::string& path);
 
     ~SqliteStore() override;
@@ -58,6 +59,8 @@ private:
     bool m_onDisk;
     PendingWrites m_pending;
     mutable bool m_failureLogged = false;
+    // The number the last saved write carried (see the journal's tie to its store).
+    std::uint32_t m_writeNumber = 0;
     sqlite3_stmt* m_has;
     sqlite3_stmt* m_get;
     sqlite3_stmt* m_set;

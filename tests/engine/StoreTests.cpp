@@ -358,27 +358,71 @@ TEST_F(SqliteStoreTest, AFolderNamedLikeAnAddressIsAPlainFolder)
     EXPECT_EQ(SqliteStore::Open(path)->GetInt("level"), 6);
 }
 
-TEST_F(SqliteStoreTest, AJournalOlderThanARestoredStoreIsNotReplayedOverIt)
+// The player puts back a copy of the store after the game was killed with writes in its journal: another
+// store, or an earlier copy of this one. Replaying the journal over it would undo what was put back.
+TEST_F(SqliteStoreTest, AJournalIsNotReplayedOverAStorePutBackAfterACrash)
 {
-    const fs::path backup = m_folder / "backup.db";
-    SqliteStore::Open(backup.string())->SetInt("level", 3);
-    // The game is killed at level 9, leaving its journal; the player then puts the backup back.
+    const std::pair<std::string, std::function<void(const fs::path&)>> cases[] = {
+        {"another store", [](const fs::path& backup) { SqliteStore::Open(backup.string())->SetInt("level", 3); }},
+        {"an earlier copy",
+         [this](const fs::path& backup)
+         {
+             Open()->SetInt("level", 3);
+             fs::copy_file(StorePath(), backup, fs::copy_options::overwrite_existing);
+             Open()->SetInt("level", 6);
+         }},
+    };
+    for (const auto& [name, makeBackup] : cases)
+    {
+        SCOPED_TRACE(name);
+        fs::remove_all(m_folder / "");
+        fs::create_directories(m_folder / "");
+        const fs::path backup = m_folder / "backup.db";
+        makeBackup(backup);
+        EXPECT_EXIT(
+            {
+                auto store = Open();
+                store->SetInt("level", 9);
+                std::_Exit(0);
+            },
+            ::testing::ExitedWithCode(0), "");
+        ASSERT_TRUE(fs::exists(StorePath().string() + "-wal"));
+        fs::copy_file(backup, StorePath(), fs::copy_options::overwrite_existing);
+
+        LogCapture log;
+        auto store = Open();
+        EXPECT_EQ(store->GetInt("level"), 3);
+        ASSERT_EQ(log.Lines().size(), 1u);
+        EXPECT_TRUE(fs::exists(StorePath().string() + "-wal.stale")) << log.Lines().front();
+    }
+}
+
+// A crash leaves committed writes in the journal; changing only the store's metadata afterwards (permissions,
+// owner, times) must not make the journal look foreign, and neither does the store's being an exact copy of
+// what the journal was written on.
+TEST_F(SqliteStoreTest, AMetadataChangeAfterACrashKeepsTheJournal)
+{
+    SqliteStore::Open(StorePath().string())->SetInt("level", 4);
+    const fs::path copy = m_folder / "copy.db";
+    fs::copy_file(StorePath(), copy);
     EXPECT_EXIT(
         {
             auto store = Open();
-            store->SetInt("level", 9);
+            store->SetInt("level", 5);
             std::_Exit(0);
         },
         ::testing::ExitedWithCode(0), "");
     ASSERT_TRUE(fs::exists(StorePath().string() + "-wal"));
-    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
-    fs::copy_file(backup, StorePath(), fs::copy_options::overwrite_existing);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    fs::permissions(StorePath(), fs::perms(0600));
+    ASSERT_EQ(chown(StorePath().c_str(), getuid(), getgid()), 0);
+    fs::last_write_time(StorePath(), fs::file_time_type::clock::now());
+    fs::copy_file(copy, StorePath(), fs::copy_options::overwrite_existing);
 
     LogCapture log;
-    auto store = Open();
-    EXPECT_EQ(store->GetInt("level"), 3);
-    ASSERT_EQ(log.Lines().size(), 1u);
-    EXPECT_TRUE(fs::exists(StorePath().string() + "-wal.stale")) << log.Lines().front();
+    EXPECT_EQ(Open()->GetInt("level"), 5);
+    EXPECT_TRUE(log.Lines().empty()) << ::testing::PrintToString(log.Lines());
+    EXPECT_FALSE(fs::exists(StorePath().string() + "-wal.stale"));
 }
 
 // In a child: opens the store with files limited to 16 KB, writes until the journal reaches the limit, then
