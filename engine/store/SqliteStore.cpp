@@ -638,32 +638,36 @@ void AddSalvage(sqlite3* db, const Salvage& salvage)
     sqlite3_finalize(insert);
 }
 
+// A plain file (or none yet) at the path: the usual way first, then with the journal's index in memory, then read
+// as a file that nothing changes, so that a healthy store is read whatever stands in its journal's way.
+OpenAttempt TryEveryWay(const std::filesystem::path& file)
+{
+    SetAsideStaleJournal(file);
+    OpenAttempt attempt = TryOpen(file);
+    std::error_code ignored;
+    if (attempt.problem != OpenProblem::Unavailable || !std::filesystem::is_regular_file(file, ignored))
+    {
+        return attempt;
+    }
+    attempt = TryOpen(file, JournalIndex::Private);
+    if (attempt.problem != OpenProblem::Unavailable)
+    {
+        return attempt;
+    }
+    const std::string reason = attempt.reason;
+    attempt = TryOpenUnchanging(file);
+    attempt.reason = attempt.problem == OpenProblem::ReadOnly ? reason : attempt.reason;
+    return attempt;
+}
+
 } // namespace
 
 std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& path)
 {
-    std::error_code ignored;
     const std::filesystem::path file = InResolvedFolder(path);
 
-    OpenAttempt attempt;
-    if (const std::string refusal = NotARegularFile(file); !refusal.empty())
-    {
-        attempt = {nullptr, OpenProblem::Unavailable, refusal};
-    }
-    else
-    {
-        SetAsideStaleJournal(file);
-        attempt = TryOpen(file);
-        if (attempt.problem == OpenProblem::Unavailable && std::filesystem::is_regular_file(file, ignored))
-        {
-            attempt = TryOpen(file, JournalIndex::Private);
-        }
-    }
-    if (attempt.problem == OpenProblem::Unavailable && std::filesystem::is_regular_file(file, ignored) &&
-        !CanWrite(file))
-    {
-        attempt = TryOpenUnchanging(file);
-    }
+    const std::string refusal = NotARegularFile(file);
+    OpenAttempt attempt = refusal.empty() ? TryEveryWay(file) : OpenAttempt{nullptr, OpenProblem::Unavailable, refusal};
     if (attempt.problem == OpenProblem::Damaged)
     {
         const Salvage salvage = SalvageEveryRow(file);
@@ -683,25 +687,37 @@ std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& path)
     if (attempt.problem == OpenProblem::ReadOnly)
     {
         Log::Write("store " + path + " is read but cannot be saved (" + attempt.reason + ")");
-        return std::unique_ptr<SqliteStore>(new SqliteStore(attempt.db, path, true));
+        return std::unique_ptr<SqliteStore>(new SqliteStore(attempt.db, path, file, Saving::WhenWritable));
     }
     if (attempt.db == nullptr)
     {
         Log::Write("store " + path + " cannot be used (" + attempt.reason + "); progress is kept in memory only");
         attempt = TryOpen(":memory:");
-        return std::unique_ptr<SqliteStore>(new SqliteStore(attempt.db, path, false));
+        return std::unique_ptr<SqliteStore>(new SqliteStore(attempt.db, path, file, Saving::Never));
     }
-    return std::unique_ptr<SqliteStore>(new SqliteStore(attempt.db, path, true));
+    return std::unique_ptr<SqliteStore>(new SqliteStore(attempt.db, path, file, Saving::Now));
 }
 
-SqliteStore::SqliteStore(sqlite3* db, std::string path, bool onDisk)
-    : m_db(db), m_path(std::move(path)), m_onDisk(onDisk),
-      m_has(Prepare("SELECT 1 FROM tessera_values WHERE key = ?1")),
-      m_get(Prepare("SELECT value FROM tessera_values WHERE key = ?1")),
-      m_set(Prepare("INSERT INTO tessera_values (key, value) VALUES (?1, ?2) "
-                    "ON CONFLICT (key) DO UPDATE SET value = excluded.value")),
-      m_delete(Prepare("DELETE FROM tessera_values WHERE key = ?1")), m_deleteAll(Prepare("DELETE FROM tessera_values"))
+SqliteStore::SqliteStore(sqlite3* db, std::string path, std::filesystem::path file, Saving saving)
+    : m_path(std::move(path)), m_file(std::move(file)), m_saving(saving)
 {
+    Attach(db);
+}
+
+SqliteStore::~SqliteStore()
+{
+    Detach();
+}
+
+void SqliteStore::Attach(sqlite3* db)
+{
+    m_db = db;
+    m_has = Prepare("SELECT 1 FROM tessera_values WHERE key = ?1");
+    m_get = Prepare("SELECT value FROM tessera_values WHERE key = ?1");
+    m_set = Prepare("INSERT INTO tessera_values (key, value) VALUES (?1, ?2) "
+                    "ON CONFLICT (key) DO UPDATE SET value = excluded.value");
+    m_delete = Prepare("DELETE FROM tessera_values WHERE key = ?1");
+    m_deleteAll = Prepare("DELETE FROM tessera_values");
     std::vector<std::string> writeNumber;
     if (QueryTexts(m_db, "PRAGMA user_version", writeNumber) == SQLITE_OK && !writeNumber.empty())
     {
@@ -709,13 +725,30 @@ SqliteStore::SqliteStore(sqlite3* db, std::string path, bool onDisk)
     }
 }
 
-SqliteStore::~SqliteStore()
+void SqliteStore::Detach()
 {
     for (sqlite3_stmt* statement : {m_has, m_get, m_set, m_delete, m_deleteAll})
     {
         sqlite3_finalize(statement);
     }
     sqlite3_close(m_db);
+}
+
+void SqliteStore::ReopenIfWritable()
+{
+    if (!NotARegularFile(m_file).empty())
+    {
+        return;
+    }
+    OpenAttempt attempt = TryOpen(m_file);
+    if (attempt.problem != OpenProblem::None)
+    {
+        sqlite3_close(attempt.db);
+        return;
+    }
+    Detach();
+    Attach(attempt.db);
+    m_saving = Saving::Now;
 }
 
 sqlite3_stmt* SqliteStore::Prepare(const char* sql)
@@ -811,17 +844,22 @@ void SqliteStore::DeleteAll()
 
 bool SqliteStore::HasUnsavedWrites() const
 {
-    return !m_onDisk || !m_pending.Empty();
+    return m_saving == Saving::Never || !m_pending.Empty();
 }
 
 void SqliteStore::RetryUnsaved()
 {
+    // Only here, every few seconds at most: opening checks the whole file.
+    if (m_saving == Saving::WhenWritable && !m_pending.Empty())
+    {
+        ReopenIfWritable();
+    }
     Save();
 }
 
 void SqliteStore::Save()
 {
-    if (m_pending.Empty() || !m_onDisk)
+    if (m_pending.Empty() || m_saving == Saving::Never)
     {
         return;
     }

@@ -4,6 +4,7 @@
 #include "engine/store/PendingWrites.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -44,7 +45,17 @@ public:
     void RetryUnsaved() override;
 
 private:
-    SqliteStore(sqlite3* db, std::string path, bool onDisk);
+    enum class Saving
+    {
+        Now,          // the file takes every write
+        WhenWritable, // the file was read but cannot be written yet: each retry opens it afresh to see if it can
+        Never,        // the store lives in memory
+    };
+
+    SqliteStore(sqlite3* db, std::string path, std::filesystem::path file, Saving saving);
+    void Attach(sqlite3* db);
+    void Detach();
+    void ReopenIfWritable();
     sqlite3_stmt* Prepare(const char* sql);
     std::optional<PendingWrites::Value> Read(const std::string& key) const;
     // Writes everything pending in one transaction; on failure it all stays pending for the next attempt.
@@ -54,18 +65,19 @@ private:
     // is the recovery.
     void ReportFailure(const char* action) const;
 
-    sqlite3* m_db;
+    sqlite3* m_db = nullptr;
     std::string m_path;
-    bool m_onDisk;
+    std::filesystem::path m_file;
+    Saving m_saving;
     PendingWrites m_pending;
     mutable bool m_failureLogged = false;
     // The number the last saved write carried (see the journal's tie to its store).
     std::uint32_t m_writeNumber = 0;
-    sqlite3_stmt* m_has;
-    sqlite3_stmt* m_get;
-    sqlite3_stmt* m_set;
-    sqlite3_stmt* m_delete;
-    sqlite3_stmt* m_deleteAll;
+    sqlite3_stmt* m_has = nullptr;
+    sqlite3_stmt* m_get = nullptr;
+    sqlite3_stmt* m_set = nullptr;
+    sqlite3_stmt* m_delete = nullptr;
+    sqlite3_stmt* m_deleteAll = nullptr;
 };
 
 } // namespace tessera

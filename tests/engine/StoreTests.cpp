@@ -477,6 +477,38 @@ TEST_F(SqliteStoreTest, AStoreWhoseJournalIndexCannotBeMadeIsReadAndSaved)
     EXPECT_GT(store->GetInt("TotalGold"), 251);
 }
 
+// Something stands where the journal belongs (here a folder): the store is read as it is and the notice shows;
+// once the journal can be made, the next retry saves what the session wrote.
+TEST_F(SqliteStoreTest, AStoreWhoseJournalCannotBeMadeIsReadAndSavedOnceItCan)
+{
+    {
+        auto store = Open();
+        store->SetInt("Level", 14);
+        store->SetInt("TotalGold", 250);
+    }
+    const fs::path journal = StorePath().string() + "-wal";
+    fs::create_directory(journal);
+    {
+        LogCapture log;
+        auto store = Open();
+        EXPECT_EQ(store->GetInt("Level"), 14);
+        store->SetInt("Level", 15);
+        store->RetryUnsaved();
+        EXPECT_TRUE(store->HasUnsavedWrites());
+        ASSERT_FALSE(log.Lines().empty());
+        EXPECT_NE(log.Lines().front().find("cannot be saved"), std::string::npos) << log.Lines().front();
+
+        fs::remove(journal);
+        store->RetryUnsaved();
+        EXPECT_FALSE(store->HasUnsavedWrites());
+        store->SetInt("TotalGold", 300);
+        EXPECT_FALSE(store->HasUnsavedWrites());
+    }
+    auto store = Open();
+    EXPECT_EQ(store->GetInt("Level"), 15);
+    EXPECT_EQ(store->GetInt("TotalGold"), 300);
+}
+
 // Runs the body as an account that does not own the test's files (root writes anything, whatever the modes).
 void AsAnotherAccount(const std::function<void()>& body)
 {
