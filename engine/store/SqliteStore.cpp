@@ -693,7 +693,7 @@ std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& path)
     {
         Log::Write("store " + path + " cannot be used (" + attempt.reason + "); progress is kept in memory only");
         attempt = TryOpen(":memory:");
-        return std::unique_ptr<SqliteStore>(new SqliteStore(attempt.db, path, file, Saving::Never));
+        return std::unique_ptr<SqliteStore>(new SqliteStore(attempt.db, path, file, Saving::InMemory));
     }
     return std::unique_ptr<SqliteStore>(new SqliteStore(attempt.db, path, file, Saving::Now));
 }
@@ -740,8 +740,15 @@ void SqliteStore::ReopenIfWritable()
     {
         return;
     }
+    std::error_code ignored;
+    std::filesystem::create_directories(m_file.parent_path(), ignored);
     OpenAttempt attempt = TryOpen(m_file);
-    if (attempt.problem != OpenProblem::None)
+    // A store in memory moves to a file only while the file holds nothing: the session's writes are all it knows
+    // of, and saving them over values it never read would lose those.
+    std::vector<std::string> anyKey;
+    if (attempt.problem != OpenProblem::None ||
+        (m_saving == Saving::InMemory &&
+         (QueryTexts(attempt.db, "SELECT key FROM tessera_values LIMIT 1", anyKey) != SQLITE_OK || !anyKey.empty())))
     {
         sqlite3_close(attempt.db);
         return;
@@ -844,13 +851,13 @@ void SqliteStore::DeleteAll()
 
 bool SqliteStore::HasUnsavedWrites() const
 {
-    return m_saving == Saving::Never || !m_pending.Empty();
+    return m_saving == Saving::InMemory || !m_pending.Empty();
 }
 
 void SqliteStore::RetryUnsaved()
 {
     // Only here, every few seconds at most: opening checks the whole file.
-    if (m_saving == Saving::WhenWritable && !m_pending.Empty())
+    if (m_saving != Saving::Now)
     {
         ReopenIfWritable();
     }
@@ -859,7 +866,7 @@ void SqliteStore::RetryUnsaved()
 
 void SqliteStore::Save()
 {
-    if (m_pending.Empty() || m_saving == Saving::Never)
+    if (m_pending.Empty() || m_saving == Saving::InMemory)
     {
         return;
     }

@@ -25,9 +25,10 @@ public:
     // its side files), one log line says so, and a fresh store holding what was kept is used. A healthy file that
     // cannot be written (another owner, a read-only folder) is read and left as it is. One whose journal index
     // cannot be made beside it (a file size limit, a full disk) keeps the index in memory and saves as usual, or as
-    // soon as writing works again. A journal that its contents show was not written on this store (a store put
-    // back from a backup) is renamed aside rather than replayed over it. If no file can be used at all, or the
-    // path is not a regular file, the store lives in memory for this session.
+    // soon as writing works again; one whose journal cannot be used at all is read and saved once it can be. A journal
+    // that its contents show was not written on this store (a store put back from a backup) is renamed aside rather
+    // than replayed over it. If no file can be used at all, or the path is not a regular file, the store lives in
+    // memory for this session.
     static std::unique_ptr<SqliteStore> Open(const std::string& path);
 
     ~SqliteStore() override;
@@ -49,7 +50,7 @@ private:
     {
         Now,          // the file takes every write
         WhenWritable, // the file was read but cannot be written yet: each retry opens it afresh to see if it can
-        Never,        // the store lives in memory
+        InMemory,     // no file could be used: each retry tries again, and takes a file that holds nothing yet
     };
 
     SqliteStore(sqlite3* db, std::string path, std::filesystem::path file, Saving saving);

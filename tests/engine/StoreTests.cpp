@@ -270,15 +270,41 @@ TEST_F(SqliteStoreTest, AReaderHoldingTheFileForAMomentDoesNotFailAWrite)
     EXPECT_EQ(Open()->GetInt("level"), 2);
 }
 
-TEST_F(SqliteStoreTest, AnUnusableLocationFallsBackToMemory)
+TEST_F(SqliteStoreTest, AnUnusableLocationFallsBackToMemoryUntilAStoreCanBeMade)
 {
     WriteFile(m_folder / "file", "not a folder");
+    const fs::path path = m_folder / "file" / "player.db";
     LogCapture log;
-    auto store = SqliteStore::Open((m_folder / "file" / "player.db").string());
+    auto store = SqliteStore::Open(path.string());
     store->SetInt("level", 4);
+    store->RetryUnsaved();
     EXPECT_EQ(store->GetInt("level"), 4);
     EXPECT_TRUE(store->HasUnsavedWrites());
     EXPECT_EQ(log.Lines().size(), 1u);
+
+    fs::remove(m_folder / "file");
+    store->RetryUnsaved();
+    EXPECT_FALSE(store->HasUnsavedWrites());
+    store.reset();
+    EXPECT_EQ(SqliteStore::Open(path.string())->GetInt("level"), 4);
+}
+
+// A store that could not be read at start is never replaced by the session's writes once it can be.
+TEST_F(SqliteStoreTest, AStoreInMemoryNeverSavesOverValuesItCouldNotRead)
+{
+    fs::create_directory(m_folder / "data");
+    const fs::path path = m_folder / "data" / "player.db";
+    SqliteStore::Open(path.string())->SetInt("level", 12);
+    fs::rename(path, m_folder / "kept.db");
+    fs::create_directory(path);
+    auto store = SqliteStore::Open(path.string());
+    store->SetInt("level", 1);
+    fs::remove(path);
+    fs::rename(m_folder / "kept.db", path);
+    store->RetryUnsaved();
+    EXPECT_TRUE(store->HasUnsavedWrites());
+    store.reset();
+    EXPECT_EQ(SqliteStore::Open(path.string())->GetInt("level"), 12);
 }
 
 // Names that are not plain store files, or side files the store cannot use: each is refused (the progress is
