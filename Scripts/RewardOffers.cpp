@@ -50,7 +50,7 @@ void RewardOffers::ClaimReward(bool isDouble)
                               game.m_rewardCoin->SetWorldPosition(start);
                               game.winPanel->SetActive(true);
                               game.GetScene().Tweens().Scale(*game.winPanel, {1, 1, 1}, 0.5f).SetUpdate(true);
-                              game.levelNo = CappedSum(game.levelNo, 1);
+                              game.levelNo = Wallet::LevelAfter(game.levelNo);
                               wallet.SaveLevel(game.levelNo);
                           }));
 }

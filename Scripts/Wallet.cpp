@@ -38,7 +38,7 @@ void Wallet::Load()
 
 int Wallet::StoredLevel() const
 {
-    return StoredCount(StoreKeys::kLevel, 1, 1);
+    return StoredCount(StoreKeys::kLevel, 1, 1, kMaxLevel);
 }
 
 void Wallet::SaveLevel(int level)
@@ -46,7 +46,7 @@ void Wallet::SaveLevel(int level)
     Store().SetInt(StoreKeys::kLevel, level);
 }
 
-int Wallet::StoredCount(const char* key, int absent, int minimum) const
+int Wallet::StoredCount(const char* key, int absent, int minimum, int maximum) const
 {
     KeyValueStore& store = Store();
     if (!store.HasKey(key))
@@ -54,15 +54,16 @@ int Wallet::StoredCount(const char* key, int absent, int minimum) const
         return absent;
     }
     int value = store.GetInt(key, absent);
-    if (value >= minimum)
+    if (value >= minimum && value <= maximum)
     {
         return value;
     }
-    // A store edited by hand or written by a faulty build: a level below 1 would have no target and negative
-    // counts would show as such.
+    // A store edited by hand or written by a faulty build: a level below 1 would have no target, one past the
+    // last could not be played, and negative counts would show as such.
+    const int nearest = value < minimum ? minimum : maximum;
     Log::Write(std::string("Stored ") + key + " " + std::to_string(value) + " is out of range, read as " +
-               std::to_string(minimum));
-    return minimum;
+               std::to_string(nearest));
+    return nearest;
 }
 
 int Wallet::TotalGold()

@@ -4,6 +4,7 @@
 #include "engine/Object.h"
 
 #include <array>
+#include <limits>
 
 namespace tessera
 {
@@ -35,10 +36,15 @@ public:
     // The widgets are the controller's fields, read at each use.
     Wallet(Component& host, const Ref<Text>& goldText, ItemWidgets remove, ItemWidgets exchange, ItemWidgets respawn);
 
+    // The last level the game plays: its target (5 x 9999 + 180) is shown whole on the bar and its number fits
+    // the banner. A stored level above it is read as this one, and the level after it is this one again.
+    static constexpr int kMaxLevel = 9999;
+
     // Creation: the stored counts written back through the setters (exchange, remove, respawn, then gold).
     void Load();
     int StoredLevel() const;
     void SaveLevel(int level);
+    static int LevelAfter(int level) { return level < kMaxLevel ? level + 1 : kMaxLevel; }
 
     // The store, not the field, is the source on every read.
     int TotalGold();
@@ -70,7 +76,7 @@ private:
     Slot& SlotOf(Item item) { return m_slots[static_cast<std::size_t>(item)]; }
     const Slot& SlotOf(Item item) const { return m_slots[static_cast<std::size_t>(item)]; }
     // A stored count read back as the nearest valid value.
-    int StoredCount(const char* key, int absent, int minimum) const;
+    int StoredCount(const char* key, int absent, int minimum, int maximum = std::numeric_limits<int>::max()) const;
 
     Component& m_host;
     const Ref<Text>& m_goldText;

@@ -139,7 +139,7 @@ bool Client::ClaimDataFolder(ClientError& error)
         error = {problem, kExitDataFolder};
         return false;
     }
-    m_dataFolder = *folder;
+    m_dataFolder = m_dataFolderLock->Folder();
     return true;
 }
 

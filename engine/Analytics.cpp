@@ -24,7 +24,8 @@ int OpenForAppend(const std::string& path, std::string& problem)
         open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
     if (descriptor < 0)
     {
-        problem = std::strerror(errno);
+        // A link could make the game append to someone else's file; it is refused, and says so.
+        problem = errno == ELOOP ? "it is a symbolic link" : std::strerror(errno);
         return -1;
     }
     struct stat status

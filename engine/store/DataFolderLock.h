@@ -11,18 +11,23 @@ namespace tessera
 class DataFolderLock
 {
 public:
-    // Null, with the reason in `problem`, when another running game holds the folder. A folder where no lock
-    // file can be made (read-only) is not locked: nothing can be written there anyway.
+    // Null, with the reason in `problem`, when another running game holds the folder or the lock cannot be taken
+    // at all (its file is a link, belongs to another account, or the folder cannot be made): the game never runs
+    // unlocked. Links in the folder's own path are followed once; `Folder()` is where they lead.
     static std::unique_ptr<DataFolderLock> Acquire(const std::string& folder, std::string& problem);
 
     ~DataFolderLock();
     DataFolderLock(const DataFolderLock&) = delete;
     DataFolderLock& operator=(const DataFolderLock&) = delete;
 
+    // The locked folder with every link in its path resolved: the store and the events belong here.
+    const std::string& Folder() const { return m_folder; }
+
 private:
-    explicit DataFolderLock(int descriptor) : m_descriptor(descriptor) {}
+    DataFolderLock(int descriptor, std::string folder) : m_descriptor(descriptor), m_folder(std::move(folder)) {}
 
     int m_descriptor;
+    std::string m_folder;
 };
 
 } // namespace tessera

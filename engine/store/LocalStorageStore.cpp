@@ -2,6 +2,8 @@
 
 #include "engine/store/LocalStorageStore.h"
 
+#include "engine/store/StoredInt.h"
+
 #include <cstdlib>
 #include <emscripten.h>
 #include <optional>
@@ -61,7 +63,7 @@ std::string Encoded(const PendingWrites::Value& value)
 {
     if (std::holds_alternative<int>(value))
     {
-        return "i:" + std::to_string(std::get<int>(value));
+        return StoredIntText(std::get<int>(value));
     }
     return "s:" + std::get<std::string>(value);
 }
@@ -100,14 +102,8 @@ bool LocalStorageStore::HasKey(const std::string& key) const
 
 int LocalStorageStore::GetInt(const std::string& key, int defaultValue) const
 {
-    auto value = ReadItem(key);
-    if (!value || value->rfind("i:", 0) != 0)
-    {
-        return defaultValue;
-    }
-    char* end = nullptr;
-    long parsed = std::strtol(value->c_str() + 2, &end, 10);
-    return end && *end == '\0' ? static_cast<int>(parsed) : defaultValue;
+    const std::optional<std::string> value = ReadItem(key);
+    return value ? StoredIntFromText(key, *value).value_or(defaultValue) : defaultValue;
 }
 
 std::string LocalStorageStore::GetString(const std::string& key, const std::string& defaultValue) const

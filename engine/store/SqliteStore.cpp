@@ -1,16 +1,18 @@
 #include "engine/store/SqliteStore.h"
 
 #include "engine/Log.h"
+#include "engine/store/StoredInt.h"
 
 #include <algorithm>
 #include <cctype>
-#include <chrono>
-#include <climits>
+#include <cstdint>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <optional>
+#include <random>
 #include <sqlite3.h>
-#include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
 #include <variant>
@@ -43,9 +45,6 @@ struct OpenAttempt
     std::string reason;
 };
 
-// A checkpoint rewrites the store moments after the last journal write; a store changed much later than its
-// journal was put back from elsewhere, and replaying the journal over it would undo that.
-constexpr auto kStaleJournalMargin = std::chrono::seconds(1);
 // Another program may read the file for a moment (a backup tool); waiting a little beats failing the write.
 constexpr int kBusyTimeoutMilliseconds = 1000;
 
@@ -140,16 +139,15 @@ OpenAttempt Fail(sqlite3* db, OpenProblem problem, const std::string& reason)
     return attempt;
 }
 
-std::optional<PendingWrites::Value> ColumnValue(sqlite3_stmt* statement, int column)
+std::optional<PendingWrites::Value> ColumnValue(const std::string& key, sqlite3_stmt* statement, int column)
 {
     switch (sqlite3_column_type(statement, column))
     {
     case SQLITE_INTEGER:
     {
-        const sqlite3_int64 value = sqlite3_column_int64(statement, column);
-        if (value >= INT_MIN && value <= INT_MAX)
+        if (const std::optional<int> value = StoredIntFrom(key, sqlite3_column_int64(statement, column)))
         {
-            return static_cast<int>(value);
+            return *value;
         }
         return std::nullopt;
     }
@@ -172,8 +170,11 @@ void SalvageRows(sqlite3* db, const char* sql, Salvage& salvage)
         while (sqlite3_step(statement) == SQLITE_ROW)
         {
             const auto* key = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
-            std::optional<PendingWrites::Value> value = ColumnValue(statement, 1);
-            if (key != nullptr && value)
+            if (key == nullptr)
+            {
+                continue;
+            }
+            if (std::optional<PendingWrites::Value> value = ColumnValue(key, statement, 1))
             {
                 salvage.emplace(key, std::move(*value));
             }
@@ -208,7 +209,7 @@ bool CanWrite(const std::filesystem::path& path)
 }
 
 // Opens the file's own bytes, never as an address (a folder named "file:..." stays a folder) nor through a
-// symbolic link.
+// symbolic link: the folder's links are resolved already, so only a link as the file itself is refused.
 int OpenFile(const std::filesystem::path& path, int flags, sqlite3** db)
 {
     return sqlite3_open_v2(path.c_str(), db, flags | SQLITE_OPEN_NOFOLLOW, nullptr);
@@ -271,8 +272,40 @@ OpenAttempt Inspect(sqlite3* db, std::vector<std::string>& tables)
     return attempt;
 }
 
+// The number of a store's next write (see JournalBelongsToStore). A new store starts from a random number, so
+// that two stores' numbers do not meet; more than a billion writes later the number (the header's signed user
+// version) starts afresh.
+std::uint32_t NextWriteNumber(std::uint32_t last)
+{
+    constexpr std::uint32_t kLargest = 0x7fffffff;
+    if (last == 0 || last >= kLargest)
+    {
+        std::random_device device;
+        return std::uniform_int_distribution<std::uint32_t>(1, 1U << 30)(device);
+    }
+    return last + 1;
+}
+
+// How the journal's index is kept: in the shared -shm file beside the store, so that another program (a backup
+// tool) may read the store while the game runs; or in this connection's memory alone, when that file cannot be
+// made (something else stands at its name, or files may not grow to its 32 KB: a size limit, a full disk). The
+// data folder's lock keeps other copies of the game away either way.
+enum class JournalIndex
+{
+    Shared,
+    Private,
+};
+
+// A connection that reads but cannot take the write lock would lose every write of the session.
+bool CanTakeTheWriteLock(sqlite3* db)
+{
+    const int result = Execute(db, "BEGIN IMMEDIATE");
+    Execute(db, "ROLLBACK");
+    return result == SQLITE_OK || (result & 0xff) == SQLITE_BUSY;
+}
+
 // Opens the file and makes sure it is a healthy store of ours, creating the table in a new or empty file.
-OpenAttempt TryOpen(const std::filesystem::path& path)
+OpenAttempt TryOpen(const std::filesystem::path& path, JournalIndex index = JournalIndex::Shared)
 {
     sqlite3* db = nullptr;
     int result = OpenFile(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, &db);
@@ -282,6 +315,11 @@ OpenAttempt TryOpen(const std::filesystem::path& path)
     }
     sqlite3_extended_result_codes(db, 1);
     sqlite3_busy_timeout(db, kBusyTimeoutMilliseconds);
+    // Only before the first access does this keep SQLite from ever touching the shared index.
+    if (index == JournalIndex::Private && Execute(db, "PRAGMA locking_mode = EXCLUSIVE") != SQLITE_OK)
+    {
+        return Fail(db, OpenProblem::Unavailable, sqlite3_errmsg(db));
+    }
     std::vector<std::string> tables;
     OpenAttempt attempt = Inspect(db, tables);
     if (attempt.db == nullptr)
@@ -298,6 +336,13 @@ OpenAttempt TryOpen(const std::filesystem::path& path)
         attempt.problem = OpenProblem::ReadOnly;
         attempt.reason = "the file cannot be written by this account";
         return attempt;
+    }
+    // A new store takes its first number into the file itself, before any journal exists: the journal's first
+    // frames then tie to it.
+    if (tables.empty())
+    {
+        const std::string numbering = "PRAGMA user_version = " + std::to_string(NextWriteNumber(0));
+        Execute(db, numbering.c_str());
     }
     // WAL with synchronous=NORMAL: a committed write survives the app being killed, and writes stay cheap.
     result = Execute(db, "PRAGMA journal_mode = WAL");
@@ -319,6 +364,10 @@ OpenAttempt TryOpen(const std::filesystem::path& path)
             return attempt;
         }
         return Fail(db, ProblemOf(result), sqlite3_errmsg(db));
+    }
+    if (!CanTakeTheWriteLock(db))
+    {
+        return Fail(db, OpenProblem::Unavailable, std::string("its journal cannot be used: ") + sqlite3_errmsg(db));
     }
     return attempt;
 }
@@ -346,28 +395,38 @@ OpenAttempt TryOpenUnchanging(const std::filesystem::path& path)
     return attempt;
 }
 
-std::optional<std::chrono::nanoseconds> ChangeTime(const std::filesystem::path& path)
-{
-    struct stat status
-    {
-    };
-    if (lstat(path.c_str(), &status) != 0)
-    {
-        return std::nullopt;
-    }
-    return std::chrono::seconds(status.st_ctim.tv_sec) + std::chrono::nanoseconds(status.st_ctim.tv_nsec);
-}
-
-// Empty when the path is missing or a regular file; otherwise why it cannot hold the store.
+// Empty when the path is missing or a regular file and none of its side files is a link; otherwise why it cannot
+// hold the store. A link could make the game write someone else's file.
 std::string NotARegularFile(const std::filesystem::path& path)
 {
     std::error_code error;
+    for (const char* suffix : kSideFileSuffixes)
+    {
+        std::filesystem::path sideFile = path;
+        sideFile += suffix;
+        if (std::filesystem::is_symlink(std::filesystem::symlink_status(sideFile, error)))
+        {
+            return sideFile.filename().string() + " is a symbolic link";
+        }
+    }
     const std::filesystem::file_status status = std::filesystem::symlink_status(path, error);
     if (status.type() == std::filesystem::file_type::not_found || status.type() == std::filesystem::file_type::regular)
     {
         return {};
     }
     return status.type() == std::filesystem::file_type::symlink ? "it is a symbolic link" : "it is not a regular file";
+}
+
+// The store's path with every link in its folder's path followed (a home on a second drive), so that only a link
+// as the file itself is refused. Absolute, so that no name is ever read as an SQLite address ("file:...",
+// ":memory:").
+std::filesystem::path InResolvedFolder(const std::string& path)
+{
+    std::error_code error;
+    const std::filesystem::path file = std::filesystem::absolute(path, error);
+    std::filesystem::create_directories(file.parent_path(), error);
+    const std::filesystem::path folder = std::filesystem::canonical(file.parent_path(), error);
+    return error ? file : folder / file.filename();
 }
 
 std::filesystem::path FreeAsideName(const std::filesystem::path& path)
@@ -412,25 +471,154 @@ std::optional<std::filesystem::path> SetAside(const std::filesystem::path& path)
     return aside;
 }
 
-// A journal left beside a store that was put back from a backup would silently replace what was put back.
+std::string FileBytes(const std::filesystem::path& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+std::uint32_t BigEndian32(const std::string& bytes, std::size_t at)
+{
+    std::uint32_t value = 0;
+    for (std::size_t i = 0; i < 4; ++i)
+    {
+        value = (value << 8) | static_cast<unsigned char>(bytes[at + i]);
+    }
+    return value;
+}
+
+// The journal's running checksum over 8-byte steps, in the byte order its header names.
+class JournalChecksum
+{
+public:
+    explicit JournalChecksum(bool bigEndian) : m_bigEndian(bigEndian) {}
+
+    void Add(const std::string& bytes, std::size_t at, std::size_t size)
+    {
+        for (std::size_t i = at; i + 8 <= at + size; i += 8)
+        {
+            m_first += Word(bytes, i) + m_second;
+            m_second += Word(bytes, i + 4) + m_first;
+        }
+    }
+    bool Matches(const std::string& bytes, std::size_t at) const
+    {
+        return BigEndian32(bytes, at) == m_first && BigEndian32(bytes, at + 4) == m_second;
+    }
+
+private:
+    std::uint32_t Word(const std::string& bytes, std::size_t at) const
+    {
+        const std::uint32_t big = BigEndian32(bytes, at);
+        return m_bigEndian ? big : __builtin_bswap32(big);
+    }
+
+    bool m_bigEndian;
+    std::uint32_t m_first = 0;
+    std::uint32_t m_second = 0;
+};
+
+// The journal's first word: its checksums are summed over little- or big-endian words.
+constexpr std::uint32_t kJournalLittleEndian = 0x377f0682;
+constexpr std::uint32_t kJournalBigEndian = 0x377f0683;
+constexpr std::size_t kJournalHeaderSize = 32;
+constexpr std::size_t kFrameHeaderSize = 24;
+constexpr std::size_t kStoreHeaderSize = 100;
+// Where the store's header keeps its page size and its write number (the header's user version).
+constexpr std::size_t kPageSizeAt = 16;
+constexpr std::size_t kWriteNumberAt = 60;
+
+// What a reopening would replay from the journal: the committed frames, those whose salts match the journal's
+// header and whose running checksums hold, and the write numbers that their copies of the first page carry.
+struct JournalContent
+{
+    std::uint32_t pageSize = 0;
+    bool committed = false;
+    std::optional<std::uint32_t> firstWrite;
+    std::optional<std::uint32_t> lastWrite;
+};
+
+JournalContent ReadJournal(const std::string& bytes)
+{
+    JournalContent content;
+    const std::uint32_t magic = bytes.size() >= kJournalHeaderSize ? BigEndian32(bytes, 0) : 0;
+    if (magic != kJournalLittleEndian && magic != kJournalBigEndian)
+    {
+        return content;
+    }
+    JournalChecksum checksum(magic == kJournalBigEndian);
+    checksum.Add(bytes, 0, 24);
+    content.pageSize = BigEndian32(bytes, 8);
+    if (!checksum.Matches(bytes, 24) || content.pageSize < 512)
+    {
+        return content;
+    }
+    std::optional<std::uint32_t> firstWrite;
+    std::optional<std::uint32_t> lastWrite;
+    for (std::size_t frame = kJournalHeaderSize; frame + kFrameHeaderSize + content.pageSize <= bytes.size();
+         frame += kFrameHeaderSize + content.pageSize)
+    {
+        checksum.Add(bytes, frame, 8);
+        checksum.Add(bytes, frame + kFrameHeaderSize, content.pageSize);
+        if (bytes.compare(frame + 8, 8, bytes, 16, 8) != 0 || !checksum.Matches(bytes, frame + 16))
+        {
+            break;
+        }
+        if (BigEndian32(bytes, frame) == 1)
+        {
+            const std::uint32_t write = BigEndian32(bytes, frame + kFrameHeaderSize + kWriteNumberAt);
+            firstWrite = firstWrite.value_or(write);
+            lastWrite = write;
+        }
+        if (BigEndian32(bytes, frame + 4) != 0)
+        {
+            content.committed = true;
+            content.firstWrite = firstWrite;
+            content.lastWrite = lastWrite;
+        }
+    }
+    return content;
+}
+
+// Every write of the store carries the next write number in its first page, so a journal ties itself to the
+// store it was written on: it began on a store holding the number before its first, and a checkpoint since then
+// leaves the store at one of the numbers in between. A store put back from elsewhere (a backup, another
+// player's) holds some other number. A journal without numbers (nothing committed, or from an older game) has
+// nothing to tell and is left to SQLite.
+bool JournalBelongsToStore(const std::string& store, const JournalContent& journal)
+{
+    if (!journal.committed || !journal.firstWrite || store.size() < kStoreHeaderSize)
+    {
+        return true;
+    }
+    const std::uint32_t storedPageSize = BigEndian32(store, kPageSizeAt) >> 16;
+    if ((storedPageSize == 1 ? 65536 : storedPageSize) != journal.pageSize)
+    {
+        return false;
+    }
+    const std::int64_t storeWrite = BigEndian32(store, kWriteNumberAt);
+    return storeWrite >= std::int64_t{*journal.firstWrite} - 1 && storeWrite <= std::int64_t{*journal.lastWrite};
+}
+
+// A journal left beside a store that was put back from a backup would silently replace what was put back. Only
+// the files' contents decide: a change of permissions, owner or times says nothing about them.
 void SetAsideStaleJournal(const std::filesystem::path& path)
 {
     std::filesystem::path journal = path;
     journal += "-wal";
-    const std::optional<std::chrono::nanoseconds> storeChanged = ChangeTime(path);
-    const std::optional<std::chrono::nanoseconds> journalChanged = ChangeTime(journal);
-    if (!storeChanged || !journalChanged || *storeChanged - *journalChanged <= kStaleJournalMargin)
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(journal, error) ||
+        JournalBelongsToStore(FileBytes(path), ReadJournal(FileBytes(journal))))
     {
         return;
     }
     std::filesystem::path aside = journal;
     aside += ".stale";
-    std::error_code error;
     std::filesystem::rename(journal, aside, error);
     std::filesystem::path index = path;
     index += "-shm";
     std::filesystem::remove(index, error);
-    Log::Write("store " + path.string() + " was changed after its journal; moved the journal to " + aside.string() +
+    Log::Write("store " + path.string() + " does not match its journal; moved the journal to " + aside.string() +
                " instead of replaying it");
 }
 
@@ -450,30 +638,36 @@ void AddSalvage(sqlite3* db, const Salvage& salvage)
     sqlite3_finalize(insert);
 }
 
+// A plain file (or none yet) at the path: the usual way first, then with the journal's index in memory, then read
+// as a file that nothing changes, so that a healthy store is read whatever stands in its journal's way.
+OpenAttempt TryEveryWay(const std::filesystem::path& file)
+{
+    SetAsideStaleJournal(file);
+    OpenAttempt attempt = TryOpen(file);
+    std::error_code ignored;
+    if (attempt.problem != OpenProblem::Unavailable || !std::filesystem::is_regular_file(file, ignored))
+    {
+        return attempt;
+    }
+    attempt = TryOpen(file, JournalIndex::Private);
+    if (attempt.problem != OpenProblem::Unavailable)
+    {
+        return attempt;
+    }
+    const std::string reason = attempt.reason;
+    attempt = TryOpenUnchanging(file);
+    attempt.reason = attempt.problem == OpenProblem::ReadOnly ? reason : attempt.reason;
+    return attempt;
+}
+
 } // namespace
 
 std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& path)
 {
-    // Absolute, so that no name is ever read as an SQLite address ("file:...", ":memory:").
-    std::error_code ignored;
-    const std::filesystem::path file = std::filesystem::absolute(path, ignored);
-    std::filesystem::create_directories(file.parent_path(), ignored);
+    const std::filesystem::path file = InResolvedFolder(path);
 
-    OpenAttempt attempt;
-    if (const std::string refusal = NotARegularFile(file); !refusal.empty())
-    {
-        attempt = {nullptr, OpenProblem::Unavailable, refusal};
-    }
-    else
-    {
-        SetAsideStaleJournal(file);
-        attempt = TryOpen(file);
-    }
-    if (attempt.problem == OpenProblem::Unavailable && std::filesystem::is_regular_file(file, ignored) &&
-        !CanWrite(file))
-    {
-        attempt = TryOpenUnchanging(file);
-    }
+    const std::string refusal = NotARegularFile(file);
+    OpenAttempt attempt = refusal.empty() ? TryEveryWay(file) : OpenAttempt{nullptr, OpenProblem::Unavailable, refusal};
     if (attempt.problem == OpenProblem::Damaged)
     {
         const Salvage salvage = SalvageEveryRow(file);
@@ -493,34 +687,75 @@ std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& path)
     if (attempt.problem == OpenProblem::ReadOnly)
     {
         Log::Write("store " + path + " is read but cannot be saved (" + attempt.reason + ")");
-        return std::unique_ptr<SqliteStore>(new SqliteStore(attempt.db, path, true));
+        return std::unique_ptr<SqliteStore>(new SqliteStore(attempt.db, path, file, Saving::WhenWritable));
     }
     if (attempt.db == nullptr)
     {
         Log::Write("store " + path + " cannot be used (" + attempt.reason + "); progress is kept in memory only");
         attempt = TryOpen(":memory:");
-        return std::unique_ptr<SqliteStore>(new SqliteStore(attempt.db, path, false));
+        return std::unique_ptr<SqliteStore>(new SqliteStore(attempt.db, path, file, Saving::InMemory));
     }
-    return std::unique_ptr<SqliteStore>(new SqliteStore(attempt.db, path, true));
+    return std::unique_ptr<SqliteStore>(new SqliteStore(attempt.db, path, file, Saving::Now));
 }
 
-SqliteStore::SqliteStore(sqlite3* db, std::string path, bool onDisk)
-    : m_db(db), m_path(std::move(path)), m_onDisk(onDisk),
-      m_has(Prepare("SELECT 1 FROM tessera_values WHERE key = ?1")),
-      m_get(Prepare("SELECT value FROM tessera_values WHERE key = ?1")),
-      m_set(Prepare("INSERT INTO tessera_values (key, value) VALUES (?1, ?2) "
-                    "ON CONFLICT (key) DO UPDATE SET value = excluded.value")),
-      m_delete(Prepare("DELETE FROM tessera_values WHERE key = ?1")), m_deleteAll(Prepare("DELETE FROM tessera_values"))
+SqliteStore::SqliteStore(sqlite3* db, std::string path, std::filesystem::path file, Saving saving)
+    : m_path(std::move(path)), m_file(std::move(file)), m_saving(saving)
 {
+    Attach(db);
 }
 
 SqliteStore::~SqliteStore()
+{
+    Detach();
+}
+
+void SqliteStore::Attach(sqlite3* db)
+{
+    m_db = db;
+    m_has = Prepare("SELECT 1 FROM tessera_values WHERE key = ?1");
+    m_get = Prepare("SELECT value FROM tessera_values WHERE key = ?1");
+    m_set = Prepare("INSERT INTO tessera_values (key, value) VALUES (?1, ?2) "
+                    "ON CONFLICT (key) DO UPDATE SET value = excluded.value");
+    m_delete = Prepare("DELETE FROM tessera_values WHERE key = ?1");
+    m_deleteAll = Prepare("DELETE FROM tessera_values");
+    std::vector<std::string> writeNumber;
+    if (QueryTexts(m_db, "PRAGMA user_version", writeNumber) == SQLITE_OK && !writeNumber.empty())
+    {
+        m_writeNumber = static_cast<std::uint32_t>(std::stoll(writeNumber.front()));
+    }
+}
+
+void SqliteStore::Detach()
 {
     for (sqlite3_stmt* statement : {m_has, m_get, m_set, m_delete, m_deleteAll})
     {
         sqlite3_finalize(statement);
     }
     sqlite3_close(m_db);
+}
+
+void SqliteStore::ReopenIfWritable()
+{
+    if (!NotARegularFile(m_file).empty())
+    {
+        return;
+    }
+    std::error_code ignored;
+    std::filesystem::create_directories(m_file.parent_path(), ignored);
+    OpenAttempt attempt = TryOpen(m_file);
+    // A store in memory moves to a file only while the file holds nothing: the session's writes are all it knows
+    // of, and saving them over values it never read would lose those.
+    std::vector<std::string> anyKey;
+    if (attempt.problem != OpenProblem::None ||
+        (m_saving == Saving::InMemory &&
+         (QueryTexts(attempt.db, "SELECT key FROM tessera_values LIMIT 1", anyKey) != SQLITE_OK || !anyKey.empty())))
+    {
+        sqlite3_close(attempt.db);
+        return;
+    }
+    Detach();
+    Attach(attempt.db);
+    m_saving = Saving::Now;
 }
 
 sqlite3_stmt* SqliteStore::Prepare(const char* sql)
@@ -560,7 +795,7 @@ std::optional<PendingWrites::Value> SqliteStore::Read(const std::string& key) co
         }
         return std::nullopt;
     }
-    return ColumnValue(use.Get(), 0);
+    return ColumnValue(key, use.Get(), 0);
 }
 
 bool SqliteStore::HasKey(const std::string& key) const
@@ -616,17 +851,22 @@ void SqliteStore::DeleteAll()
 
 bool SqliteStore::HasUnsavedWrites() const
 {
-    return !m_onDisk || !m_pending.Empty();
+    return m_saving == Saving::InMemory || !m_pending.Empty();
 }
 
 void SqliteStore::RetryUnsaved()
 {
+    // Only here, every few seconds at most: opening checks the whole file.
+    if (m_saving != Saving::Now)
+    {
+        ReopenIfWritable();
+    }
     Save();
 }
 
 void SqliteStore::Save()
 {
-    if (m_pending.Empty() || !m_onDisk)
+    if (m_pending.Empty() || m_saving == Saving::InMemory)
     {
         return;
     }
@@ -650,6 +890,12 @@ bool SqliteStore::WritePending()
     {
         return false;
     }
+    const std::uint32_t writeNumber = NextWriteNumber(m_writeNumber);
+    const std::string numbering = "PRAGMA user_version = " + std::to_string(writeNumber);
+    if (Execute(m_db, numbering.c_str()) != SQLITE_OK)
+    {
+        return false;
+    }
     if (m_pending.DeletesAll() && StatementUse(m_deleteAll).Step() != SQLITE_DONE)
     {
         return false;
@@ -667,7 +913,12 @@ bool SqliteStore::WritePending()
             return false;
         }
     }
-    return Execute(m_db, "COMMIT") == SQLITE_OK;
+    if (Execute(m_db, "COMMIT") != SQLITE_OK)
+    {
+        return false;
+    }
+    m_writeNumber = writeNumber;
+    return true;
 }
 
 } // namespace tessera

@@ -2,9 +2,11 @@
 #include "engine/store/DataFolderLock.h"
 #include "engine/store/MemoryStore.h"
 #include "engine/store/SqliteStore.h"
+#include "engine/store/StoredInt.h"
 
 #include <algorithm>
 #include <climits>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +17,7 @@
 #include <pwd.h>
 #include <random>
 #include <sqlite3.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -267,15 +270,41 @@ TEST_F(SqliteStoreTest, AReaderHoldingTheFileForAMomentDoesNotFailAWrite)
     EXPECT_EQ(Open()->GetInt("level"), 2);
 }
 
-TEST_F(SqliteStoreTest, AnUnusableLocationFallsBackToMemory)
+TEST_F(SqliteStoreTest, AnUnusableLocationFallsBackToMemoryUntilAStoreCanBeMade)
 {
     WriteFile(m_folder / "file", "not a folder");
+    const fs::path path = m_folder / "file" / "player.db";
     LogCapture log;
-    auto store = SqliteStore::Open((m_folder / "file" / "player.db").string());
+    auto store = SqliteStore::Open(path.string());
     store->SetInt("level", 4);
+    store->RetryUnsaved();
     EXPECT_EQ(store->GetInt("level"), 4);
     EXPECT_TRUE(store->HasUnsavedWrites());
     EXPECT_EQ(log.Lines().size(), 1u);
+
+    fs::remove(m_folder / "file");
+    store->RetryUnsaved();
+    EXPECT_FALSE(store->HasUnsavedWrites());
+    store.reset();
+    EXPECT_EQ(SqliteStore::Open(path.string())->GetInt("level"), 4);
+}
+
+// A store that could not be read at start is never replaced by the session's writes once it can be.
+TEST_F(SqliteStoreTest, AStoreInMemoryNeverSavesOverValuesItCouldNotRead)
+{
+    fs::create_directory(m_folder / "data");
+    const fs::path path = m_folder / "data" / "player.db";
+    SqliteStore::Open(path.string())->SetInt("level", 12);
+    fs::rename(path, m_folder / "kept.db");
+    fs::create_directory(path);
+    auto store = SqliteStore::Open(path.string());
+    store->SetInt("level", 1);
+    fs::remove(path);
+    fs::rename(m_folder / "kept.db", path);
+    store->RetryUnsaved();
+    EXPECT_TRUE(store->HasUnsavedWrites());
+    store.reset();
+    EXPECT_EQ(SqliteStore::Open(path.string())->GetInt("level"), 12);
 }
 
 // Names that are not plain store files, or side files the store cannot use: each is refused (the progress is
@@ -324,14 +353,15 @@ INSTANTIATE_TEST_SUITE_P(
                                           mkfifo((folder / "player.db").c_str(), 0600);
                                           return folder / "player.db";
                                       }},
-                      RefusedPathCase{"UnusableSharedMemoryFile",
+                      RefusedPathCase{"SymlinkedJournal",
                                       [](const fs::path& folder)
                                       {
                                           SqliteStore::Open((folder / "player.db").string())->SetInt("level", 1);
-                                          fs::create_directory(folder / "player.db-shm");
+                                          WriteFile(folder / "elsewhere", "");
+                                          fs::create_symlink(folder / "elsewhere", folder / "player.db-wal");
                                           return folder / "player.db";
                                       },
-                                      "writing failed"},
+                                      "player.db-wal is a symbolic link"},
                       RefusedPathCase{"SymlinkToADevice",
                                       [](const fs::path& folder)
                                       {
@@ -354,27 +384,155 @@ TEST_F(SqliteStoreTest, AFolderNamedLikeAnAddressIsAPlainFolder)
     EXPECT_EQ(SqliteStore::Open(path)->GetInt("level"), 6);
 }
 
-TEST_F(SqliteStoreTest, AJournalOlderThanARestoredStoreIsNotReplayedOverIt)
+// The player puts back a copy of the store after the game was killed with writes in its journal: another
+// store, or an earlier copy of this one. Replaying the journal over it would undo what was put back.
+TEST_F(SqliteStoreTest, AJournalIsNotReplayedOverAStorePutBackAfterACrash)
 {
-    const fs::path backup = m_folder / "backup.db";
-    SqliteStore::Open(backup.string())->SetInt("level", 3);
-    // The game is killed at level 9, leaving its journal; the player then puts the backup back.
+    const std::pair<std::string, std::function<void(const fs::path&)>> cases[] = {
+        {"another store", [](const fs::path& backup) { SqliteStore::Open(backup.string())->SetInt("level", 3); }},
+        {"an earlier copy",
+         [this](const fs::path& backup)
+         {
+             Open()->SetInt("level", 3);
+             fs::copy_file(StorePath(), backup, fs::copy_options::overwrite_existing);
+             Open()->SetInt("level", 6);
+         }},
+    };
+    for (const auto& [name, makeBackup] : cases)
+    {
+        SCOPED_TRACE(name);
+        fs::remove_all(m_folder / "");
+        fs::create_directories(m_folder / "");
+        const fs::path backup = m_folder / "backup.db";
+        makeBackup(backup);
+        EXPECT_EXIT(
+            {
+                auto store = Open();
+                store->SetInt("level", 9);
+                std::_Exit(0);
+            },
+            ::testing::ExitedWithCode(0), "");
+        ASSERT_TRUE(fs::exists(StorePath().string() + "-wal"));
+        fs::copy_file(backup, StorePath(), fs::copy_options::overwrite_existing);
+
+        LogCapture log;
+        auto store = Open();
+        EXPECT_EQ(store->GetInt("level"), 3);
+        ASSERT_EQ(log.Lines().size(), 1u);
+        EXPECT_TRUE(fs::exists(StorePath().string() + "-wal.stale")) << log.Lines().front();
+    }
+}
+
+// A crash leaves committed writes in the journal; changing only the store's metadata afterwards (permissions,
+// owner, times) must not make the journal look foreign, and neither does the store's being an exact copy of
+// what the journal was written on.
+TEST_F(SqliteStoreTest, AMetadataChangeAfterACrashKeepsTheJournal)
+{
+    SqliteStore::Open(StorePath().string())->SetInt("level", 4);
+    const fs::path copy = m_folder / "copy.db";
+    fs::copy_file(StorePath(), copy);
     EXPECT_EXIT(
         {
             auto store = Open();
-            store->SetInt("level", 9);
+            store->SetInt("level", 5);
             std::_Exit(0);
         },
         ::testing::ExitedWithCode(0), "");
     ASSERT_TRUE(fs::exists(StorePath().string() + "-wal"));
-    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
-    fs::copy_file(backup, StorePath(), fs::copy_options::overwrite_existing);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    fs::permissions(StorePath(), fs::perms(0600));
+    ASSERT_EQ(chown(StorePath().c_str(), getuid(), getgid()), 0);
+    fs::last_write_time(StorePath(), fs::file_time_type::clock::now());
+    fs::copy_file(copy, StorePath(), fs::copy_options::overwrite_existing);
 
     LogCapture log;
+    EXPECT_EQ(Open()->GetInt("level"), 5);
+    EXPECT_TRUE(log.Lines().empty()) << ::testing::PrintToString(log.Lines());
+    EXPECT_FALSE(fs::exists(StorePath().string() + "-wal.stale"));
+}
+
+// In a child: opens the store with files limited to 16 KB, writes until the journal reaches the limit, then
+// lifts it and retries. 0 when the store was read and everything was saved in the end.
+int PlayUnderAFileSizeLimit(const fs::path& path)
+{
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{};
+    getrlimit(RLIMIT_FSIZE, &limit);
+    const rlimit small{16 * 1024, limit.rlim_max};
+    setrlimit(RLIMIT_FSIZE, &small);
+    auto store = SqliteStore::Open(path.string());
+    if (store->GetInt("Level") != 15 || store->GetInt("TotalGold") != 250)
+    {
+        return 1;
+    }
+    int gold = 250;
+    while (!store->HasUnsavedWrites() && gold < 300)
+    {
+        store->SetInt("TotalGold", ++gold);
+    }
+    setrlimit(RLIMIT_FSIZE, &limit);
+    store->RetryUnsaved();
+    return gold < 300 && !store->HasUnsavedWrites() ? 0 : 2;
+}
+
+// The journal's shared index (the -shm file, 32 KB) cannot be made at start: something else stands at its name,
+// or files may not grow that far (a file size limit, a full disk). The healthy store is still read, and what the
+// game writes is saved, at once or as soon as writing works again.
+TEST_F(SqliteStoreTest, AStoreWhoseJournalIndexCannotBeMadeIsReadAndSaved)
+{
+    {
+        auto store = Open();
+        store->SetInt("Level", 14);
+        store->SetInt("TotalGold", 250);
+    }
+    ASSERT_FALSE(fs::exists(StorePath().string() + "-shm"));
+    fs::create_directory(StorePath().string() + "-shm");
+    {
+        auto store = Open();
+        EXPECT_EQ(store->GetInt("Level"), 14);
+        EXPECT_EQ(store->GetInt("TotalGold"), 250);
+        store->SetInt("Level", 15);
+        EXPECT_FALSE(store->HasUnsavedWrites());
+    }
+    fs::remove(StorePath().string() + "-shm");
+    EXPECT_EQ(Open()->GetInt("Level"), 15);
+
+    EXPECT_EXIT(std::_Exit(PlayUnderAFileSizeLimit(StorePath())), ::testing::ExitedWithCode(0), "");
     auto store = Open();
-    EXPECT_EQ(store->GetInt("level"), 3);
-    ASSERT_EQ(log.Lines().size(), 1u);
-    EXPECT_TRUE(fs::exists(StorePath().string() + "-wal.stale")) << log.Lines().front();
+    EXPECT_EQ(store->GetInt("Level"), 15);
+    EXPECT_GT(store->GetInt("TotalGold"), 251);
+}
+
+// Something stands where the journal belongs (here a folder): the store is read as it is and the notice shows;
+// once the journal can be made, the next retry saves what the session wrote.
+TEST_F(SqliteStoreTest, AStoreWhoseJournalCannotBeMadeIsReadAndSavedOnceItCan)
+{
+    {
+        auto store = Open();
+        store->SetInt("Level", 14);
+        store->SetInt("TotalGold", 250);
+    }
+    const fs::path journal = StorePath().string() + "-wal";
+    fs::create_directory(journal);
+    {
+        LogCapture log;
+        auto store = Open();
+        EXPECT_EQ(store->GetInt("Level"), 14);
+        store->SetInt("Level", 15);
+        store->RetryUnsaved();
+        EXPECT_TRUE(store->HasUnsavedWrites());
+        ASSERT_FALSE(log.Lines().empty());
+        EXPECT_NE(log.Lines().front().find("cannot be saved"), std::string::npos) << log.Lines().front();
+
+        fs::remove(journal);
+        store->RetryUnsaved();
+        EXPECT_FALSE(store->HasUnsavedWrites());
+        store->SetInt("TotalGold", 300);
+        EXPECT_FALSE(store->HasUnsavedWrites());
+    }
+    auto store = Open();
+    EXPECT_EQ(store->GetInt("Level"), 15);
+    EXPECT_EQ(store->GetInt("TotalGold"), 300);
 }
 
 // Runs the body as an account that does not own the test's files (root writes anything, whatever the modes).
@@ -681,6 +839,101 @@ TEST_F(SqliteStoreTest, OneGameAtATimeHoldsADataFolder)
                     ::testing::ExitedWithCode(0), "");
     }
     EXPECT_NE(DataFolderLock::Acquire(folder, problem), nullptr);
+}
+
+// A home on a second drive: the data folder is reached through a link in its path. The saved game, the lock and
+// the events live in the one folder the link leads to.
+TEST_F(SqliteStoreTest, AFolderReachedThroughALinkKeepsTheSavedGame)
+{
+    fs::create_directories(m_folder / "second-drive" / "share");
+    fs::create_directory_symlink(m_folder / "second-drive" / "share", m_folder / "share");
+    const fs::path linked = m_folder / "share" / "tessera";
+    std::string problem;
+    auto lock = DataFolderLock::Acquire(linked.string(), problem);
+    ASSERT_NE(lock, nullptr) << problem;
+    EXPECT_EQ(lock->Folder(), fs::canonical(m_folder / "second-drive" / "share" / "tessera").string());
+    EXPECT_EQ(DataFolderLock::Acquire(lock->Folder(), problem), nullptr) << "the same folder is locked twice";
+    {
+        LogCapture log;
+        auto store = SqliteStore::Open((linked / "player.db").string());
+        store->SetInt("Level", 5);
+        EXPECT_FALSE(store->HasUnsavedWrites());
+        EXPECT_TRUE(log.Lines().empty()) << ::testing::PrintToString(log.Lines());
+    }
+    EXPECT_EQ(SqliteStore::Open((fs::path(lock->Folder()) / "player.db").string())->GetInt("Level"), 5);
+}
+
+// Never two copies on one folder: a lock that cannot be taken refuses the folder with the reason.
+TEST_F(SqliteStoreTest, AFolderWhoseLockCannotBeTakenIsRefused)
+{
+    const fs::path folder = m_folder / "data";
+    fs::create_directories(folder);
+    std::string problem;
+    fs::create_symlink(m_folder / "nowhere", folder / "tessera.lock");
+    EXPECT_EQ(DataFolderLock::Acquire(folder.string(), problem), nullptr);
+    EXPECT_NE(problem.find("symbolic link"), std::string::npos) << problem;
+    fs::remove(folder / "tessera.lock");
+
+    // Left behind by a run as another account, readable by its owner only.
+    WriteFile(folder / "tessera.lock", "");
+    fs::permissions(folder / "tessera.lock", fs::perms(0600));
+    fs::permissions(folder, fs::perms(0755));
+    AsAnotherAccount(
+        [&folder]
+        {
+            std::string refusal;
+            EXPECT_EQ(DataFolderLock::Acquire(folder.string(), refusal), nullptr);
+            EXPECT_NE(refusal.find("tessera.lock"), std::string::npos) << refusal;
+        });
+}
+
+// The browser keeps "i:<digits>", the desktop an SQLite integer: the same stored number reads the same on both,
+// and one past what an int holds is no integer at all (its key gives the default), named in the log.
+TEST_F(SqliteStoreTest, AStoredIntegerReadsTheSameOnEveryPlatform)
+{
+    struct Case
+    {
+        std::string text;
+        std::optional<int> read;
+        bool logged;
+    };
+    const Case cases[] = {
+        {"i:7", 7, false},
+        {"i:-2147483648", INT_MIN, false},
+        {"i:2147483647", INT_MAX, false},
+        {"i:2147483648", std::nullopt, true},
+        {"i:4294967300", std::nullopt, true},
+        {"i:-4294967300", std::nullopt, true},
+        {"i:99999999999999999999999", std::nullopt, true},
+        {"i:", std::nullopt, false},
+        {"i:12x", std::nullopt, false},
+        {"i: 5", std::nullopt, false},
+        {"s:5", std::nullopt, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        LogCapture log;
+        EXPECT_EQ(StoredIntFromText("Level", c.text), c.read);
+        ASSERT_EQ(log.Lines().size(), c.logged ? 1u : 0u);
+        if (c.logged)
+        {
+            EXPECT_NE(log.Lines().front().find("Level holds " + c.text.substr(2)), std::string::npos)
+                << log.Lines().front();
+        }
+    }
+    // The desktop's integer column reads each number as the browser reads its text.
+    for (const long long number : {7LL, -2147483648LL, 2147483647LL, 2147483648LL, 4294967300LL, -4294967300LL})
+    {
+        SCOPED_TRACE(number);
+        SqliteStore::Open(StorePath().string());
+        ExecuteSql(StorePath(),
+                   ("INSERT OR REPLACE INTO tessera_values VALUES ('Level', " + std::to_string(number) + ")").c_str());
+        LogCapture log;
+        const std::optional<int> browser = StoredIntFromText("Level", "i:" + std::to_string(number));
+        EXPECT_EQ(Open()->GetInt("Level", 1), browser.value_or(1));
+        EXPECT_EQ(log.Lines().size(), 2 * (browser ? 0u : 1u));
+    }
 }
 
 TEST_F(DataDirectoryTest, WithoutHomeUsesTheAccountsHomeAndNeverASharedFolder)

@@ -2,6 +2,7 @@
 // remove pick against the interface, items during the opening banner and a reset during the opening stacks.
 #include "ItemsFixture.h"
 #include "Scripts/Tile.h"
+#include "Scripts/Wallet.h"
 #include "engine/Log.h"
 
 #include <algorithm>
@@ -76,13 +77,21 @@ TEST(StoredValues, OutOfRangeValuesAreReadAsTheNearestValidOneAndLoggedOnce)
     }
 }
 
-TEST(StoredValues, TheLargestLevelOpensWithTheLargestTargetAndAValidBackground)
+TEST(StoredValues, ALevelPastTheLastIsReadAsTheLastAndNamedInTheLog)
 {
-    GameFixture f(1, StoreWith({{"Level", INT_MAX}}));
-    f.OpenLevel();
-    EXPECT_EQ(f.Game().levelText->text, "Level " + std::to_string(INT_MAX));
-    EXPECT_EQ(f.Game().slider->maxValue, static_cast<float>(INT_MAX));
-    EXPECT_GT(f.BoardStacks(), 0);
+    for (int stored : {Wallet::kMaxLevel, 100000, INT_MAX})
+    {
+        SCOPED_TRACE(stored);
+        LogCapture log;
+        GameFixture f(1, StoreWith({{"Level", stored}}));
+        f.OpenLevel();
+        EXPECT_EQ(f.Game().levelText->text, "Level 9999");
+        EXPECT_EQ(f.Game().slider->maxValue, 50175.0f);
+        EXPECT_EQ(f.Game().maxValueText->text, "50175");
+        EXPECT_GT(f.BoardStacks(), 0);
+        const std::string line = "Stored Level " + std::to_string(stored) + " is out of range, read as 9999";
+        EXPECT_EQ(log.Count(line), stored == Wallet::kMaxLevel ? 0 : 1);
+    }
 }
 
 TEST(StoredValues, GoldCountsAndTheLevelStopAtTheLargestIntInsteadOfWrapping)
@@ -93,6 +102,7 @@ TEST(StoredValues, GoldCountsAndTheLevelStopAtTheLargestIntInsteadOfWrapping)
         std::initializer_list<std::pair<const char*, int>> stored;
         void (*act)(ItemsGame&);
         const char* key;
+        int expected = INT_MAX;
     };
     const Case cases[] = {
         {"a claim",
@@ -104,8 +114,8 @@ TEST(StoredValues, GoldCountsAndTheLevelStopAtTheLargestIntInsteadOfWrapping)
              g.driver.RunSeconds(0.6f);
          },
          "TotalGold"},
-        {"a doubled claim at the largest level",
-         {{"Level", INT_MAX}, {"TotalGold", 0}},
+        {"a doubled claim at the last level",
+         {{"Level", Wallet::kMaxLevel}, {"TotalGold", INT_MAX - 50000}},
          [](ItemsGame& g)
          {
              WinLevel(g);
@@ -113,15 +123,16 @@ TEST(StoredValues, GoldCountsAndTheLevelStopAtTheLargestIntInsteadOfWrapping)
              g.driver.RunSeconds(0.6f);
          },
          "TotalGold"},
-        {"the level after the largest",
-         {{"Level", INT_MAX}},
+        {"the level after the last",
+         {{"Level", Wallet::kMaxLevel}},
          [](ItemsGame& g)
          {
              WinLevel(g);
              g.Press("ClaimButton");
              g.driver.RunSeconds(0.6f);
          },
-         "Level"},
+         "Level",
+         Wallet::kMaxLevel},
         {"a purchase",
          {{"Level", 2}, {"TotalGold", 100}, {"ItemRemoveNum", INT_MAX}},
          [](ItemsGame& g) { g.Game().OnPurchaseButtonClicked(0); },
@@ -145,7 +156,7 @@ TEST(StoredValues, GoldCountsAndTheLevelStopAtTheLargestIntInsteadOfWrapping)
         }
         ItemsGame g(store);
         c.act(g);
-        EXPECT_EQ(store->GetInt(c.key, 0), INT_MAX);
+        EXPECT_EQ(store->GetInt(c.key, 0), c.expected);
     }
 }
 

@@ -72,5 +72,39 @@ TEST(Saving, AFileSizeLimitFailsWritesInsteadOfKillingTheGameAndOnlySavedWritesA
     EXPECT_EQ(store->GetInt("Level", 1), reportedLevel);
 }
 
+TEST(Saving, ADataFolderBehindALinkKeepsTheProgressWhereTheLinkLeads)
+{
+    TempFolder folder;
+    fs::create_directories(folder.Path() / "second-drive");
+    fs::create_directory_symlink(folder.Path() / "second-drive", folder.Path() / "share");
+    const RunResult run =
+        testing::Run(SimulatorPath(), {"--levels", "2", "--data-dir", (folder.Path() / "share" / "tessera").string(),
+                                       "--report-writes"});
+    ASSERT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0)
+        << run.status << ::testing::PrintToString(run.errors);
+    EXPECT_FALSE(Mentions(run.errors, "cannot be")) << ::testing::PrintToString(run.errors);
+    ASSERT_TRUE(Mentions(run.output, "stored Level 2")) << ::testing::PrintToString(run.output);
+    const fs::path real = folder.Path() / "second-drive" / "tessera";
+    for (const char* name : {"store.sqlite", "events.jsonl", "tessera.lock"})
+    {
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(real / name))) << name;
+    }
+    LogCapture log;
+    EXPECT_GE(SqliteStore::Open((real / "store.sqlite").string())->GetInt("Level", 1), 2);
+}
+
+TEST(Saving, ARunThatEndsWithProgressUnsavedDoesNotSucceed)
+{
+    TempFolder folder;
+    // Files of one block at most: no page of the store fits, so nothing the run plays can be saved (and its own
+    // messages still can).
+    const RunResult run =
+        testing::Run("/bin/bash", {"-c", "ulimit -f 1 && exec \"$0\" \"$@\"", SimulatorPath().string(), "--levels", "1",
+                                   "--data-dir", (folder.Path() / "data").string()});
+    ASSERT_TRUE(WIFEXITED(run.status)) << "status " << run.status << ::testing::PrintToString(run.errors);
+    EXPECT_NE(WEXITSTATUS(run.status), 0);
+    EXPECT_TRUE(Mentions(run.errors, "could not be saved")) << ::testing::PrintToString(run.errors);
+}
+
 } // namespace
 } // namespace tessera::testing

@@ -19,9 +19,13 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <limits>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <system_error>
+#include <utility>
+#include <vector>
 
 using namespace tessera;
 using nlohmann::json;
@@ -182,6 +186,31 @@ std::unique_ptr<GameHost> MakeHost(const Options& o, const GameData& data, std::
     return host;
 }
 
+// A run is not a success while progress is still waiting to be saved (a full disk): tries once more, then says
+// so and fails.
+int EndStatus(GameHost& host, int status)
+{
+    auto stillUnsaved = [](auto* keeper)
+    {
+        if (keeper == nullptr)
+        {
+            return false;
+        }
+        keeper->RetryUnsaved();
+        return keeper->HasUnsavedWrites();
+    };
+    const Services& services = host.GetScene().GetServices();
+    const bool progressUnsaved = stillUnsaved(services.store);
+    const bool eventsUnsaved = stillUnsaved(services.analytics);
+    if (progressUnsaved || eventsUnsaved)
+    {
+        std::fprintf(stderr, "tessera-sim: the run ended with %s that could not be saved\n",
+                     progressUnsaved ? "progress" : "events");
+        return status == 0 ? 1 : status;
+    }
+    return status;
+}
+
 json ItemCounts(int removes, int exchanges, int respawns)
 {
     return {{"remove", removes}, {"exchange", exchanges}, {"respawn", respawns}};
@@ -216,26 +245,82 @@ json BoardState(GameHost& host)
     return {{"progress", host.Game().slider->value}, {"cells", cells}};
 }
 
+struct Script
+{
+    std::uint64_t seed = 1;
+    int startLevel = 1;
+    std::vector<std::pair<int, int>> placements; // tray, cell
+};
+
+// Empty when the file holds a script of the right shape; otherwise what is wrong, naming the field. A FIFO or a
+// folder is refused before it is opened: reading one would wait forever or fail without a word.
+std::string ReadScript(const std::string& path, Script& script)
+{
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error))
+    {
+        return "is not a regular file";
+    }
+    std::ifstream in(path);
+    const json document = json::parse(in, nullptr, false);
+    if (document.is_discarded() || !document.is_object() || !document.contains("placements"))
+    {
+        return "expected {\"placements\": [[tray, cell], ...]}";
+    }
+    if (document.contains("seed") && !document["seed"].is_number_unsigned())
+    {
+        return "\"seed\" needs a whole number of 0 or more";
+    }
+    if (document.contains("startLevel") &&
+        !(document["startLevel"].is_number_integer() && document["startLevel"].get<long long>() >= 1 &&
+          document["startLevel"].get<long long>() <= std::numeric_limits<int>::max()))
+    {
+        return "\"startLevel\" needs a whole number of 1 or more";
+    }
+    const json& placements = document["placements"];
+    if (!placements.is_array())
+    {
+        return "\"placements\" needs a list of [tray, cell] pairs";
+    }
+    for (std::size_t i = 0; i < placements.size(); ++i)
+    {
+        const json& placement = placements[i];
+        auto index = [&placement](std::size_t at)
+        {
+            return placement[at].is_number_integer() && placement[at].get<long long>() >= 0 &&
+                   placement[at].get<long long>() <= std::numeric_limits<int>::max();
+        };
+        if (!placement.is_array() || placement.size() != 2 || !index(0) || !index(1))
+        {
+            return "\"placements\"[" + std::to_string(i) + "] needs a [tray, cell] pair of whole numbers, not " +
+                   placement.dump();
+        }
+        script.placements.emplace_back(placement[0].get<int>(), placement[1].get<int>());
+    }
+    script.seed = document.value("seed", script.seed);
+    script.startLevel = document.value("startLevel", script.startLevel);
+    return "";
+}
+
 int RunScript(const Options& o, const GameData& data)
 {
-    std::ifstream in(o.script);
-    json script = json::parse(in, nullptr, false);
-    if (script.is_discarded() || !script.contains("placements"))
+    Script script{o.seed, o.startLevel, {}};
+    if (const std::string problem = ReadScript(o.script, script); !problem.empty())
     {
-        std::fprintf(stderr, "%s: expected {\"placements\": [[tray, cell], ...]}\n", o.script.c_str());
+        std::fprintf(stderr, "tessera-sim: --script %s: %s\n", o.script.c_str(), problem.c_str());
         return 2;
     }
-    auto host = MakeHost(o, data, script.value("seed", o.seed), script.value("startLevel", o.startLevel));
+    auto host = MakeHost(o, data, script.seed, script.startLevel);
     Bot bot(*host);
     HeadlessDriver& driver = host->Driver();
-    for (const json& placement : script["placements"])
+    for (const auto& [tray, cell] : script.placements)
     {
         if (!driver.RunUntil([&] { return bot.ReadyToPlace(); }, 30))
         {
-            std::fprintf(stderr, "the tray was not ready for placement %s\n", placement.dump().c_str());
+            std::fprintf(stderr, "the tray was not ready for placement [%d, %d]\n", tray, cell);
             return 1;
         }
-        bot.PlanDrag(placement[0].get<int>(), placement[1].get<int>());
+        bot.PlanDrag(tray, cell);
         while (bot.Busy())
         {
             bot.BeforeFrame();
@@ -244,7 +329,7 @@ int RunScript(const Options& o, const GameData& data)
         driver.RunUntil([&] { return bot.Settled(); }, 60);
         std::cout << BoardState(*host).dump() << '\n';
     }
-    return 0;
+    return EndStatus(*host, 0);
 }
 
 int RunBot(const Options& o, const GameData& data)
@@ -301,7 +386,13 @@ int RunBot(const Options& o, const GameData& data)
                  {"items", ItemCounts(total.removes, total.exchanges, total.respawns)},
                  {"revives", total.revives}};
     std::cout << summary.dump(2) << '\n';
-    return static_cast<int>(bot.Levels().size()) == o.levels ? 0 : 1;
+    const bool allPlayed = static_cast<int>(bot.Levels().size()) == o.levels;
+    if (!allPlayed)
+    {
+        std::fprintf(stderr, "tessera-sim: the bot finished %zu of %d levels within ten simulated minutes each\n",
+                     bot.Levels().size(), o.levels);
+    }
+    return EndStatus(*host, allPlayed ? 0 : 1);
 }
 
 } // namespace
@@ -339,6 +430,7 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "tessera-sim: %s\n", problem.c_str());
             return 3;
         }
+        options.storeFolder = folderLock->Folder();
     }
     return options.script.empty() ? RunBot(options, data) : RunScript(options, data);
 }
