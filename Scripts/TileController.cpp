@@ -73,29 +73,72 @@ void TileController::SetCellMaterial(Node& cell, const MaterialRef& material)
     }
 }
 
-void TileController::OnTriggerEnter(Collider& other)
+void TileController::SetTarget(Node& cell)
 {
-    auto* cell = other.GetNode().GetComponent<PlaneBase>();
-    if (!cell || cell->m_state != PlaneState::Empty || !isMouseDown)
-    {
-        return;
-    }
     if (targetPos)
     {
         SetCellMaterial(*targetPos, groundMat);
     }
-    targetPos = &cell->GetNode();
-    SetCellMaterial(cell->GetNode(), selectedGroundMat);
+    targetPos = &cell;
+    SetCellMaterial(cell, selectedGroundMat);
 }
 
+void TileController::OnTriggerEnter(Collider& other)
+{
+    auto* cell = other.GetNode().GetComponent<PlaneBase>();
+    if (!cell)
+    {
+        return;
+    }
+    m_overlappedCells.emplace_back(cell->GetNode());
+    if (cell->m_state == PlaneState::Empty && isMouseDown)
+    {
+        SetTarget(cell->GetNode());
+    }
+}
+
+// A fast drag enters its cell and grazes a neighbour in the same frame, and the neighbour may be told last; when
+// the stack then leaves the neighbour it is still over its cell, which is not entered again. So leaving the
+// target hands it to the nearest empty cell the stack still overlaps.
 void TileController::OnTriggerExit(Collider& other)
 {
     auto* cell = other.GetNode().GetComponent<PlaneBase>();
-    if (cell && cell->m_state == PlaneState::Empty && targetPos == &cell->GetNode())
+    if (!cell)
     {
-        targetPos.Reset();
-        SetCellMaterial(cell->GetNode(), groundMat);
+        return;
     }
+    std::erase_if(m_overlappedCells, [cell](const Ref<Node>& overlapped) { return overlapped == &cell->GetNode(); });
+    if (cell->m_state != PlaneState::Empty || targetPos != &cell->GetNode())
+    {
+        return;
+    }
+    targetPos.Reset();
+    SetCellMaterial(cell->GetNode(), groundMat);
+    if (Node* nearest = isMouseDown ? NearestOverlappedEmptyCell() : nullptr)
+    {
+        SetTarget(*nearest);
+    }
+}
+
+Node* TileController::NearestOverlappedEmptyCell() const
+{
+    const Vec3 at = GetNode().WorldPosition();
+    auto flatDistance = [at](const Node& cell)
+    {
+        const Vec3 d = cell.WorldPosition() - at;
+        return d.x * d.x + d.z * d.z;
+    };
+    Node* nearest = nullptr;
+    for (const Ref<Node>& overlapped : m_overlappedCells)
+    {
+        Node* cell = overlapped.Get();
+        const auto* plane = cell ? cell->GetComponent<PlaneBase>() : nullptr;
+        if (plane && plane->m_state == PlaneState::Empty && (!nearest || flatDistance(*cell) < flatDistance(*nearest)))
+        {
+            nearest = cell;
+        }
+    }
+    return nearest;
 }
 
 void TileController::OnPointerUp()

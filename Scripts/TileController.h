@@ -5,6 +5,7 @@
 #include "engine/Render.h"
 
 #include <optional>
+#include <vector>
 
 namespace tessera
 {
@@ -26,6 +27,8 @@ public:
     Ref<GameManager> m_gameManager;
     Ref<Node> m_pool;
     float m_boardHeight = 0;
+    // The cells the stack overlaps now, in the order it entered them.
+    std::vector<Ref<Node>> m_overlappedCells;
 
     void Start() override;
     void OnPointerDown() override;
@@ -38,6 +41,8 @@ private:
     std::optional<Vec3> GetMouseAsWorldPoint() const;
     Vec3 GripPoint(Vec2 pointer) const;
     void InvokeCallTilesHolder();
+    void SetTarget(Node& cell);
+    Node* NearestOverlappedEmptyCell() const;
     void SetCellMaterial(Node& cell, const MaterialRef& material);
 };
 

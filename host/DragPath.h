@@ -17,4 +17,8 @@ class Camera;
 std::vector<Vec2> DragPath(const Camera& camera, Vec3 from, Vec3 to);
 std::vector<Vec2> DragPath(const Camera& camera, Vec3 from, Vec3 to, int steps);
 
+// A flick: the press on the stack, then a straight line on screen to the cell at a steady speed, one point a
+// frame, the last one over the cell.
+std::vector<Vec2> FlickPath(const Camera& camera, Vec3 from, Vec3 to, float pixelsPerSecond, float frameSeconds);
+
 } // namespace tessera
