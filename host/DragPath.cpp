@@ -8,19 +8,6 @@
 namespace tessera
 {
 
-namespace
-{
-
-// How far a finger moves over the board between two frames of a steady drag, in board units.
-constexpr float kFingerStep = 0.25f;
-
-} // namespace
-
-std::vector<Vec2> DragPath(const Camera& camera, Vec3 from, Vec3 to)
-{
-    return DragPath(camera, from, to, std::max(1, static_cast<int>(std::ceil(Length(to - from) / kFingerStep))));
-}
-
 std::vector<Vec2> DragPath(const Camera& camera, Vec3 from, Vec3 to, int steps)
 {
     std::vector<Vec2> path{camera.WorldToScreen(from)};
