@@ -660,7 +660,16 @@ TEST_F(ClientTest, EscapeOpensAndClosesTheSettingsOnlyWhileTheGameRuns)
     GameManager& game = Game(scene);
     WindowCallbacks keys(m_client->Window());
     ASSERT_NE(keys.key, nullptr);
+
+    // Over the level banner Esc opens nothing, and the level starts running when the banner ends.
+    m_client->Advance(kStep);
+    ASSERT_TRUE(game.targetInfoPanel->ActiveSelf());
+    keys.Key(GLFW_KEY_ESCAPE);
+    m_client->Advance(kStep);
+    EXPECT_FALSE(game.settingsPanel->ActiveSelf());
     ASSERT_TRUE(RunUntil([&] { return TrayReady(scene); }, 5));
+    EXPECT_FALSE(game.m_isGamePaused);
+    EXPECT_EQ(scene.GetTime().timeScale, 1);
 
     keys.Key(GLFW_KEY_ESCAPE);
     m_client->Advance(kStep);
