@@ -9,9 +9,12 @@
 #include "Scripts/TilesHolderChecker.h"
 #include "Scripts/TilesHolderSpawner.h"
 #include "Scripts/TipsManager.h"
+#include "engine/Bound.h"
 #include "engine/Camera.h"
 #include "engine/Node.h"
 #include "engine/Physics.h"
+
+#include <cmath>
 
 namespace tessera
 {
@@ -51,6 +54,7 @@ void TileController::OnPointerDown()
         return;
     }
     isMouseDown = true;
+    StopRefusal();
     mOffset = GetNode().WorldPosition() - GripPoint(GetScene().GetInput().MousePosition());
     m_gameManager->StopTipsTimer();
 }
@@ -147,10 +151,15 @@ void TileController::OnPointerUp()
     {
         return;
     }
+    const bool wasHeld = isMouseDown;
     isMouseDown = false;
     if (!targetPos)
     {
         GetNode().SetWorldPosition(initialPos);
+        if (wasHeld)
+        {
+            RefuseDrop();
+        }
         if (m_gameManager->m_tipsManager)
         {
             m_gameManager->m_tipsManager->StartTimer();
@@ -176,6 +185,34 @@ void TileController::OnPointerUp()
         spawner->DecreaseTileHolderCount(*holder);
     }
     InvokeCallTilesHolder();
+}
+
+// The stack is back in its tray place at once; the shake around it and a short sound say that nothing was put
+// down. It runs on real time, so a pause cannot leave the stack off its place.
+void TileController::RefuseDrop()
+{
+    AudioManager::PlayEffect("TileReturn");
+    m_refusal =
+        GetScene()
+            .Tweens()
+            .Float(GetNode(), 0, 1, kRefusalSeconds,
+                   Bound(*this,
+                         [](TileController& self, float t)
+                         {
+                             const float swing = std::sin(2 * kPi * kRefusalSwings * t) * (1 - t);
+                             self.GetNode().SetWorldPosition(self.initialPos + Vec3{kRefusalWidth * swing, 0, 0});
+                         }))
+            .SetEase(Ease::Linear)
+            .SetUpdate(true);
+}
+
+void TileController::StopRefusal()
+{
+    if (m_refusal.IsActive())
+    {
+        m_refusal.Kill();
+        GetNode().SetWorldPosition(initialPos);
+    }
 }
 
 void TileController::InvokeCallTilesHolder()

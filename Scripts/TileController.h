@@ -3,6 +3,7 @@
 #include "engine/Component.h"
 #include "engine/Math.h"
 #include "engine/Render.h"
+#include "engine/Tween.h"
 
 #include <optional>
 #include <vector>
@@ -17,6 +18,10 @@ class TileController final : public Component, public PointerHandler, public Tri
 {
 public:
     static constexpr float kDragHeight = 3.0f;
+    // A release that puts nothing down shakes the stack at its tray place, side to side and dying away.
+    static constexpr float kRefusalSeconds = 0.35f;
+    static constexpr float kRefusalWidth = 0.22f;
+    static constexpr int kRefusalSwings = 3;
 
     Vec3 mOffset;
     Ref<Node> targetPos;
@@ -44,6 +49,10 @@ private:
     void SetTarget(Node& cell);
     Node* NearestOverlappedEmptyCell() const;
     void SetCellMaterial(Node& cell, const MaterialRef& material);
+    void RefuseDrop();
+    void StopRefusal();
+
+    Tween m_refusal;
 };
 
 } // namespace tessera
