@@ -330,6 +330,16 @@ std::vector<RewardedUse> RewardedUses()
     };
 }
 
+// A player who waits and touches nothing: a few frames a second are enough for the advertisements' answers.
+void IdleFor(ItemsGame& g, float seconds)
+{
+    constexpr float kIdleFrame = 0.25f;
+    for (float waited = 0; waited < seconds; waited += kIdleFrame)
+    {
+        g.scene.Step(kIdleFrame);
+    }
+}
+
 // The button of the use; the unlock's is the first locked cell's.
 Button& ButtonOf(ItemsGame& g, const RewardedUse& use)
 {
@@ -364,7 +374,7 @@ TEST(AdsManager, ARewardedAdvertisementWatchedToItsEndGrantsItsRewardWhateverThe
                 network->SetLatency(1.5f);
                 network->SetLatency(AdFormat::AppOpen, appOpenLatency);
                 ItemsGame g(StoreWith({{"Level", 2}}), true, 1, network);
-                g.driver.RunSeconds(askedAt);
+                IdleFor(g, askedAt);
                 ASSERT_EQ(AdsManager::Instance->isAppOpen, askedAt < appOpenLatency);
                 use.open(g);
                 ASSERT_TRUE(ButtonOf(g, use).GetNode().ActiveInHierarchy());
