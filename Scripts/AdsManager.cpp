@@ -22,6 +22,11 @@ void AdsManager::Awake()
         {
             m_subscriptions.push_back(m_sdk->Events(AdFormat::AppOpen)
                                           .loadFailed.Subscribe(Bound(*this, &AdsManager::OnAppOpenLoadFailedEvent)));
+            // A show request loads a rewarded advertisement whether or not the app-open one has answered yet, so
+            // the reward of one watched to its end is heard from the start.
+            m_subscriptions.push_back(
+                m_sdk->Events(AdFormat::Rewarded)
+                    .rewardReceived.Subscribe(Bound(*this, &AdsManager::OnRewardedAdReceivedRewardEvent)));
         }
     }
 }
@@ -57,8 +62,6 @@ void AdsManager::InitializeOtherFormats()
     m_interstitial.Subscribe(m_subscriptions);
     m_interstitial.Load();
     m_rewarded.Subscribe(m_subscriptions);
-    m_subscriptions.push_back(
-        m_rewarded.Events().rewardReceived.Subscribe(Bound(*this, &AdsManager::OnRewardedAdReceivedRewardEvent)));
     m_rewarded.Load();
 }
 

@@ -18,8 +18,8 @@ class AdSdk;
 
 // The advertisement controller: keeps the interstitial, rewarded and app-open formats loaded, shows them on
 // request and holds the one callback a granted reward runs. The app-open advertisement is shown once per run;
-// the other two formats are set up after it, or as soon as it has failed to load, so that a run without one
-// still has its rewards.
+// the other two formats are kept loaded after it, or as soon as it has failed to load. A granted reward is heard
+// from the start, however late the app-open answer comes: a reward watched is a reward granted.
 class AdsManager final : public Component
 {
 public:

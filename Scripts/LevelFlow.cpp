@@ -91,7 +91,11 @@ void LevelFlow::SetBgColor()
 void LevelFlow::StartGame()
 {
     AudioManager::PlayEffect("Click");
-    ResumeGame();
+    // Settings opened over the banner keep the game paused; closing them resumes it.
+    if (!m_game.settingsPanel->ActiveSelf())
+    {
+        ResumeGame();
+    }
     m_game.GetItems().StartLevel();
     Scene& scene = m_game.GetScene();
     auto* preplaced = scene.FindObjectOfType<AlreadyTilesSpawner>();

@@ -9,9 +9,12 @@
 #include "Scripts/TilesHolderChecker.h"
 #include "Scripts/TilesHolderSpawner.h"
 #include "Scripts/TipsManager.h"
+#include "engine/Bound.h"
 #include "engine/Camera.h"
 #include "engine/Node.h"
 #include "engine/Physics.h"
+
+#include <cmath>
 
 namespace tessera
 {
@@ -51,6 +54,7 @@ void TileController::OnPointerDown()
         return;
     }
     isMouseDown = true;
+    StopRefusal();
     mOffset = GetNode().WorldPosition() - GripPoint(GetScene().GetInput().MousePosition());
     m_gameManager->StopTipsTimer();
 }
@@ -73,29 +77,72 @@ void TileController::SetCellMaterial(Node& cell, const MaterialRef& material)
     }
 }
 
-void TileController::OnTriggerEnter(Collider& other)
+void TileController::SetTarget(Node& cell)
 {
-    auto* cell = other.GetNode().GetComponent<PlaneBase>();
-    if (!cell || cell->m_state != PlaneState::Empty || !isMouseDown)
-    {
-        return;
-    }
     if (targetPos)
     {
         SetCellMaterial(*targetPos, groundMat);
     }
-    targetPos = &cell->GetNode();
-    SetCellMaterial(cell->GetNode(), selectedGroundMat);
+    targetPos = &cell;
+    SetCellMaterial(cell, selectedGroundMat);
 }
 
+void TileController::OnTriggerEnter(Collider& other)
+{
+    auto* cell = other.GetNode().GetComponent<PlaneBase>();
+    if (!cell)
+    {
+        return;
+    }
+    m_overlappedCells.emplace_back(cell->GetNode());
+    if (cell->m_state == PlaneState::Empty && isMouseDown)
+    {
+        SetTarget(cell->GetNode());
+    }
+}
+
+// A fast drag enters its cell and grazes a neighbour in the same frame, and the neighbour may be told last; when
+// the stack then leaves the neighbour it is still over its cell, which is not entered again. So leaving the
+// target hands it to the nearest empty cell the stack still overlaps.
 void TileController::OnTriggerExit(Collider& other)
 {
     auto* cell = other.GetNode().GetComponent<PlaneBase>();
-    if (cell && cell->m_state == PlaneState::Empty && targetPos == &cell->GetNode())
+    if (!cell)
     {
-        targetPos.Reset();
-        SetCellMaterial(cell->GetNode(), groundMat);
+        return;
     }
+    std::erase_if(m_overlappedCells, [cell](const Ref<Node>& overlapped) { return overlapped == &cell->GetNode(); });
+    if (cell->m_state != PlaneState::Empty || targetPos != &cell->GetNode())
+    {
+        return;
+    }
+    targetPos.Reset();
+    SetCellMaterial(cell->GetNode(), groundMat);
+    if (Node* nearest = isMouseDown ? NearestOverlappedEmptyCell() : nullptr)
+    {
+        SetTarget(*nearest);
+    }
+}
+
+Node* TileController::NearestOverlappedEmptyCell() const
+{
+    const Vec3 at = GetNode().WorldPosition();
+    auto flatDistance = [at](const Node& cell)
+    {
+        const Vec3 d = cell.WorldPosition() - at;
+        return d.x * d.x + d.z * d.z;
+    };
+    Node* nearest = nullptr;
+    for (const Ref<Node>& overlapped : m_overlappedCells)
+    {
+        Node* cell = overlapped.Get();
+        const auto* plane = cell ? cell->GetComponent<PlaneBase>() : nullptr;
+        if (plane && plane->m_state == PlaneState::Empty && (!nearest || flatDistance(*cell) < flatDistance(*nearest)))
+        {
+            nearest = cell;
+        }
+    }
+    return nearest;
 }
 
 void TileController::OnPointerUp()
@@ -104,10 +151,15 @@ void TileController::OnPointerUp()
     {
         return;
     }
+    const bool wasHeld = isMouseDown;
     isMouseDown = false;
     if (!targetPos)
     {
         GetNode().SetWorldPosition(initialPos);
+        if (wasHeld)
+        {
+            RefuseDrop();
+        }
         if (m_gameManager->m_tipsManager)
         {
             m_gameManager->m_tipsManager->StartTimer();
@@ -133,6 +185,34 @@ void TileController::OnPointerUp()
         spawner->DecreaseTileHolderCount(*holder);
     }
     InvokeCallTilesHolder();
+}
+
+// The stack is back in its tray place at once; the shake around it and a short sound say that nothing was put
+// down. It runs on real time, so a pause cannot leave the stack off its place.
+void TileController::RefuseDrop()
+{
+    AudioManager::PlayEffect("TileReturn");
+    m_refusal =
+        GetScene()
+            .Tweens()
+            .Float(GetNode(), 0, 1, kRefusalSeconds,
+                   Bound(*this,
+                         [](TileController& self, float t)
+                         {
+                             const float swing = std::sin(2 * kPi * kRefusalSwings * t) * (1 - t);
+                             self.GetNode().SetWorldPosition(self.initialPos + Vec3{kRefusalWidth * swing, 0, 0});
+                         }))
+            .SetEase(Ease::Linear)
+            .SetUpdate(true);
+}
+
+void TileController::StopRefusal()
+{
+    if (m_refusal.IsActive())
+    {
+        m_refusal.Kill();
+        GetNode().SetWorldPosition(initialPos);
+    }
 }
 
 void TileController::InvokeCallTilesHolder()

@@ -3,8 +3,10 @@
 #include "engine/Component.h"
 #include "engine/Math.h"
 #include "engine/Render.h"
+#include "engine/Tween.h"
 
 #include <optional>
+#include <vector>
 
 namespace tessera
 {
@@ -16,6 +18,10 @@ class TileController final : public Component, public PointerHandler, public Tri
 {
 public:
     static constexpr float kDragHeight = 3.0f;
+    // A release that puts nothing down shakes the stack at its tray place, side to side and dying away.
+    static constexpr float kRefusalSeconds = 0.35f;
+    static constexpr float kRefusalWidth = 0.22f;
+    static constexpr int kRefusalSwings = 3;
 
     Vec3 mOffset;
     Ref<Node> targetPos;
@@ -26,6 +32,8 @@ public:
     Ref<GameManager> m_gameManager;
     Ref<Node> m_pool;
     float m_boardHeight = 0;
+    // The cells the stack overlaps now, in the order it entered them.
+    std::vector<Ref<Node>> m_overlappedCells;
 
     void Start() override;
     void OnPointerDown() override;
@@ -38,7 +46,13 @@ private:
     std::optional<Vec3> GetMouseAsWorldPoint() const;
     Vec3 GripPoint(Vec2 pointer) const;
     void InvokeCallTilesHolder();
+    void SetTarget(Node& cell);
+    Node* NearestOverlappedEmptyCell() const;
     void SetCellMaterial(Node& cell, const MaterialRef& material);
+    void RefuseDrop();
+    void StopRefusal();
+
+    Tween m_refusal;
 };
 
 } // namespace tessera

@@ -8,25 +8,27 @@
 namespace tessera
 {
 
-namespace
-{
-
-// How far a finger moves over the board between two frames of a steady drag, in board units.
-constexpr float kFingerStep = 0.25f;
-
-} // namespace
-
-std::vector<Vec2> DragPath(const Camera& camera, Vec3 from, Vec3 to)
-{
-    return DragPath(camera, from, to, std::max(1, static_cast<int>(std::ceil(Length(to - from) / kFingerStep))));
-}
-
 std::vector<Vec2> DragPath(const Camera& camera, Vec3 from, Vec3 to, int steps)
 {
     std::vector<Vec2> path{camera.WorldToScreen(from)};
     for (int i = 1; i <= steps; ++i)
     {
         path.push_back(camera.WorldToScreen(Lerp(from, to, static_cast<float>(i) / static_cast<float>(steps))));
+    }
+    return path;
+}
+
+std::vector<Vec2> FlickPath(const Camera& camera, Vec3 from, Vec3 to, float pixelsPerSecond, float frameSeconds)
+{
+    const Vec2 start = camera.WorldToScreen(from);
+    const Vec2 end = camera.WorldToScreen(to);
+    const float length = std::hypot(end.x - start.x, end.y - start.y);
+    const int steps = std::max(1, static_cast<int>(std::ceil(length / (pixelsPerSecond * frameSeconds))));
+    std::vector<Vec2> path{start};
+    for (int i = 1; i <= steps; ++i)
+    {
+        const float t = static_cast<float>(i) / static_cast<float>(steps);
+        path.push_back({Lerp(start.x, end.x, t), Lerp(start.y, end.y, t)});
     }
     return path;
 }

@@ -28,7 +28,7 @@ void GameControls::ToggleSettings()
     {
         game->onCloseSettingsButtonClicked();
     }
-    else if (!game->m_isGamePaused)
+    else if (!game->m_isGamePaused && !game->targetInfoPanel->ActiveSelf())
     {
         game->onSettingsButtonClicked();
     }

@@ -96,6 +96,20 @@ std::shared_ptr<AudioClip> MakeTilePlace()
     return Finish("TilePlace", std::move(thud), 0.7f);
 }
 
+std::shared_ptr<AudioClip> MakeTileReturn()
+{
+    // Two soft, muted knocks a step down: "not there", without the weight of a tile put down.
+    Signal knocks;
+    const std::array<int, 2> falling{59, 55};
+    for (std::size_t i = 0; i < falling.size(); ++i)
+    {
+        Signal knock = Oscillator(Waveform::Triangle, NoteHz(falling[i]), 0.09);
+        LowPass(knock, 900.0f);
+        MixInto(knocks, Decaying(std::move(knock), 0.003f, 0.025f), 1.0f, 0.08 * static_cast<double>(i));
+    }
+    return Finish("TileReturn", std::move(knocks), 0.45f);
+}
+
 std::shared_ptr<AudioClip> MakeTileDestroy()
 {
     // Played for a run of tiles in a row, so it stays short and quiet.
@@ -270,6 +284,7 @@ std::vector<std::shared_ptr<AudioClip>> MakeEffectClips()
     return {
         MakeClick(),
         MakeTilePlace(),
+        MakeTileReturn(),
         MakeTileDestroy(),
         MakeChime("good", 2, 0.55f),
         MakeChime("excellent", 3, 0.6f),

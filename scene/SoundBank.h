@@ -8,8 +8,8 @@
 namespace tessera
 {
 
-// The game's sound effects, synthesised at start-up: "Click", "TilePlace", "TileDestroy", "good", "excellent",
-// "unbelievable", "Win", "Retry" and "NewTiles". The same clips every time.
+// The game's sound effects, synthesised at start-up: "Click", "TilePlace", "TileReturn", "TileDestroy", "good",
+// "excellent", "unbelievable", "Win", "Retry" and "NewTiles". The same clips every time.
 std::vector<std::shared_ptr<AudioClip>> MakeEffectClips();
 
 // "Music": a calm pentatonic loop whose end runs into its start, for a looping source.

@@ -99,7 +99,7 @@ FillResult FakeAdNetwork::RequestFill(AdFormat format, const std::string& adUnit
         script.pop_front();
     }
     FillResult result;
-    result.latencySeconds = m_latency;
+    result.latencySeconds = m_latencies[Index(format)];
     result.filled = filled;
     if (filled)
     {

@@ -145,7 +145,9 @@ public:
     // The next answers for a format, in order; once they are used up, the format's default applies.
     void Script(AdFormat format, std::vector<bool> fills);
     void SetDefaultFill(AdFormat format, bool filled);
-    void SetLatency(float seconds) { m_latency = seconds; }
+    void SetLatency(float seconds) { m_latencies.fill(seconds); }
+    // A format's own answer time; an infinite one never answers.
+    void SetLatency(AdFormat format, float seconds) { m_latencies[Index(format)] = seconds; }
     void SetDisplaySeconds(AdFormat format, float seconds);
 
     const std::vector<Request>& Requests() const { return m_requests; }
@@ -158,7 +160,7 @@ private:
     std::array<std::deque<bool>, 3> m_scripts;
     std::array<bool, 3> m_defaults{true, true, true};
     std::array<float, 3> m_displaySeconds{0, 0, 0};
-    float m_latency = 0;
+    std::array<float, 3> m_latencies{0, 0, 0};
     std::vector<Request> m_requests;
 };
 

@@ -261,6 +261,68 @@ TEST_F(ClientTest, MouseDragThroughTheWindowDropsATrayStackOnACell)
         });
 }
 
+// Takes every stack off the board and deals a fresh tray, so that each flick starts from the same board.
+void DealOverAnEmptyBoard(Scene& scene)
+{
+    scene.FindObjectOfType<TilesHolderSpawner>()->ResetSpawner();
+    for (TilesHolder* holder : Game(scene).m_holdersPool->GetComponentsInChildren<TilesHolder>())
+    {
+        holder->ResetTilesHolder();
+    }
+    scene.FindObjectOfType<PlaneManager>()->ResetPanels();
+    scene.FindObjectOfType<TilesHolderSpawner>()->TryToSpawnTileHolders();
+}
+
+// A flick is a straight line on screen at a steady speed, pressed on a tray stack and released the frame after
+// the last move, over the cell: the stack lands on that cell, whatever the speed, from every tray place onto
+// every cell of an empty board, in a tall and a wide window. A fast flick's last frames take the stack into its
+// cell and past the edge of a neighbour at once.
+TEST_F(ClientTest, EveryFlickFromTheTrayLandsOnTheCellItIsReleasedOver)
+{
+    InTallAndWideWindows(
+        [this](int, int)
+        {
+            Scene& scene = GetScene();
+            WindowCallbacks mouse(m_client->Window());
+            auto& checker = *scene.FindObjectOfType<TilesHolderChecker>();
+            auto ready = [&] { return TrayReady(scene) && !Game(scene).m_isGamePaused; };
+            const auto& planes = scene.FindObjectOfType<PlaneManager>()->m_planes;
+            std::vector<std::string> missed;
+            for (float speed : {300.0f, 1500.0f, 2000.0f, 2500.0f, 3000.0f})
+            {
+                for (std::size_t trayIndex = 0; trayIndex < 3; ++trayIndex)
+                {
+                    for (std::size_t cellIndex = 0; cellIndex < planes.size(); ++cellIndex)
+                    {
+                        ASSERT_TRUE(RunUntil([&] { return !checker.m_isCheckingTilesHolders; }, 5));
+                        DealOverAnEmptyBoard(scene);
+                        ASSERT_TRUE(RunUntil(ready, 5));
+                        TilesHolder& stack = *Tray(scene)[trayIndex];
+                        PlaneBase& cell = *planes[cellIndex];
+                        const std::vector<Vec2> path = FlickPath(*scene.MainCamera(), stack.GetNode().WorldPosition(),
+                                                                 cell.GetNode().WorldPosition(), speed, kStep);
+                        mouse.MoveTo(path.front());
+                        mouse.Press();
+                        m_client->Advance(kStep);
+                        for (auto point = path.begin() + 1; point != path.end(); ++point)
+                        {
+                            mouse.MoveTo(*point);
+                            m_client->Advance(kStep);
+                        }
+                        mouse.Release();
+                        m_client->Advance(kStep);
+                        if (cell.m_tilesHolder.Get() != &stack)
+                        {
+                            missed.push_back(std::to_string(static_cast<int>(speed)) + " px/s, tray " +
+                                             std::to_string(trayIndex) + " to cell " + std::to_string(cellIndex));
+                        }
+                    }
+                }
+            }
+            EXPECT_EQ(missed, std::vector<std::string>{});
+        });
+}
+
 // The window shapes the game is played in: phones in portrait at three densities and a landscape desktop.
 struct WindowShape
 {
@@ -328,22 +390,27 @@ protected:
     TilesHolder& PressAndDragThrough(const std::vector<Vec2>& points)
     {
         TilesHolder& stack = *Tray(GetScene()).front();
-        Vec2 from = ScreenOf(stack.GetNode().WorldPosition());
-        m_mouse->MoveTo(from);
+        m_pointer = ScreenOf(stack.GetNode().WorldPosition());
+        m_mouse->MoveTo(m_pointer);
         m_mouse->Press();
         m_client->Advance(kStep);
+        DragOnThrough(points);
+        return stack;
+    }
+    // Drags the held stack on from where the pointer is.
+    void DragOnThrough(const std::vector<Vec2>& points)
+    {
         for (Vec2 to : points)
         {
             for (int i = 1; i <= kDragSteps; ++i)
             {
                 float t = static_cast<float>(i) / kDragSteps;
-                m_mouse->MoveTo({from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t});
+                m_mouse->MoveTo({m_pointer.x + (to.x - m_pointer.x) * t, m_pointer.y + (to.y - m_pointer.y) * t});
                 m_client->Advance(kStep);
             }
-            from = to;
+            m_pointer = to;
         }
         m_client->Advance(kStep);
-        return stack;
     }
     TilesHolder& PressAndDragTo(Vec2 to) { return PressAndDragThrough({to}); }
     void ReleaseAndSettle()
@@ -385,6 +452,7 @@ protected:
 
     static constexpr int kDragSteps = 16;
     std::unique_ptr<WindowCallbacks> m_mouse;
+    Vec2 m_pointer;
 };
 
 TEST_P(PointingTest, EveryCellIsItsOwnTargetUnderThePointer)
@@ -497,22 +565,8 @@ TEST_P(PointingTest, ReleasesWithoutATargetPutTheStackBackInTheTrayAtOnce)
         return **found;
     };
     auto centreOf = [&](const PlaneBase& cell) { return ScreenOf(cell.GetNode().WorldPosition()); };
-    auto empty = [](const PlaneBase& cell) { return cell.m_state == PlaneState::Empty; };
     PlaneBase& locked = first([](const PlaneBase& cell) { return cell.m_state == PlaneState::Locked; });
     PlaneBase& occupied = first([](const PlaneBase& cell) { return cell.m_state == PlaneState::Occupied; });
-    // A and B side by side in a row: the grip's offset (mostly towards the camera) keeps the point between them
-    // within reach of both.
-    auto sideBySide = [&](const PlaneBase& cell, const Ref<PlaneBase>& n)
-    { return empty(*n) && std::fabs(n->GetNode().WorldPosition().z - cell.GetNode().WorldPosition().z) < 0.1f; };
-    PlaneBase& a = first(
-        [&](const PlaneBase& cell)
-        {
-            return empty(cell) && std::any_of(cell.m_neibors.begin(), cell.m_neibors.end(),
-                                              [&](const Ref<PlaneBase>& n) { return sideBySide(cell, n); });
-        });
-    PlaneBase& b = **std::find_if(a.m_neibors.begin(), a.m_neibors.end(),
-                                  [&](const Ref<PlaneBase>& n) { return sideBySide(a, n); });
-    Vec2 betweenAAndB{(centreOf(a).x + centreOf(b).x) / 2, (centreOf(a).y + centreOf(b).y) / 2};
 
     struct Case
     {
@@ -523,8 +577,6 @@ TEST_P(PointingTest, ReleasesWithoutATargetPutTheStackBackInTheTrayAtOnce)
         {"off the board", {{10.0f, static_cast<float>(scene.ScreenHeight()) - 10}}},
         {"over a stack", {centreOf(occupied)}},
         {"over a locked cell", {centreOf(locked)}},
-        // Between A and B the stack enters B last; back over A it has left its target, B.
-        {"back between the cells after leaving the target", {centreOf(a), betweenAAndB, centreOf(a)}},
     };
     std::vector<PlaneState> states;
     for (const auto& plane : planes)
@@ -550,6 +602,51 @@ TEST_P(PointingTest, ReleasesWithoutATargetPutTheStackBackInTheTrayAtOnce)
     }
 }
 
+// The empty cell the stack entered last is the target, even while the stack still overlaps the one before; a
+// stack that leaves its target while it still overlaps another empty cell makes that cell the target.
+TEST_P(PointingTest, LeavingTheTargetOverAnotherEmptyCellHandsTheTargetToIt)
+{
+    OpenShaped();
+    ASSERT_TRUE(RunUntil([&] { return ReadyForADrop(); }, 10));
+    Scene& scene = GetScene();
+    GameManager& game = Game(scene);
+    const auto& planes = scene.FindObjectOfType<PlaneManager>()->m_planes;
+    auto centreOf = [&](const PlaneBase& cell) { return ScreenOf(cell.GetNode().WorldPosition()); };
+    auto empty = [](const PlaneBase& cell) { return cell.m_state == PlaneState::Empty; };
+    // A and B side by side in a row: the grip's offset (mostly towards the camera) keeps the point between them
+    // within reach of both.
+    auto sideBySide = [&](const PlaneBase& cell, const Ref<PlaneBase>& n)
+    { return empty(*n) && std::fabs(n->GetNode().WorldPosition().z - cell.GetNode().WorldPosition().z) < 0.1f; };
+    auto hasSideNeighbour = [&](const Ref<PlaneBase>& cell)
+    {
+        return empty(*cell) && std::any_of(cell->m_neibors.begin(), cell->m_neibors.end(),
+                                           [&](const Ref<PlaneBase>& n) { return sideBySide(*cell, n); });
+    };
+    auto foundA = std::find_if(planes.begin(), planes.end(), hasSideNeighbour);
+    ASSERT_NE(foundA, planes.end());
+    PlaneBase& a = **foundA;
+    PlaneBase& b = **std::find_if(a.m_neibors.begin(), a.m_neibors.end(),
+                                  [&](const Ref<PlaneBase>& n) { return sideBySide(a, n); });
+    auto lit = [&](const PlaneBase& cell)
+    { return cell.GetNode().GetComponent<MeshRenderer>()->material == game.selectedGroundMat; };
+
+    TilesHolder& stack =
+        PressAndDragThrough({centreOf(a), {(centreOf(a).x + centreOf(b).x) / 2, (centreOf(a).y + centreOf(b).y) / 2}});
+    auto* controller = stack.GetNode().GetComponent<TileController>();
+    ASSERT_NE(controller, nullptr);
+    EXPECT_EQ(controller->targetPos.Get(), &b.GetNode()) << "between the cells, B was entered last";
+    EXPECT_TRUE(lit(b));
+    EXPECT_FALSE(lit(a));
+
+    DragOnThrough({centreOf(a)});
+    EXPECT_EQ(controller->targetPos.Get(), &a.GetNode()) << "back over A, the stack has left B";
+    EXPECT_TRUE(lit(a));
+    EXPECT_FALSE(lit(b));
+    ReleaseAndSettle();
+    EXPECT_EQ(a.m_tilesHolder.Get(), &stack);
+    EXPECT_EQ(b.m_state, PlaneState::Empty);
+}
+
 INSTANTIATE_TEST_SUITE_P(WindowShapes, PointingTest,
                          ::testing::Values(WindowShape{720, 1280}, WindowShape{1080, 1920}, WindowShape{1280, 720},
                                            WindowShape{360, 640}),
@@ -563,7 +660,16 @@ TEST_F(ClientTest, EscapeOpensAndClosesTheSettingsOnlyWhileTheGameRuns)
     GameManager& game = Game(scene);
     WindowCallbacks keys(m_client->Window());
     ASSERT_NE(keys.key, nullptr);
+
+    // Over the level banner Esc opens nothing, and the level starts running when the banner ends.
+    m_client->Advance(kStep);
+    ASSERT_TRUE(game.targetInfoPanel->ActiveSelf());
+    keys.Key(GLFW_KEY_ESCAPE);
+    m_client->Advance(kStep);
+    EXPECT_FALSE(game.settingsPanel->ActiveSelf());
     ASSERT_TRUE(RunUntil([&] { return TrayReady(scene); }, 5));
+    EXPECT_FALSE(game.m_isGamePaused);
+    EXPECT_EQ(scene.GetTime().timeScale, 1);
 
     keys.Key(GLFW_KEY_ESCAPE);
     m_client->Advance(kStep);

@@ -3,7 +3,9 @@
 #include "engine/ads/AdOverlay.h"
 
 #include <array>
+#include <functional>
 #include <gtest/gtest.h>
+#include <limits>
 
 using namespace tessera;
 using namespace tessera::ads;
@@ -279,4 +281,137 @@ TEST(AdsManager, AfterAReloadOnlyTheNewControllerListensAndItLoadsOneAppOpenAdve
     EXPECT_EQ(g.Sdk().Events(AdFormat::AppOpen).hidden.HandlerCount(), 1u);
     EXPECT_EQ(network->RequestCount(AdFormat::AppOpen), before + 1);
     EXPECT_EQ(shown.Shown(AdFormat::AppOpen), 0);
+}
+
+namespace
+{
+
+// One use of a rewarded advertisement: what puts its button in front of the player, the button, and what the
+// player has once the reward is granted.
+struct RewardedUse
+{
+    const char* name;
+    std::function<void(ItemsGame&)> open;
+    const char* button;
+    std::function<bool(ItemsGame&)> granted;
+};
+
+void OpenWonLevel(ItemsGame& g)
+{
+    g.Game().IncreaseLevelSlider(g.Game().slider->maxValue);
+    g.driver.RunSeconds(0.6f);
+}
+
+std::vector<RewardedUse> RewardedUses()
+{
+    auto nothing = [](ItemsGame&) {};
+    return {
+        {"remove", nothing, "RemoveButton", [](ItemsGame& g) { return g.Game().ItemRemoveNum() == 1; }},
+        {"exchange", nothing, "ExchangeButton", [](ItemsGame& g) { return g.Game().ItemExchangeNum() == 1; }},
+        {"respawn", nothing, "RespawnButton", [](ItemsGame& g) { return g.Game().ItemRespawnNum() == 1; }},
+        {"revive",
+         [](ItemsGame& g)
+         {
+             g.Game().Retry();
+             g.driver.RunSeconds(0.6f);
+         },
+         "ReviveButton", [](ItemsGame& g) { return !g.Game().retryPanel->ActiveSelf(); }},
+        {"double claim", OpenWonLevel, "DoubleClaimButton",
+         [](ItemsGame& g) { return !g.Game().m_rewardPanel->ActiveSelf(); }},
+        {"great start",
+         [](ItemsGame& g)
+         {
+             OpenWonLevel(g);
+             g.Press("ClaimButton");
+             g.driver.RunSeconds(1.1f);
+         },
+         "GreatStartButton", [](ItemsGame& g) { return g.Game().ItemRemoveNum() == 1; }},
+        {"unlock", nothing, "", [](ItemsGame& g) { return g.Board().LockedPlanes().empty(); }},
+    };
+}
+
+// A player who waits and touches nothing: a few frames a second are enough for the advertisements' answers.
+void IdleFor(ItemsGame& g, float seconds)
+{
+    constexpr float kIdleFrame = 0.25f;
+    for (float waited = 0; waited < seconds; waited += kIdleFrame)
+    {
+        g.scene.Step(kIdleFrame);
+    }
+}
+
+// The button of the use; the unlock's is the first locked cell's.
+Button& ButtonOf(ItemsGame& g, const RewardedUse& use)
+{
+    if (*use.button != '\0')
+    {
+        return *g.scene.Find(use.button)->GetComponent<Button>();
+    }
+    return *g.Board().LockedPlanes().front()->GetComponent<PlaneBase>()->m_lockBtn->GetComponent<Button>();
+}
+
+} // namespace
+
+// However late the app-open advertisement answers, or if it never does, a rewarded advertisement watched to its
+// end grants its reward: asked for before the app-open answer or after it. A player who gets nothing presses
+// again (the first press of a run loads the rewarded advertisement).
+TEST(AdsManager, ARewardedAdvertisementWatchedToItsEndGrantsItsRewardWhateverTheAppOpenAnswer)
+{
+    constexpr float kNever = std::numeric_limits<float>::infinity();
+    constexpr float kAfterTheAnswers = 110;
+    for (float appOpenLatency : {20.0f, 100.0f, kNever})
+    {
+        for (float askedAt : {0.0f, kAfterTheAnswers})
+        {
+            for (const RewardedUse& use : RewardedUses())
+            {
+                SCOPED_TRACE(std::string(use.name) + ", app-open answer " +
+                             (appOpenLatency == kNever
+                                  ? std::string("never")
+                                  : "after " + std::to_string(static_cast<int>(appOpenLatency)) + " s") +
+                             ", asked at " + std::to_string(static_cast<int>(askedAt)) + " s");
+                auto network = std::make_shared<FakeAdNetwork>();
+                network->SetLatency(1.5f);
+                network->SetLatency(AdFormat::AppOpen, appOpenLatency);
+                ItemsGame g(StoreWith({{"Level", 2}}), true, 1, network);
+                IdleFor(g, askedAt);
+                ASSERT_EQ(AdsManager::Instance->isAppOpen, askedAt < appOpenLatency);
+                use.open(g);
+                ASSERT_TRUE(ButtonOf(g, use).GetNode().ActiveInHierarchy());
+                for (int press = 0; press < 3 && !use.granted(g); ++press)
+                {
+                    g.Press(ButtonOf(g, use));
+                    g.driver.RunSeconds(2);
+                }
+                EXPECT_TRUE(use.granted(g));
+            }
+        }
+    }
+}
+
+// The app-open answer that comes while a rewarded advertisement plays cannot be shown over it; the reward comes at
+// the end of the rewarded one, once.
+TEST(AdsManager, AnAppOpenAnswerDuringARewardedAdvertisementLeavesItsRewardGrantedOnce)
+{
+    auto network = std::make_shared<FakeAdNetwork>();
+    network->SetLatency(1.5f);
+    network->SetLatency(AdFormat::AppOpen, 20);
+    network->SetDisplaySeconds(AdFormat::Rewarded, 10);
+    ItemsGame g(StoreWith({{"Level", 2}}), true, 1, network);
+    AdOverlay& overlay = *g.scene.FindObjectOfType<AdOverlay>();
+    GameManager& game = g.Game();
+    auto now = [&g] { return g.scene.GetTime().unscaledTime; };
+    g.Press(*game.m_removeButton); // nothing is ready: this loads one
+    ASSERT_TRUE(g.driver.RunUntil([&] { return now() >= 15; }, 15));
+    g.Press(*game.m_removeButton);
+    ASSERT_TRUE(overlay.IsOpen());
+
+    ASSERT_TRUE(g.driver.RunUntil([&] { return now() >= 21; }, 10));
+    EXPECT_FALSE(AdsManager::Instance->isAppOpen);
+    EXPECT_EQ(game.ItemRemoveNum(), 0);
+    ASSERT_TRUE(g.driver.RunUntil([&] { return game.ItemRemoveNum() > 0; }, 5));
+    EXPECT_TRUE(overlay.IsOpen()) << "the countdown has just ended";
+    g.Press(*overlay.closeButton);
+    g.driver.RunSeconds(5);
+    EXPECT_EQ(game.ItemRemoveNum(), 1);
 }

@@ -9,8 +9,8 @@ using tessera::testing::GameFixture;
 namespace
 {
 
-const char* const kClipNames[] = {"Click",        "TilePlace", "TileDestroy", "good", "excellent",
-                                  "unbelievable", "NewTiles",  "Win",         "Retry"};
+const char* const kClipNames[] = {"Click",     "TilePlace",    "TileReturn", "TileDestroy", "good",
+                                  "excellent", "unbelievable", "NewTiles",   "Win",         "Retry"};
 
 int MusicSource(const GameFixture& f)
 {

@@ -1,12 +1,16 @@
 #include "GameFixture.h"
+#include "ItemsFixture.h"
 #include "Scripts/TileController.h"
 #include "Scripts/TilesHolderChecker.h"
 #include "engine/Log.h"
 
+#include <cmath>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace tessera;
 using tessera::testing::GameFixture;
+using tessera::testing::StoreWith;
 
 namespace
 {
@@ -21,6 +25,47 @@ PlaneBase* FirstEmptyNeighbour(PlaneBase& cell)
         }
     }
     return nullptr;
+}
+
+// The effect the game played last, on the one source that is not the music's.
+std::string LastEffect(const GameFixture& f)
+{
+    for (int source = 1; source <= 8; ++source)
+    {
+        if (!f.audio->IsLooping(source) && f.audio->PlayCount(source) > 0)
+        {
+            return f.audio->CurrentClipName(source);
+        }
+    }
+    return "";
+}
+
+// Presses the stack, drags it along the board over the point a step a frame and lets go there.
+void DragAndRelease(GameFixture& f, TilesHolder& stack, Vec3 over)
+{
+    Input& input = f.scene.GetInput();
+    const std::vector<Vec2> path = DragPath(*f.scene.MainCamera(), stack.GetNode().WorldPosition(), over, 12);
+    input.PointerDown(path.front());
+    f.driver.StepFrames(1);
+    for (auto point = path.begin() + 1; point != path.end(); ++point)
+    {
+        input.PointerMove(*point);
+        f.driver.StepFrames(1);
+    }
+    input.PointerUp(path.back());
+    f.driver.StepFrames(1);
+}
+
+PlaneBase& FirstIn(GameFixture& f, PlaneState state)
+{
+    for (auto& plane : f.Board().m_planes)
+    {
+        if (plane->m_state == state)
+        {
+            return *plane;
+        }
+    }
+    throw std::runtime_error("no cell in that state");
 }
 
 } // namespace
@@ -69,6 +114,69 @@ TEST(Play, ReleasingOffTheBoardReturnsTheStackToItsTrayPlace)
     EXPECT_EQ(f.Tray().tilesHolders.size(), 3u);
 }
 
+// A release that puts nothing down sends the stack back to its tray place at once; there it shakes side to side,
+// dying away, to a short sound, and comes to rest exactly on its place.
+TEST(Play, AReleaseThatPutsNothingDownShakesTheStackAtItsTrayPlaceWithASound)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<Vec3(GameFixture&)> over;
+    };
+    const Case cases[] = {
+        {"off the board",
+         [](GameFixture&) {
+             return Vec3{14, 0, 0};
+         }},
+        {"over a stack", [](GameFixture& f) { return FirstIn(f, PlaneState::Occupied).GetNode().WorldPosition(); }},
+        {"over a locked cell", [](GameFixture& f) { return FirstIn(f, PlaneState::Locked).GetNode().WorldPosition(); }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        GameFixture f(1, StoreWith({{"Level", 2}}));
+        f.OpenLevel();
+        f.driver.RunSeconds(1);
+        TilesHolder& stack = *f.Tray().tilesHolders[1];
+        const Vec3 home = stack.GetNode().WorldPosition();
+        DragAndRelease(f, stack, c.over(f));
+        EXPECT_EQ(stack.GetNode().WorldPosition(), home) << "back at once";
+        EXPECT_EQ(LastEffect(f), "TileReturn");
+
+        float widest = 0;
+        for (int frame = 0; frame < f.driver.FramesFor(TileController::kRefusalSeconds); ++frame)
+        {
+            f.driver.StepFrames(1);
+            const Vec3 off = stack.GetNode().WorldPosition() - home;
+            EXPECT_EQ(off.y, 0);
+            EXPECT_EQ(off.z, 0);
+            widest = std::max(widest, std::fabs(off.x));
+        }
+        EXPECT_GT(widest, 0.5f * TileController::kRefusalWidth) << "it shook";
+        f.driver.StepFrames(2);
+        EXPECT_EQ(stack.GetNode().WorldPosition(), home) << "at rest on its place";
+        EXPECT_EQ(f.Tray().tilesHolders.size(), 3u);
+    }
+}
+
+// Pressed again while it shakes, the stack is the player's at once: it follows the drag and lands where it is let go.
+TEST(Play, AStackPressedWhileItShakesFollowsTheDragAndLandsOnItsCell)
+{
+    GameFixture f;
+    f.OpenLevel();
+    f.driver.RunSeconds(0.6f);
+    TilesHolder& stack = *f.Tray().tilesHolders[0];
+    DragAndRelease(f, stack, {14, 0, 0});
+    f.driver.StepFrames(5);
+    ASSERT_NE(stack.GetNode().WorldPosition(), stack.GetNode().GetComponent<TileController>()->initialPos);
+    PlaneBase& cell = f.Cell(0);
+    f.Drag(stack, cell);
+    f.driver.RunSeconds(0.5f);
+    EXPECT_EQ(cell.m_tilesHolder.Get(), &stack);
+    const Vec3 onCell = cell.GetNode().WorldPosition() + Vec3{0, board::kTileSpacing, 0};
+    EXPECT_EQ(stack.GetNode().WorldPosition(), onCell);
+}
+
 TEST(Play, APressWhileThePauseIsOnDoesNotMoveTheStack)
 {
     GameFixture f;
@@ -86,6 +194,10 @@ TEST(Play, APressWhileThePauseIsOnDoesNotMoveTheStack)
     input.PointerUp(input.MousePosition());
     f.driver.StepFrames(1);
     EXPECT_EQ(stack.GetNode().WorldPosition(), home);
+    // A press the game did not take puts nothing down to refuse: no shake, no sound.
+    f.driver.StepFrames(5);
+    EXPECT_EQ(stack.GetNode().WorldPosition(), home);
+    EXPECT_NE(LastEffect(f), "TileReturn");
 }
 
 TEST(Play, FillingTheLastCellWithoutAMatchLosesTheLevel)

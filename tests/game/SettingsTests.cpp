@@ -125,6 +125,32 @@ TEST(Settings, TheOpenPanelPausesAndPlacesTheKnobsAtOnce)
     EXPECT_FALSE(game.m_isGamePaused);
 }
 
+// The level banner runs on real time and starts the level when it ends. The settings key does nothing over it;
+// settings opened with their button over it keep the game paused when the level starts, until they close.
+TEST(Settings, OverTheLevelBannerTheKeyOpensNothingAndTheOpenPanelKeepsTheGamePausedPastIt)
+{
+    GameFixture f;
+    GameManager& game = f.Game();
+    f.driver.StepFrames(1);
+    ASSERT_TRUE(game.targetInfoPanel->ActiveSelf());
+    f.host.Controls().ToggleSettings();
+    f.driver.StepFrames(1);
+    EXPECT_FALSE(game.settingsPanel->ActiveSelf());
+
+    Tap(f, "SettingsButton");
+    ASSERT_TRUE(game.settingsPanel->ActiveSelf());
+    f.OpenLevel();
+    ASSERT_FALSE(game.targetInfoPanel->ActiveSelf()) << "the level has started";
+    EXPECT_EQ(f.scene.GetTime().timeScale, 0);
+    EXPECT_TRUE(game.m_isGamePaused);
+
+    Tap(f, "CloseButton");
+    EXPECT_EQ(f.scene.GetTime().timeScale, 1);
+    EXPECT_FALSE(game.m_isGamePaused);
+    f.driver.RunSeconds(1);
+    EXPECT_EQ(f.BoardStacks(), 1) << "the first level's stack stands";
+}
+
 TEST(Settings, EachSwitchStoresOffAsItsKeyAndSlidesItsKnobWhileTheGameIsPaused)
 {
     GameFixture f;

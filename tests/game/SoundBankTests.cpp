@@ -89,9 +89,9 @@ TEST_F(SoundBank, HoldsEveryEffectOnceAtItsLength)
         double maxSeconds;
     };
     const std::map<std::string, Expected> expected{
-        {"Click", {0.02, 0.1}}, {"TilePlace", {0.1, 0.2}}, {"TileDestroy", {0.08, 0.16}},
-        {"good", {0.4, 0.8}},   {"excellent", {0.4, 0.8}}, {"unbelievable", {0.4, 0.8}},
-        {"Win", {1.0, 1.4}},    {"Retry", {0.6, 1.0}},     {"NewTiles", {0.28, 0.42}},
+        {"Click", {0.02, 0.1}}, {"TilePlace", {0.1, 0.2}},  {"TileReturn", {0.12, 0.22}}, {"TileDestroy", {0.08, 0.16}},
+        {"good", {0.4, 0.8}},   {"excellent", {0.4, 0.8}},  {"unbelievable", {0.4, 0.8}}, {"Win", {1.0, 1.4}},
+        {"Retry", {0.6, 1.0}},  {"NewTiles", {0.28, 0.42}},
     };
     std::map<std::string, int> seen;
     for (const auto& clip : s_effects)

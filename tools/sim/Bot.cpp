@@ -404,9 +404,11 @@ bool Bot::PlanDrag(int trayIndex, int cellIndex)
     {
         return false;
     }
-    const std::vector<Vec2> path =
-        DragPath(*m_host.GetScene().MainCamera(), tray[static_cast<std::size_t>(trayIndex)]->GetNode().WorldPosition(),
-                 planes[static_cast<std::size_t>(cellIndex)]->GetNode().WorldPosition());
+    Scene& scene = m_host.GetScene();
+    const std::vector<Vec2> path = FlickPath(
+        *scene.MainCamera(), tray[static_cast<std::size_t>(trayIndex)]->GetNode().WorldPosition(),
+        planes[static_cast<std::size_t>(cellIndex)]->GetNode().WorldPosition(),
+        kPlayerDragScreensPerSecond * static_cast<float>(scene.ScreenHeight()), m_host.Driver().StepSeconds());
     m_gesture.push_back({PointerStep::Kind::Down, path.front()});
     for (auto point = path.begin() + 1; point != path.end(); ++point)
     {

@@ -152,17 +152,20 @@ async function oneFrame(page) {
   await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(resolve)));
 }
 
-// Presses the first tray stack and drags it a frame at a time in a straight line on screen to the centre of the
+// A finger's flick crosses the screen's height in about 0.6 s: this share of the height a frame at 60 frames a
+// second.
+const kFlickPerFrame = 1.6 / 60;
+
+// Presses the first tray stack and flicks it a frame at a time in a straight line on screen to the centre of the
 // cell, holding it there; returns the cell lit as the target. A pointing test: the screen point is what counts,
 // not the path a player's drag takes over the board.
 async function pressAndDragTo(page, cdp, pointer, cellIndex) {
-  const { from, to } = await page.evaluate(
-    (i) => ({ from: window.tessera.trayStack(0), to: window.tessera.screenOf(i) }), cellIndex);
+  const { from, to, height } = await page.evaluate(
+    (i) => ({ from: window.tessera.trayStack(0), to: window.tessera.screenOf(i), height: window.innerHeight }),
+    cellIndex);
   await pointer.down(page, cdp, from);
   await oneFrame(page);
-  // Steps as small as a finger's in a frame: a stack that jumps into two cells' reach in one frame is told of
-  // them in the colliders' order, not in the order it reached them.
-  const steps = 16;
+  const steps = Math.max(1, Math.ceil(Math.hypot(to.x - from.x, to.y - from.y) / (kFlickPerFrame * height)));
   for (let i = 1; i <= steps; ++i) {
     await pointer.move(page, cdp, { x: from.x + (to.x - from.x) * i / steps, y: from.y + (to.y - from.y) * i / steps });
     await oneFrame(page);
