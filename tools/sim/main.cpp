@@ -43,6 +43,8 @@ struct Options
     // items and revives. Off: no advertisement is ever ready.
     bool ads = false;
     bool progress = false;
+    bool help = false;
+    bool version = false;
 };
 
 // Prints each stored level and gold amount once the write has returned and only if it is durable, so that a
@@ -81,7 +83,7 @@ void Usage()
 {
     std::puts(
         "usage: tessera-sim [--levels N] [--seed S] [--start-level L] [--check] [--script FILE] [--data DIR]\n"
-        "                   [--data-dir DIR] [--report-writes] [--ads on|off] [--progress]\n"
+        "                   [--data-dir DIR] [--report-writes] [--ads on|off] [--progress] [--help] [--version]\n"
         "  Plays N levels with the bot and prints a JSON summary. --check verifies the board's bookkeeping\n"
         "  every frame and stops at the first violation. --script FILE applies {\"seed\":S,\"startLevel\":L,\n"
         "  \"placements\":[[tray, cell], ...]} and prints the board after each placement has settled.\n"
@@ -89,7 +91,8 @@ void Usage()
         "  store DIR/store.sqlite (else in memory). --report-writes prints \"stored Level N\" and\n"
         "  \"stored TotalGold N\" as soon as each such write has been saved. --ads on (default off) grants every\n"
         "  rewarded advertisement at once and lets the bot use items and revives; the summary counts them.\n"
-        "  --progress prints \"progress DONE/N\" on standard error as each level ends.");
+        "  --progress prints \"progress DONE/N\" on standard error as each level ends. --help prints this text and\n"
+        "  --version the simulator's version.");
 }
 
 // Reads a whole number of at least `minimum` into `out`; otherwise the reason, naming the option.
@@ -129,6 +132,10 @@ std::string Parse(int argc, char** argv, Options& o)
             o.reportWrites = true;
         else if (a == "--progress")
             o.progress = true;
+        else if (a == "--help" || a == "-h")
+            o.help = true;
+        else if (a == "--version")
+            o.version = true;
         else if (a == "--ads")
         {
             std::string value = next();
@@ -316,6 +323,16 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "tessera-sim: %s\n", error.c_str());
         Usage();
         return 2;
+    }
+    if (options.help)
+    {
+        Usage();
+        return 0;
+    }
+    if (options.version)
+    {
+        std::puts("tessera-sim " TESSERA_VERSION);
+        return 0;
     }
     GameData data;
     try
