@@ -45,6 +45,7 @@ struct Options
     bool progress = false;
     bool help = false;
     bool version = false;
+    int untilLevel = 0; // 0: play --levels attempts; else stop once this level is won
 };
 
 // Prints each stored level and gold amount once the write has returned and only if it is durable, so that a
@@ -83,7 +84,8 @@ void Usage()
 {
     std::puts(
         "usage: tessera-sim [--levels N] [--seed S] [--start-level L] [--check] [--script FILE] [--data DIR]\n"
-        "                   [--data-dir DIR] [--report-writes] [--ads on|off] [--progress] [--help] [--version]\n"
+        "                   [--data-dir DIR] [--report-writes] [--ads on|off] [--progress] [--until-level L]\n"
+        "                   [--help] [--version]\n"
         "  Plays N levels with the bot and prints a JSON summary. --check verifies the board's bookkeeping\n"
         "  every frame and stops at the first violation. --script FILE applies {\"seed\":S,\"startLevel\":L,\n"
         "  \"placements\":[[tray, cell], ...]} and prints the board after each placement has settled.\n"
@@ -91,8 +93,9 @@ void Usage()
         "  store DIR/store.sqlite (else in memory). --report-writes prints \"stored Level N\" and\n"
         "  \"stored TotalGold N\" as soon as each such write has been saved. --ads on (default off) grants every\n"
         "  rewarded advertisement at once and lets the bot use items and revives; the summary counts them.\n"
-        "  --progress prints \"progress DONE/N\" on standard error as each level ends. --help prints this text and\n"
-        "  --version the simulator's version.");
+        "  --progress prints \"progress DONE/N\" on standard error as each level ends. --until-level L stops once\n"
+        "  level L is won (--levels then caps the attempts) and its progress says \"progress WON/L\", the levels won.\n"
+        "  --help prints this text and --version the simulator's version.");
 }
 
 // Reads a whole number of at least `minimum` into `out`; otherwise the reason, naming the option.
@@ -120,6 +123,8 @@ std::string Parse(int argc, char** argv, Options& o)
             error = ReadNumber<std::uint64_t>(a, next(), 0, o.seed);
         else if (a == "--start-level")
             error = ReadNumber(a, next(), 1, o.startLevel);
+        else if (a == "--until-level")
+            error = ReadNumber(a, next(), 1, o.untilLevel);
         else if (a == "--check")
             o.check = true;
         else if (a == "--script")
@@ -254,6 +259,17 @@ int RunScript(const Options& o, const GameData& data)
     return 0;
 }
 
+// The highest level won, counting from the first level played.
+int LevelsWon(const Bot& bot)
+{
+    int highest = 0;
+    for (const LevelRecord& r : bot.Levels())
+    {
+        highest = r.outcome == "won" ? std::max(highest, r.level) : highest;
+    }
+    return highest;
+}
+
 int RunBot(const Options& o, const GameData& data)
 {
     auto host = MakeHost(o, data, o.seed, o.startLevel);
@@ -261,7 +277,9 @@ int RunBot(const Options& o, const GameData& data)
     HeadlessDriver& driver = host->Driver();
     // A level that takes more than ten simulated minutes means the bot is stuck.
     const long frameLimit = static_cast<long>(o.levels) * 60 * 600;
-    for (long frame = 0; frame < frameLimit && static_cast<int>(bot.Levels().size()) < o.levels; ++frame)
+    auto deepEnough = [&] { return o.untilLevel > 0 && LevelsWon(bot) >= o.untilLevel; };
+    for (long frame = 0; frame < frameLimit && static_cast<int>(bot.Levels().size()) < o.levels && !deepEnough();
+         ++frame)
     {
         std::size_t finished = bot.Levels().size();
         bot.BeforeFrame();
@@ -269,7 +287,10 @@ int RunBot(const Options& o, const GameData& data)
         bot.AfterFrame();
         if (o.progress && bot.Levels().size() != finished)
         {
-            std::fprintf(stderr, "progress %zu/%d\n", bot.Levels().size(), o.levels);
+            if (o.untilLevel > 0)
+                std::fprintf(stderr, "progress %d/%d\n", std::min(LevelsWon(bot), o.untilLevel), o.untilLevel);
+            else
+                std::fprintf(stderr, "progress %zu/%d\n", bot.Levels().size(), o.levels);
         }
         if (o.check)
         {
@@ -298,6 +319,10 @@ int RunBot(const Options& o, const GameData& data)
                           {"seconds", r.seconds},
                           {"items", ItemCounts(r.removes, r.exchanges, r.respawns)},
                           {"revives", r.revives},
+                          {"target", r.target},
+                          {"progress", r.progress},
+                          {"gold", {{"earned", r.goldEarned}, {"spent", r.goldSpent}}},
+                          {"ads", {{"interstitial", r.interstitialAds}, {"rewarded", r.rewardedAds}}},
                           {"colourCounts", ColourCounts(r.stacksByColourCount)}});
     }
     json summary{{"seed", o.seed},
@@ -308,7 +333,7 @@ int RunBot(const Options& o, const GameData& data)
                  {"items", ItemCounts(total.removes, total.exchanges, total.respawns)},
                  {"revives", total.revives}};
     std::cout << summary.dump(2) << '\n';
-    return static_cast<int>(bot.Levels().size()) == o.levels ? 0 : 1;
+    return static_cast<int>(bot.Levels().size()) == o.levels || deepEnough() ? 0 : 1;
 }
 
 } // namespace
