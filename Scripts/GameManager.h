@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Scripts/Difficulty.h"
 #include "Scripts/ItemActions.h"
 #include "Scripts/LevelFlow.h"
 #include "Scripts/LevelProgress.h"
@@ -54,6 +55,7 @@ public:
     std::vector<Color> bgColors;
     MaterialRef bgMat;
     float sliderIncreaseTime = 0;
+    Difficulty difficulty;
     Ref<Node> targetInfoPanel;
     Ref<Node> collectTarget;
     Ref<Button> m_revivalButton;
@@ -123,7 +125,7 @@ public:
     void ShowCombo(int comboNum);
     void StartTipsTimer();
     void StopTipsTimer();
-    static int CalculateDifficulty(int level) { return LevelFlow::CalculateDifficulty(level); }
+    int CalculateDifficulty(int level) const { return difficulty.Target(level); }
     bool IsWon() const { return m_progress.IsWon(); }
 
     // Stored counters and settings.

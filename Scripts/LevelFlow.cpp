@@ -20,9 +20,6 @@
 #include "engine/store/KeyValueStore.h"
 #include "engine/ui/Ui.h"
 
-#include <algorithm>
-#include <cstdint>
-#include <limits>
 #include <string>
 
 namespace tessera
@@ -54,25 +51,11 @@ std::string WinEventName(int level)
 
 } // namespace
 
-int LevelFlow::CalculateDifficulty(int level)
-{
-    if (level <= 4)
-    {
-        return 30 * level;
-    }
-    if (level <= 20)
-    {
-        return 10 * level + 80;
-    }
-    // Past the largest int the target stays there rather than wrapping.
-    return static_cast<int>(std::min<std::int64_t>(std::int64_t{5} * level + 180, std::numeric_limits<int>::max()));
-}
-
 void LevelFlow::SetUpLevel()
 {
     GameManager& game = m_game;
     SetBgColor();
-    game.GetProgress().Begin(static_cast<float>(CalculateDifficulty(game.levelNo)));
+    game.GetProgress().Begin(static_cast<float>(game.CalculateDifficulty(game.levelNo)));
     game.levelText->text = "Level " + std::to_string(game.levelNo);
     game.GetItems().PrepareLevel();
     game.GetSettings().LoadSettingsValues();

@@ -14,9 +14,6 @@ class LevelFlow
 public:
     explicit LevelFlow(GameManager& game) : m_game(game) {}
 
-    // The target by level: 30 a level up to 4, then 10 more a level up to 20, then 5 more a level.
-    static int CalculateDifficulty(int level);
-
     void SetUpLevel();
     void StartGame();
     void ResetGame();

@@ -37,46 +37,9 @@ void TilesHolder::StartSpawn(const std::vector<int>* eliminatedColors)
     float p = v / m;
 
     float r = random.Value();
-    float threeRunThreshold;
-    if (p >= 0.5f && p < 0.7f)
-    {
-        threeRunThreshold = 0.6f;
-    }
-    else if (p >= 0.7f && p < 1.0f)
-    {
-        threeRunThreshold = 0.8f;
-    }
-    else
-    {
-        // In floats: 2 × level overflows an int at the highest levels.
-        threeRunThreshold = static_cast<float>(level - 1) / (2.0f * static_cast<float>(level) + 10.0f);
-    }
-
-    int colours;
-    if (v >= 160 && p >= 0.9f)
-    {
-        colours = 10;
-    }
-    else if (v >= 140 && p >= 0.75f)
-    {
-        colours = 9;
-    }
-    else if (v >= 120 && p >= 0.6f)
-    {
-        colours = 8;
-    }
-    else if (p >= 0.45f && v >= 60)
-    {
-        colours = 7;
-    }
-    else
-    {
-        colours = 6;
-    }
-    if (level == 1)
-    {
-        colours = 3;
-    }
+    const Difficulty& difficulty = m_gameManager->difficulty;
+    float threeRunThreshold = difficulty.ThreeRunThreshold(level, p);
+    int colours = difficulty.ColoursInPlay(level, v, p);
 
     int runs = r <= threeRunThreshold ? 3 : 2;
     int total = runs == 3 ? random.Range(3, 8) : random.Range(2, 6);

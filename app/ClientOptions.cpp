@@ -146,6 +146,11 @@ ParseResult ParseClientOptions(const std::vector<std::string>& args)
             result.help = true;
             return result;
         }
+        if (arg == "--version")
+        {
+            result.version = true;
+            return result;
+        }
         if (arg == "--fullscreen")
         {
             options.fullscreen = true;
@@ -201,7 +206,13 @@ std::string UsageText()
            "  --font-dir DIR        folder with DejaVuSans.ttf and DejaVuSans-Bold.ttf\n"
            "  --game-data DIR       the designer's data files (default: the scene's own folder)\n"
            "  --help                this text\n"
+           "  --version             the game's version\n"
            "In the window: drag stacks with the mouse, Esc opens and closes the settings, F11 toggles full screen.\n";
+}
+
+std::string VersionText()
+{
+    return "tessera " TESSERA_VERSION "\n";
 }
 
 } // namespace tessera::app

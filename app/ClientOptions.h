@@ -43,12 +43,14 @@ struct ClientOptions
 
 struct ParseResult
 {
-    std::optional<ClientOptions> options; // empty when the command line is wrong or asks for help
+    std::optional<ClientOptions> options; // empty when the command line is wrong or asks for help or the version
     bool help = false;
+    bool version = false;
     std::string error;
 };
 
 ParseResult ParseClientOptions(const std::vector<std::string>& args);
 std::string UsageText();
+std::string VersionText();
 
 } // namespace tessera::app

@@ -21,6 +21,11 @@ int main(int argc, char** argv)
         std::fputs(UsageText().c_str(), stdout);
         return kExitOk;
     }
+    if (parsed.version)
+    {
+        std::fputs(VersionText().c_str(), stdout);
+        return kExitOk;
+    }
     if (!parsed.options)
     {
         std::fprintf(stderr, "tessera: %s\n%s", parsed.error.c_str(), UsageText().c_str());

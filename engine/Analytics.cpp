@@ -130,7 +130,10 @@ bool JsonlEventSink::Append(const std::string& lines)
     if (!written)
     {
         // A line cut in half would break the file for every reader: the file goes back to whole lines.
-        (void)ftruncate(descriptor, before);
+        if (ftruncate(descriptor, before) != 0)
+        {
+            problem += std::string("; the cut line stays: ") + std::strerror(errno);
+        }
         ReportFailure(problem);
     }
     close(descriptor);

@@ -291,6 +291,76 @@ void LoadHouseAds(const Reader& r, const json& ads, ads::HouseAdSettings& settin
     }
 }
 
+// A target per level and its growth; the colours a stack can bring, up to the ten tile templates (three at least,
+// so that a stack of three runs finds three colours).
+constexpr Range kTargetPerLevel{0, 100000};
+constexpr Range kTargetPlus{-100000, 100000};
+constexpr Range kProgress{0, 1e9};
+constexpr Range kColoursInPlay{3, 10};
+
+std::vector<Difficulty::TargetRow> LoadTargets(const Reader& r, const json& difficulty)
+{
+    const std::string name = "difficulty.targets";
+    const json& rows = r.Array(difficulty, "targets", "difficulty.");
+    if (rows.empty())
+    {
+        r.Fail(name, "needs at least 1 row");
+    }
+    std::vector<Difficulty::TargetRow> targets;
+    for (std::size_t i = 0; i < rows.size(); ++i)
+    {
+        const std::string path = name + "[" + std::to_string(i) + "].";
+        Difficulty::TargetRow row{r.Integer(rows[i], "fromLevel", path, kLevelNumber),
+                                  r.Integer(rows[i], "perLevel", path, kTargetPerLevel),
+                                  r.Integer(rows[i], "plus", path, kTargetPlus)};
+        if (i == 0 && row.fromLevel != 1)
+        {
+            r.Fail(path + "fromLevel", "the first row must start at level 1");
+        }
+        if (i > 0 && row.fromLevel <= targets.back().fromLevel)
+        {
+            r.Fail(path + "fromLevel", "must be above the previous row's");
+        }
+        // Each row's targets grow from its first level, so a positive first target keeps them all positive.
+        if (std::int64_t{row.perLevel} * row.fromLevel + row.plus < 1)
+        {
+            r.Fail(path + "plus", "gives level " + std::to_string(row.fromLevel) + " a target below 1");
+        }
+        targets.push_back(row);
+    }
+    return targets;
+}
+
+void LoadDifficulty(const Reader& r, const json& difficulty, Difficulty& out)
+{
+    out.targets = LoadTargets(r, difficulty);
+    const json& colours = r.Field(difficulty, "colours", "difficulty.");
+    const std::string coloursPath = "difficulty.colours.";
+    out.firstLevelColours = r.Integer(colours, "firstLevel", coloursPath, kColoursInPlay);
+    out.baseColours = r.Integer(colours, "otherwise", coloursPath, kColoursInPlay);
+    const json& steps = r.Array(colours, "steps", coloursPath);
+    for (std::size_t i = 0; i < steps.size(); ++i)
+    {
+        const std::string path = coloursPath + "steps[" + std::to_string(i) + "].";
+        out.colourSteps.push_back({r.Number(steps[i], "progress", path, kProgress),
+                                   r.Number(steps[i], "share", path, kShare),
+                                   r.Integer(steps[i], "colours", path, kColoursInPlay)});
+    }
+    const json& runs = r.Array(difficulty, "threeRuns", "difficulty.");
+    for (std::size_t i = 0; i < runs.size(); ++i)
+    {
+        const std::string path = "difficulty.threeRuns[" + std::to_string(i) + "].";
+        Difficulty::ThreeRunStep step{r.Number(runs[i], "fromShare", path, kShare),
+                                      r.Number(runs[i], "belowShare", path, kShare),
+                                      r.Number(runs[i], "chance", path, kShare)};
+        if (step.belowShare <= step.fromShare)
+        {
+            r.Fail(path + "belowShare", "must be above fromShare");
+        }
+        out.threeRunSteps.push_back(step);
+    }
+}
+
 void LoadTuning(const std::string& folder, GameData& data)
 {
     Reader r("tuning.json");
@@ -332,6 +402,7 @@ void LoadTuning(const std::string& folder, GameData& data)
         std::string path = "shopItems[" + std::to_string(i) + "].";
         data.shopItems.push_back({r.Text(shop[i], "name", path), r.Text(shop[i], "description", path)});
     }
+    LoadDifficulty(r, r.Field(doc, "difficulty", ""), data.difficulty);
     LoadHouseAds(r, r.Field(doc, "ads", ""), data.houseAds);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Scripts/Difficulty.h"
 #include "engine/Math.h"
 #include "engine/ads/AdNetwork.h"
 
@@ -61,6 +62,8 @@ struct GameData
     std::string noLockTipText;
     std::string notEnoughGoldText;
     std::vector<ShopItemText> shopItems; // remove, exchange, respawn: the order of the shop's purchase indices
+    // The level's target and the colours and runs of new stacks as the level goes on.
+    Difficulty difficulty;
     // The house advertisement network: fill, timing, creatives and pacing.
     ads::HouseAdSettings houseAds;
 };

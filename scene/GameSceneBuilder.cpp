@@ -511,6 +511,7 @@ void BuildGameScene(Scene& scene, const GameData& data)
     game.revivalSprite = Icon(icons::kVideo);
     game.revivalShareSprite = Icon(icons::kShare);
     game.sliderIncreaseTime = data.sliderIncreaseTime;
+    game.difficulty = data.difficulty;
     game.bgColors = data.bgColors;
 }
 

@@ -52,6 +52,7 @@ TEST(ClientOptionsTest, ReadsEveryOption)
     EXPECT_EQ(bench.options->benchFrames, 600);
 
     EXPECT_TRUE(ParseClientOptions({"--size", "800x600", "--help"}).help);
+    EXPECT_TRUE(ParseClientOptions({"--version", "--frobnicate"}).version) << "answered before the rest is read";
 }
 
 TEST(ClientOptionsTest, RejectsWhatItCannotUseWithAReason)

@@ -63,10 +63,12 @@ TEST(LevelFlow, AStoredLevelFiveOpensWithSevenPreplacedStacksAndAFreshTray)
 
 TEST(LevelFlow, TargetsFollowTheLevelTable)
 {
-    const std::pair<int, int> cases[] = {{1, 30}, {4, 120}, {5, 130}, {20, 280}, {21, 285}, {30, 330}, {100, 680}};
+    GameFixture f;
+    const std::pair<int, int> cases[] = {{1, 30},   {4, 120},  {5, 130},   {20, 280},
+                                         {21, 285}, {30, 330}, {100, 680}, {2147483647, 2147483647}};
     for (auto [level, target] : cases)
     {
-        EXPECT_EQ(GameManager::CalculateDifficulty(level), target) << level;
+        EXPECT_EQ(f.Game().CalculateDifficulty(level), target) << level;
     }
 }
 

@@ -129,6 +129,28 @@ const BrokenFile kBrokenFiles[] = {
     {"LocksLevelZero", "locks.json", Edit([](json& d) { d["rows"][0]["level"] = 0; }),
      "field 'rows[0].level': must be between 1 and 100000"},
     {"TuningNotJson", "tuning.json", Replace("\x89PNG\r\n"), "not valid JSON"},
+    // The difficulty: every level needs a target of at least 1, and a stack at most the ten tile colours.
+    {"TuningWithoutDifficulty", "tuning.json", Edit([](json& d) { d.erase("difficulty"); }),
+     "field 'difficulty': missing"},
+    {"DifficultyWithoutTargets", "tuning.json", Edit([](json& d) { d["difficulty"]["targets"] = json::array(); }),
+     "field 'difficulty.targets': needs at least 1 row"},
+    {"DifficultyFromLevelTwo", "tuning.json", Edit([](json& d) { d["difficulty"]["targets"][0]["fromLevel"] = 2; }),
+     "field 'difficulty.targets[0].fromLevel': the first row must start at level 1"},
+    {"DifficultyRowsOutOfOrder", "tuning.json", Edit([](json& d) { d["difficulty"]["targets"][2]["fromLevel"] = 5; }),
+     "field 'difficulty.targets[2].fromLevel': must be above the previous row's"},
+    {"DifficultyTargetZero", "tuning.json", Edit([](json& d) { d["difficulty"]["targets"][1]["plus"] = -50; }),
+     "field 'difficulty.targets[1].plus': gives level 5 a target below 1"},
+    {"DifficultyElevenColours", "tuning.json",
+     Edit([](json& d) { d["difficulty"]["colours"]["steps"][0]["colours"] = 11; }),
+     "field 'difficulty.colours.steps[0].colours': must be between 3 and 10"},
+    {"DifficultyTwoColoursOnLevelOne", "tuning.json",
+     Edit([](json& d) { d["difficulty"]["colours"]["firstLevel"] = 2; }),
+     "field 'difficulty.colours.firstLevel': must be between 3 and 10"},
+    {"DifficultyChanceAboveOne", "tuning.json", Edit([](json& d) { d["difficulty"]["threeRuns"][0]["chance"] = 1.5; }),
+     "field 'difficulty.threeRuns[0].chance': must be between 0 and 1"},
+    {"DifficultyEmptyShareBand", "tuning.json",
+     Edit([](json& d) { d["difficulty"]["threeRuns"][1]["belowShare"] = 0.7; }),
+     "field 'difficulty.threeRuns[1].belowShare': must be above fromShare"},
 };
 
 std::string ReadText(const fs::path& file)

@@ -10,6 +10,7 @@
 #include "engine/Camera.h"
 #include "engine/Node.h"
 #include "engine/ads/AdOverlay.h"
+#include "engine/ads/AdSdk.h"
 #include "engine/ui/Ui.h"
 #include "host/DragPath.h"
 #include "host/GameHost.h"
@@ -53,7 +54,9 @@ void Bot::BeforeFrame()
         m_started = true;
         m_current.level = m_host.Game().levelNo;
         m_levelStart = scene.GetTime().unscaledTime;
+        m_lastGold = m_host.Game().TotalGold();
         NoteItemUses();
+        CountShownAds();
     }
     if (m_gesture.empty() && !HandlePanels())
     {
@@ -95,6 +98,7 @@ void Bot::BeforeFrame()
 void Bot::AfterFrame()
 {
     NoteItemUses();
+    NoteGold();
     if (m_reviveAsked && !m_host.Game().retryPanel->ActiveSelf())
     {
         m_reviveAsked = false;
@@ -147,9 +151,40 @@ bool Bot::HandlePanels()
     return game.m_rewardPanel->ActiveSelf() || game.winPanel->ActiveSelf() || game.retryPanel->ActiveSelf();
 }
 
+void Bot::NoteGold()
+{
+    const int gold = m_host.Game().TotalGold();
+    if (gold > m_lastGold)
+    {
+        m_current.goldEarned += gold - m_lastGold;
+    }
+    else
+    {
+        m_current.goldSpent += m_lastGold - gold;
+    }
+    m_lastGold = gold;
+}
+
+void Bot::CountShownAds()
+{
+    ads::AdSdk* sdk = ads::AdSdk::Find(m_host.GetScene());
+    if (sdk == nullptr)
+    {
+        return;
+    }
+    m_interstitialShown =
+        sdk->Events(ads::AdFormat::Interstitial)
+            .displayed.Subscribe([this](const std::string&, const ads::AdInfo&) { ++m_current.interstitialAds; });
+    m_rewardedShown =
+        sdk->Events(ads::AdFormat::Rewarded)
+            .displayed.Subscribe([this](const std::string&, const ads::AdInfo&) { ++m_current.rewardedAds; });
+}
+
 void Bot::FinishLevel(const std::string& outcome)
 {
     m_current.outcome = outcome;
+    m_current.target = m_host.Game().GetProgress().MaxValue();
+    m_current.progress = m_host.Game().GetProgress().Value();
     m_current.seconds = m_host.GetScene().GetTime().unscaledTime - m_levelStart;
     m_levels.push_back(m_current);
     m_current = LevelRecord{};

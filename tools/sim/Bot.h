@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/Math.h"
+#include "engine/ads/AdEvent.h"
 
 #include <deque>
 #include <map>
@@ -29,6 +30,15 @@ struct LevelRecord
     int revives = 0;
     // Stacks placed, by the number of colours each held when it was picked up.
     std::map<int, int> stacksByColourCount;
+    // The level's target and the progress reached: all of it on a win, where the board filled up on a loss.
+    float target = 0;
+    float progress = 0;
+    // Gold that came in (rewards) and went out (purchases) while the level was played and its panels open.
+    int goldEarned = 0;
+    int goldSpent = 0;
+    // Advertisements shown to the end or closed, by format.
+    int interstitialAds = 0;
+    int rewardedAds = 0;
 };
 
 // Plays through the real input path: presses a tray stack, drags it over the board and releases it over the
@@ -80,6 +90,8 @@ private:
     const TilesHolder* RemovalTarget() const;
     void Tap(Vec3 world);
     void NoteItemUses();
+    void NoteGold();
+    void CountShownAds();
 
     GameHost& m_host;
     bool m_useItems = false;
@@ -94,6 +106,9 @@ private:
     int m_adRequests = 0;
     int m_lastCounts[3] = {0, 0, 0};
     bool m_reviveAsked = false;
+    int m_lastGold = 0;
+    ads::Subscription m_interstitialShown;
+    ads::Subscription m_rewardedShown;
 };
 
 } // namespace tessera

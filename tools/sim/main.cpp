@@ -47,6 +47,9 @@ struct Options
     // items and revives. Off: no advertisement is ever ready.
     bool ads = false;
     bool progress = false;
+    bool help = false;
+    bool version = false;
+    int untilLevel = 0; // 0: play --levels attempts; else stop once this level is won
 };
 
 // Prints each stored level and gold amount once the write has returned and only if it is durable, so that a
@@ -85,7 +88,8 @@ void Usage()
 {
     std::puts(
         "usage: tessera-sim [--levels N] [--seed S] [--start-level L] [--check] [--script FILE] [--data DIR]\n"
-        "                   [--data-dir DIR] [--report-writes] [--ads on|off] [--progress]\n"
+        "                   [--data-dir DIR] [--report-writes] [--ads on|off] [--progress] [--until-level L]\n"
+        "                   [--help] [--version]\n"
         "  Plays N levels with the bot and prints a JSON summary. --check verifies the board's bookkeeping\n"
         "  every frame and stops at the first violation. --script FILE applies {\"seed\":S,\"startLevel\":L,\n"
         "  \"placements\":[[tray, cell], ...]} and prints the board after each placement has settled.\n"
@@ -93,7 +97,9 @@ void Usage()
         "  store DIR/store.sqlite (else in memory). --report-writes prints \"stored Level N\" and\n"
         "  \"stored TotalGold N\" as soon as each such write has been saved. --ads on (default off) grants every\n"
         "  rewarded advertisement at once and lets the bot use items and revives; the summary counts them.\n"
-        "  --progress prints \"progress DONE/N\" on standard error as each level ends.");
+        "  --progress prints \"progress DONE/N\" on standard error as each level ends. --until-level L stops once\n"
+        "  level L is won (--levels then caps the attempts) and its progress says \"progress WON/L\", the levels won.\n"
+        "  --help prints this text and --version the simulator's version.");
 }
 
 // Reads a whole number of at least `minimum` into `out`; otherwise the reason, naming the option.
@@ -121,6 +127,8 @@ std::string Parse(int argc, char** argv, Options& o)
             error = ReadNumber<std::uint64_t>(a, next(), 0, o.seed);
         else if (a == "--start-level")
             error = ReadNumber(a, next(), 1, o.startLevel);
+        else if (a == "--until-level")
+            error = ReadNumber(a, next(), 1, o.untilLevel);
         else if (a == "--check")
             o.check = true;
         else if (a == "--script")
@@ -133,6 +141,10 @@ std::string Parse(int argc, char** argv, Options& o)
             o.reportWrites = true;
         else if (a == "--progress")
             o.progress = true;
+        else if (a == "--help" || a == "-h")
+            o.help = true;
+        else if (a == "--version")
+            o.version = true;
         else if (a == "--ads")
         {
             std::string value = next();
@@ -332,6 +344,17 @@ int RunScript(const Options& o, const GameData& data)
     return EndStatus(*host, 0);
 }
 
+// The highest level won, counting from the first level played.
+int LevelsWon(const Bot& bot)
+{
+    int highest = 0;
+    for (const LevelRecord& r : bot.Levels())
+    {
+        highest = r.outcome == "won" ? std::max(highest, r.level) : highest;
+    }
+    return highest;
+}
+
 int RunBot(const Options& o, const GameData& data)
 {
     auto host = MakeHost(o, data, o.seed, o.startLevel);
@@ -339,7 +362,9 @@ int RunBot(const Options& o, const GameData& data)
     HeadlessDriver& driver = host->Driver();
     // A level that takes more than ten simulated minutes means the bot is stuck.
     const long frameLimit = static_cast<long>(o.levels) * 60 * 600;
-    for (long frame = 0; frame < frameLimit && static_cast<int>(bot.Levels().size()) < o.levels; ++frame)
+    auto deepEnough = [&] { return o.untilLevel > 0 && LevelsWon(bot) >= o.untilLevel; };
+    for (long frame = 0; frame < frameLimit && static_cast<int>(bot.Levels().size()) < o.levels && !deepEnough();
+         ++frame)
     {
         std::size_t finished = bot.Levels().size();
         bot.BeforeFrame();
@@ -347,7 +372,10 @@ int RunBot(const Options& o, const GameData& data)
         bot.AfterFrame();
         if (o.progress && bot.Levels().size() != finished)
         {
-            std::fprintf(stderr, "progress %zu/%d\n", bot.Levels().size(), o.levels);
+            if (o.untilLevel > 0)
+                std::fprintf(stderr, "progress %d/%d\n", std::min(LevelsWon(bot), o.untilLevel), o.untilLevel);
+            else
+                std::fprintf(stderr, "progress %zu/%d\n", bot.Levels().size(), o.levels);
         }
         if (o.check)
         {
@@ -376,6 +404,10 @@ int RunBot(const Options& o, const GameData& data)
                           {"seconds", r.seconds},
                           {"items", ItemCounts(r.removes, r.exchanges, r.respawns)},
                           {"revives", r.revives},
+                          {"target", r.target},
+                          {"progress", r.progress},
+                          {"gold", {{"earned", r.goldEarned}, {"spent", r.goldSpent}}},
+                          {"ads", {{"interstitial", r.interstitialAds}, {"rewarded", r.rewardedAds}}},
                           {"colourCounts", ColourCounts(r.stacksByColourCount)}});
     }
     json summary{{"seed", o.seed},
@@ -386,7 +418,7 @@ int RunBot(const Options& o, const GameData& data)
                  {"items", ItemCounts(total.removes, total.exchanges, total.respawns)},
                  {"revives", total.revives}};
     std::cout << summary.dump(2) << '\n';
-    const bool allPlayed = static_cast<int>(bot.Levels().size()) == o.levels;
+    const bool allPlayed = static_cast<int>(bot.Levels().size()) == o.levels || deepEnough();
     if (!allPlayed)
     {
         std::fprintf(stderr, "tessera-sim: the bot finished %zu of %d levels within ten simulated minutes each\n",
@@ -407,6 +439,16 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "tessera-sim: %s\n", error.c_str());
         Usage();
         return 2;
+    }
+    if (options.help)
+    {
+        Usage();
+        return 0;
+    }
+    if (options.version)
+    {
+        std::puts("tessera-sim " TESSERA_VERSION);
+        return 0;
     }
     GameData data;
     try
