@@ -17,7 +17,13 @@ namespace
 
 // Light from the upper left and slightly behind the camera: the stacks' right walls fall into shade.
 constexpr Vec3 kLightDirection{0.35f, -1.0f, -0.45f};
-constexpr float kHighlightGlow = 0.6f;
+// The drop target is drawn dark on the light cells, so that it stands out by its lightness whatever the
+// player's colour vision, and a ring reaches out over its neighbours: a fingertip on the cell hides the cell
+// but not the ring around it.
+constexpr float kTargetShade = -0.55f;
+constexpr float kTargetRingRadius = 1.55f; // of the cell's
+constexpr float kTargetRingOpening = 0.75f;
+constexpr float kTargetRingHeight = 0.04f;
 constexpr float kLockedShade = -0.45f;
 constexpr float kTrayPadHeight = 0.05f;
 
@@ -109,10 +115,25 @@ void BoardRenderer::AddCell(const MeshRenderer& renderer, const Material* highli
         cell.symbol = gfx::kLockSymbol;
         cell.progress = UnlockProgressOf(renderer);
     }
-    cell.glow = &material == highlight ? kHighlightGlow : 0.0f;
     cell.bevel = 0.08f;
+    if (&material == highlight)
+    {
+        cell.color = Shade(material.color, kTargetShade);
+        AddTargetRing(top, cell.scale.x, cell.color);
+    }
     m_hex.AddPrism(cell);
     m_cellTops.push_back(top);
+}
+
+void BoardRenderer::AddTargetRing(Vec3 cellTop, float cellRadius, Color colour)
+{
+    gfx::PrismInstance ring;
+    ring.position = cellTop;
+    ring.scale = {cellRadius * kTargetRingRadius, kTargetRingHeight, cellRadius * kTargetRingRadius};
+    ring.color = colour;
+    ring.outline = kTargetRingOpening;
+    ring.bevel = 0.01f;
+    m_hex.AddPrism(ring);
 }
 
 void BoardRenderer::AddTile(const MeshRenderer& renderer)

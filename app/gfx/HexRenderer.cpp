@@ -145,10 +145,16 @@ void main()
     float pixel = max(length(fwidth(v_face)), 1e-4);
     vec3 base = v_linear;
     int symbol = int(floor(v_params.x + 0.5));
-    float glow = v_params.y;
+    float outline = v_params.y;
     float progress = v_params.z;
     if (v_top > 0.5)
     {
+        // A ring is a prism whose top is open inside: its distance from the centre, 1 on the hexagon's edge.
+        vec2 q = abs(v_face);
+        if (max(q.x, 0.5 * q.x + 0.8660254 * q.y) < outline * 0.8660254)
+        {
+            discard;
+        }
         base = DecorateTop(base, v_face, pixel, symbol, progress);
     }
     else if (symbol >= 0 && symbol < kTileSymbols)
@@ -167,7 +173,6 @@ void main()
     float rim = pow(1.0 - max(dot(n, v), 0.0), 3.0) * u_rim;
 
     vec3 color = base * (ambient * occlusion + u_light * wrap) + u_light * specular + rim * (base + vec3(0.25));
-    color += glow * (base * 0.55 + vec3(0.30, 0.27, 0.18));
     o_color = vec4(ToSrgb(color) * v_color.a, v_color.a);
 }
 )";
@@ -520,7 +525,7 @@ HexRenderer::PrismGpu HexRenderer::Pack(const PrismInstance& prism)
     gpu.color[2] = prism.color.b;
     gpu.color[3] = Clamp01(prism.color.a);
     gpu.params[0] = (prism.symbol >= 0 && prism.symbol <= kLockSymbol) ? static_cast<float>(prism.symbol) : -1.0f;
-    gpu.params[1] = Clamp01(prism.glow);
+    gpu.params[1] = Clamp01(prism.outline);
     gpu.params[2] = Clamp01(prism.progress);
     return gpu;
 }
