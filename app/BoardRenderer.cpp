@@ -21,8 +21,8 @@ constexpr Vec3 kLightDirection{0.35f, -1.0f, -0.45f};
 // player's colour vision, and a ring reaches out over its neighbours: a fingertip on the cell hides the cell
 // but not the ring around it.
 constexpr float kTargetShade = -0.55f;
-constexpr float kTargetRingRadius = 1.55f; // of the cell's
-constexpr float kTargetRingOpening = 0.75f;
+constexpr float kTargetRingRadius = 1.7f;  // of the cell's
+constexpr float kTargetRingOpening = 0.6f; // meets the cell's own edge
 constexpr float kTargetRingHeight = 0.04f;
 constexpr float kLockedShade = -0.45f;
 constexpr float kTrayPadHeight = 0.05f;

@@ -1,9 +1,9 @@
 #pragma once
 
-// Frames the board and the tray for the window's shape. The scene's camera keeps its angle and field of view;
-// only its position is chosen, so that the far edge of the board and the tray's stacks land at fixed heights of
-// the portrait reference canvas (between the top bar and the item buttons), and the board never runs off the
-// sides of the canvas. Picking, dragging and the guide hand all use the same camera, so they follow.
+// Frames the board and the tray for the window's shape. The camera keeps its field of view and looks down at
+// the client's own steep angle; its position is chosen so that the far edge of the board and the tray's stacks
+// land at fixed heights of the portrait reference canvas (between the top bar and the item buttons), and the
+// board never runs off the sides of the canvas. Picking, dragging and the guide hand all use the same camera, so they follow.
 
 #include "engine/Camera.h"
 #include "engine/Math.h"

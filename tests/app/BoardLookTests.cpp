@@ -4,12 +4,20 @@
 #include "ClientFixture.h"
 #include "Scripts/PlaneBase.h"
 #include "Scripts/PlaneManager.h"
+#include "Scripts/SceneContract.h"
+#include "Scripts/Tile.h"
 #include "Scripts/TileController.h"
 #include "Scripts/TilesHolder.h"
 #include "Scripts/TilesHolderSpawner.h"
 #include "Seeing.h"
+#include "app/BoardRenderer.h"
+#include "app/StackCounts.h"
+#include "engine/Render.h"
+#include "engine/store/SqliteStore.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace tessera::app::testing
 {
@@ -23,9 +31,11 @@ constexpr float kFingertipRadius = 32; // a fingertip is about 2 cm across, some
 class BoardLookTest : public ClientTest
 {
 protected:
-    void OpenPhone()
+    void OpenPhone(int level = 1, bool autoplay = false)
     {
+        SqliteStore::Open((m_data.Path() / "store.sqlite").string())->SetInt("Level", level);
         ClientOptions options = TestOptions(m_data.Path());
+        options.autoplay = autoplay;
         options.width = kPhoneWidth;
         options.height = kPhoneHeight;
         Open(options);
@@ -95,6 +105,129 @@ TEST_F(BoardLookTest, TheDropTargetStandsOutAroundTheFingertipForEveryVision)
     }
     // The ring is drawn in the lit cell's colour; the lifted stack, drawn above the finger, may hide a part of it.
     EXPECT_GE(shown, directions * 3 / 4) << "directions around the fingertip that show the target";
+}
+
+// A level-4 board in play on a phone: every stack shows the count of its top run in white figures at least
+// 13 px high on a dark badge, whatever the player's colour vision.
+TEST_F(BoardLookTest, EveryStackShowsItsTopRunsCountLegiblyOnAPhone)
+{
+    OpenPhone(4, true);
+    RunSeconds(12);
+    Picture picture = Render();
+    KeepForLooking(picture, "counts-level-4");
+    std::vector<StackCounts::Badge> badges = StackCounts::Of(GetScene());
+    int stacks = 0;
+    for (TilesHolder* stack : GetScene().FindObjectsOfType<TilesHolder>(true))
+    {
+        stacks += stack->GetNode().ActiveInHierarchy() && !stack->tiles.empty() ? 1 : 0;
+    }
+    ASSERT_GE(stacks, 4);
+    ASSERT_EQ(static_cast<int>(badges.size()), stacks) << "a count on every stack";
+    for (const StackCounts::Badge& badge : badges)
+    {
+        EXPECT_GE(badge.count, 1);
+        EXPECT_GE(badge.size, 13);
+        // Its figures and its badge, read at the badge's middle row.
+        float lightest = 0;
+        float darkest = 1;
+        for (float dx = -badge.size; dx <= badge.size; dx += 1)
+        {
+            Rgb c = picture.At(Vec2{badge.centre.x + dx, badge.centre.y});
+            lightest = std::max(lightest, LuminanceAs(kVisions[0], c));
+            darkest = std::min(darkest, LuminanceAs(kVisions[0], c));
+        }
+        EXPECT_GE((lightest + 0.05f) / (darkest + 0.05f), 4.5f) << "the count " << badge.count;
+    }
+}
+
+// The outline on screen of a stack of `tiles` standing on the cell whose top is at `cell`.
+std::vector<Vec2> Silhouette(const Camera& camera, Vec3 cell, int tiles)
+{
+    std::vector<Vec2> points;
+    for (float y : {0.0f, static_cast<float>(tiles) * board::kTileSpacing})
+    {
+        for (int k = 0; k < 6; ++k)
+        {
+            float angle = static_cast<float>(k) * kPi / 3;
+            Vec3 corner{std::sin(angle) * BoardLook::kTileCircumradius, y,
+                        std::cos(angle) * BoardLook::kTileCircumradius};
+            points.push_back(camera.WorldToScreen(cell + corner));
+        }
+    }
+    // Its convex hull, counter-clockwise (Andrew's monotone chain).
+    std::sort(points.begin(), points.end(), [](Vec2 a, Vec2 b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
+    auto cross = [](Vec2 o, Vec2 a, Vec2 b) { return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x); };
+    std::vector<Vec2> hull;
+    for (int pass = 0; pass < 2; ++pass)
+    {
+        std::size_t start = hull.size();
+        for (Vec2 p : points)
+        {
+            while (hull.size() >= start + 2 && cross(hull[hull.size() - 2], hull.back(), p) <= 0)
+            {
+                hull.pop_back();
+            }
+            hull.push_back(p);
+        }
+        hull.pop_back();
+        std::reverse(points.begin(), points.end());
+    }
+    return hull;
+}
+
+bool Inside(const std::vector<Vec2>& hull, Vec2 p)
+{
+    for (std::size_t i = 0; i < hull.size(); ++i)
+    {
+        Vec2 a = hull[i];
+        Vec2 b = hull[(i + 1) % hull.size()];
+        if ((b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x) < 0)
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
+// On a full board, the middle of every stack's top, where its symbol and count are, is seen past the stacks in
+// front of it: when all stand nine tiles high, and when one of five stands behind nine-tile ones.
+TEST_F(BoardLookTest, EveryStacksTopIsSeenPastTheStacksInFrontOfIt)
+{
+    InTallAndWideWindows(
+        [this](int, int)
+        {
+            RunSeconds(0.5f);
+            const Camera& camera = *GetScene().MainCamera();
+            const auto& cells = GetScene().FindObjectOfType<PlaneManager>()->m_planes;
+            for (auto [behind, front] : {std::pair{9, 9}, std::pair{5, 9}})
+            {
+                int hidden = 0;
+                for (const auto& back : cells)
+                {
+                    Vec3 backCell = back->GetNode().WorldPosition();
+                    Vec3 top = backCell + Vec3{0, static_cast<float>(behind) * board::kTileSpacing, 0};
+                    for (const auto& other : cells)
+                    {
+                        Vec3 otherCell = other->GetNode().WorldPosition();
+                        if (otherCell.z <= backCell.z + 0.01f)
+                        {
+                            continue; // not in front
+                        }
+                        std::vector<Vec2> hull = Silhouette(camera, otherCell, front);
+                        bool covered = false;
+                        for (int k = 0; k < 8 && !covered; ++k)
+                        {
+                            float angle = static_cast<float>(k) * kPi / 4;
+                            float r = 0.45f * BoardLook::kTileCircumradius;
+                            covered = Inside(
+                                hull, camera.WorldToScreen(top + Vec3{std::sin(angle) * r, 0, std::cos(angle) * r}));
+                        }
+                        hidden += covered ? 1 : 0;
+                    }
+                }
+                EXPECT_EQ(hidden, 0) << "tops of " << behind << " tiles hidden by " << front << "-tile stacks";
+            }
+        });
 }
 
 } // namespace
