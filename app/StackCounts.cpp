@@ -7,6 +7,7 @@
 #include "engine/Camera.h"
 #include "engine/Node.h"
 #include "engine/Scene.h"
+#include "engine/ui/Ui.h"
 
 #include <algorithm>
 #include <cmath>
@@ -18,9 +19,12 @@ namespace tessera::app
 namespace
 {
 
-constexpr float kBadgeReach = 0.8f;   // of the tile's radius, from the top's middle towards the camera
-constexpr float kFigureShare = 0.5f;  // of the tile's radius on screen
-constexpr float kSmallestFigure = 13; // pixels: legible on a phone held at arm's length
+// Between the symbol and the far corner of the top face, of the tile's radius from its middle: there the badge
+// lies on the face itself and never over the sides, whose marks it would hide.
+constexpr float kBadgeReach = -0.7f;
+constexpr float kFigureShare = 0.5f; // of the tile's radius on screen
+// In the interface's reference units: 13 points on a phone in portrait, legible at arm's length.
+constexpr float kSmallestFigure = 36;
 constexpr Color kBadgeFill{0.09f, 0.08f, 0.14f, 0.92f};
 constexpr Color kBadgeInk{1, 1, 1, 1};
 
@@ -50,6 +54,7 @@ std::vector<StackCounts::Badge> StackCounts::Of(Scene& scene)
     {
         return badges;
     }
+    float unit = ReferenceScale(static_cast<float>(scene.ScreenWidth()), static_cast<float>(scene.ScreenHeight()));
     std::vector<std::pair<float, Badge>> byDepth;
     for (TilesHolder* stack : scene.FindObjectsOfType<TilesHolder>(true))
     {
@@ -64,7 +69,7 @@ std::vector<StackCounts::Badge> StackCounts::Of(Scene& scene)
         Vec2 centre = camera->WorldToScreen(top + Vec3{0, 0, kBadgeReach * radius});
         Vec2 side = camera->WorldToScreen(top + Vec3{radius, 0, 0});
         Vec2 middle = camera->WorldToScreen(top);
-        float size = std::max(kSmallestFigure, kFigureShare * std::hypot(side.x - middle.x, side.y - middle.y));
+        float size = std::max(kSmallestFigure * unit, kFigureShare * std::hypot(side.x - middle.x, side.y - middle.y));
         byDepth.push_back({top.z, {run, centre, size}});
     }
     std::sort(byDepth.begin(), byDepth.end(), [](const auto& a, const auto& b) { return a.first < b.first; });

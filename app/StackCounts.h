@@ -1,6 +1,6 @@
 #pragma once
 
-// The count of every stack's top run, on a small dark badge at the front corner of its top face: a tall stack
+// The count of every stack's top run, on a small dark badge at the far corner of its top face: a tall stack
 // seen from above shows how high it is, and the player sees how far its top colour is from bursting.
 
 #include "app/gfx/Canvas2D.h"

@@ -5,14 +5,12 @@
 #include "Scripts/PlaneBase.h"
 #include "Scripts/PlaneManager.h"
 #include "Scripts/SceneContract.h"
-#include "Scripts/Tile.h"
 #include "Scripts/TileController.h"
 #include "Scripts/TilesHolder.h"
 #include "Scripts/TilesHolderSpawner.h"
 #include "Seeing.h"
 #include "app/BoardRenderer.h"
 #include "app/StackCounts.h"
-#include "engine/Render.h"
 #include "engine/store/SqliteStore.h"
 
 #include <algorithm>
@@ -24,9 +22,11 @@ namespace tessera::app::testing
 namespace
 {
 
-constexpr int kPhoneWidth = 390;
-constexpr int kPhoneHeight = 844;
-constexpr float kFingertipRadius = 32; // a fingertip is about 2 cm across, some 64 px on a phone
+// A phone of 390 x 844 points, drawn at three pixels a point as its browser does.
+constexpr int kDeviceScale = 3;
+constexpr int kPhoneWidth = 390 * kDeviceScale;
+constexpr int kPhoneHeight = 844 * kDeviceScale;
+constexpr float kFingertipRadius = 32 * kDeviceScale; // a fingertip is about 2 cm across, some 64 points
 
 class BoardLookTest : public ClientTest
 {
@@ -99,8 +99,8 @@ TEST_F(BoardLookTest, TheDropTargetStandsOutAroundTheFingertipForEveryVision)
     for (int i = 0; i < directions; ++i)
     {
         float angle = 2 * kPi * static_cast<float>(i) / static_cast<float>(directions);
-        Vec2 beside{centre.x + (kFingertipRadius + 4) * std::cos(angle),
-                    centre.y + (kFingertipRadius + 4) * std::sin(angle)};
+        Vec2 beside{centre.x + (kFingertipRadius + 4 * kDeviceScale) * std::cos(angle),
+                    centre.y + (kFingertipRadius + 4 * kDeviceScale) * std::sin(angle)};
         shown += Distance(picture.At(beside), lit) < 24 ? 1 : 0;
     }
     // The ring is drawn in the lit cell's colour; the lifted stack, drawn above the finger, may hide a part of it.
@@ -108,7 +108,7 @@ TEST_F(BoardLookTest, TheDropTargetStandsOutAroundTheFingertipForEveryVision)
 }
 
 // A level-4 board in play on a phone: every stack shows the count of its top run in white figures at least
-// 13 px high on a dark badge, whatever the player's colour vision.
+// 13 points high on a dark badge.
 TEST_F(BoardLookTest, EveryStackShowsItsTopRunsCountLegiblyOnAPhone)
 {
     OpenPhone(4, true);
@@ -126,7 +126,7 @@ TEST_F(BoardLookTest, EveryStackShowsItsTopRunsCountLegiblyOnAPhone)
     for (const StackCounts::Badge& badge : badges)
     {
         EXPECT_GE(badge.count, 1);
-        EXPECT_GE(badge.size, 13);
+        EXPECT_GE(badge.size, 13 * kDeviceScale);
         // Its figures and its badge, read at the badge's middle row.
         float lightest = 0;
         float darkest = 1;
