@@ -5,12 +5,14 @@
 #include "Scripts/PlaneBase.h"
 #include "Scripts/PlaneManager.h"
 #include "Scripts/SceneContract.h"
+#include "Scripts/Tile.h"
 #include "Scripts/TileController.h"
 #include "Scripts/TilesHolder.h"
 #include "Scripts/TilesHolderSpawner.h"
 #include "Seeing.h"
 #include "app/BoardRenderer.h"
 #include "app/StackCounts.h"
+#include "engine/Render.h"
 #include "engine/store/SqliteStore.h"
 
 #include <algorithm>
@@ -138,6 +140,90 @@ TEST_F(BoardLookTest, EveryStackShowsItsTopRunsCountLegiblyOnAPhone)
         }
         EXPECT_GE((lightest + 0.05f) / (darkest + 0.05f), 4.5f) << "the count " << badge.count;
     }
+}
+
+struct SideMarks
+{
+    int notches = 0;
+    float inked = 0; // share of the side the notches take
+};
+
+// The marks along one side of a tile, read through `vision`: the runs of pixels that stand apart from the side's
+// own colour, which most of it shows.
+SideMarks ReadSide(const Picture& picture, const Camera& camera, Vec3 from, Vec3 to, const Vision& vision)
+{
+    constexpr int kSamples = 80;
+    std::vector<float> seen;
+    for (int i = 0; i < kSamples; ++i)
+    {
+        float t = 0.06f + 0.88f * static_cast<float>(i) / (kSamples - 1);
+        seen.push_back(LuminanceAs(vision, picture.At(camera.WorldToScreen(from + (to - from) * t))));
+    }
+    std::vector<float> sorted = seen;
+    std::sort(sorted.begin(), sorted.end());
+    float side = sorted[sorted.size() / 2]; // the notches never take half of it
+    float far = std::fabs(sorted.front() - side) > std::fabs(sorted.back() - side) ? sorted.front() : sorted.back();
+    SideMarks marks;
+    if ((std::max(far, side) + 0.05f) / (std::min(far, side) + 0.05f) < 1.5f)
+    {
+        return marks; // nothing on it stands apart
+    }
+    std::vector<bool> ink;
+    for (float l : seen)
+    {
+        ink.push_back(std::fabs(l - far) < std::fabs(l - side));
+    }
+    // A notch may lose a single sample to the edge's smoothing; a gap of one does not split it.
+    for (std::size_t i = 1; i + 1 < ink.size(); ++i)
+    {
+        ink[i] = ink[i] || (ink[i - 1] && ink[i + 1]);
+    }
+    int inked = 0;
+    for (std::size_t i = 0; i < ink.size(); ++i)
+    {
+        marks.notches += ink[i] && (i == 0 || !ink[i - 1]) ? 1 : 0;
+        inked += ink[i] ? 1 : 0;
+    }
+    marks.inked = static_cast<float>(inked) / kSamples;
+    return marks;
+}
+
+// A fresh level 4 on a phone: along both front sides of the tiles in the tray, its colour's notches are counted,
+// and told thin or wide, under every kind of vision.
+TEST_F(BoardLookTest, EveryTilesSidesCarryItsColoursMarkOnAPhone)
+{
+    OpenPhone(4);
+    RunSeconds(2);
+    Picture picture = Render();
+    KeepForLooking(picture, "sides-level-4");
+    const Camera& camera = *GetScene().MainCamera();
+    int read = 0;
+    for (const Ref<TilesHolder>& stack : GetScene().FindObjectOfType<TilesHolderSpawner>()->tilesHolders)
+    {
+        ASSERT_TRUE(stack);
+        for (std::size_t i = 0; i < stack->tiles.size(); ++i)
+        {
+            const Ref<Tile>& tile = stack->tiles[i];
+            const Material& material = *tile->GetNode().GetComponent<MeshRenderer>()->material;
+            int symbol = static_cast<int>(std::lround(material.GetFloat(materialFloats::kSymbol)));
+            // Halfway up the tile's side, which ends a little below its origin, the top of its slot.
+            Vec3 middle = tile->GetNode().WorldPosition() - Vec3{0, board::kTileSpacing / 2, 0};
+            float r = BoardLook::kTileCircumradius * 0.999f;
+            Vec3 front = middle + Vec3{0, 0, r};
+            for (Vec3 corner : {Vec3{-0.8660254f * r, 0, 0.5f * r}, Vec3{0.8660254f * r, 0, 0.5f * r}})
+            {
+                for (const Vision& vision : kVisions)
+                {
+                    SideMarks marks = ReadSide(picture, camera, middle + corner, front, vision);
+                    EXPECT_EQ(marks.notches, symbol % 5 + 1) << "colour " << symbol << ", " << vision.name;
+                    EXPECT_EQ(marks.inked > 0.3f, symbol >= 5)
+                        << "colour " << symbol << ", " << vision.name << ": notches take " << marks.inked;
+                }
+                ++read;
+            }
+        }
+    }
+    EXPECT_GE(read, 20);
 }
 
 // The outline on screen of a stack of `tiles` standing on the cell whose top is at `cell`.
