@@ -232,6 +232,7 @@ void CameraFraming::Apply(Camera& camera, int width, int height)
     Node& node = camera.GetNode();
     Vec3 euler = node.LocalEulerAngles();
     node.SetLocalEulerAngles({kPitch, euler.y, euler.z});
+    camera.fieldOfView = m_goal.fieldOfView;
     if (m_camera.Get() != &camera || width != m_width || height != m_height)
     {
         m_camera = Ref<Camera>(camera);
