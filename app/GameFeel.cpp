@@ -30,9 +30,10 @@ constexpr float kGravity = -1500; // reference units per second squared
 constexpr int kBurstChips = 26;
 constexpr float kFlashSeconds = 0.35f;
 constexpr float kFloaterSeconds = 1.1f;
-constexpr float kFloaterRise = 70; // reference units
-constexpr float kFloaterSize = 84; // reference units
-constexpr float kFloaterGap = 12;  // between a figure's plate and a button
+constexpr float kFloaterRise = 70;    // reference units
+constexpr float kFloaterSize = 84;    // reference units
+constexpr float kFloaterGap = 12;     // between a figure's plate and a button
+constexpr float kPlateHeight = 1.25f; // of the figure's size
 // The figure is gold on a dark plate, so it reads over the light cells as over the dark backdrop.
 constexpr Color kFloaterPlate{0.09f, 0.08f, 0.14f, 1};
 constexpr float kComboPopSeconds = 0.35f;
@@ -275,7 +276,7 @@ void GameFeel::PlaceFloaters()
         float rise = Evaluate(Ease::OutSine, t) * kFloaterRise * m_unit;
         float px = kFloaterSize * m_unit * (1 + 0.35f * std::max(0.0f, 1 - t * 6));
         float w = (0.75f * static_cast<float>(f.text.size()) + 0.6f) * px;
-        float h = 1.25f * px;
+        float h = kPlateHeight * px;
         f.plate = KeptOffTheButtons({f.start.x - w / 2, f.start.y + rise - h / 2, w, h});
     }
 }
@@ -491,7 +492,7 @@ void GameFeel::Draw(gfx::Canvas2D& canvas, const gfx::Font& bold) const
         float alpha = std::clamp((1 - f.age / kFloaterSeconds) / 0.2f, 0.0f, 1.0f);
         const gfx::Rect& r = f.plate;
         canvas.FillRect(r, WithAlpha(kFloaterPlate, alpha), r.h / 2);
-        bold.Draw(canvas, f.text, {r.x + r.w / 2, r.y + r.h / 2}, r.h / 1.25f, WithAlpha(kGold, alpha),
+        bold.Draw(canvas, f.text, {r.x + r.w / 2, r.y + r.h / 2}, r.h / kPlateHeight, WithAlpha(kGold, alpha),
                   gfx::Align::Center, gfx::VAlign::Middle);
     }
     if (m_comboShown)
