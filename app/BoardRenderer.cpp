@@ -18,12 +18,11 @@ namespace
 // Light from the upper left and slightly behind the camera: the stacks' right walls fall into shade.
 constexpr Vec3 kLightDirection{0.35f, -1.0f, -0.45f};
 // The drop target is drawn dark on the light cells, so that it stands out by its lightness whatever the
-// player's colour vision, and a ring reaches out over its neighbours: a fingertip on the cell hides the cell
-// but not the ring around it.
+// player's colour vision, and as a pad that reaches out over its neighbours' edges: a fingertip on the cell
+// hides the cell but not the pad around it.
 constexpr float kTargetShade = -0.55f;
-constexpr float kTargetRingRadius = 1.7f;  // of the cell's
-constexpr float kTargetRingOpening = 0.6f; // meets the cell's own edge
-constexpr float kTargetRingHeight = 0.04f;
+constexpr float kTargetPadRadius = 1.7f; // of the cell's
+constexpr float kTargetPadHeight = 0.04f;
 constexpr float kLockedShade = -0.45f;
 constexpr float kTrayPadHeight = 0.05f;
 
@@ -119,21 +118,20 @@ void BoardRenderer::AddCell(const MeshRenderer& renderer, const Material* highli
     if (&material == highlight)
     {
         cell.color = Shade(material.color, kTargetShade);
-        AddTargetRing(top, cell.scale.x, cell.color);
+        AddTargetPad(top, cell.scale.x, cell.color);
     }
     m_hex.AddPrism(cell);
     m_cellTops.push_back(top);
 }
 
-void BoardRenderer::AddTargetRing(Vec3 cellTop, float cellRadius, Color colour)
+void BoardRenderer::AddTargetPad(Vec3 cellTop, float cellRadius, Color colour)
 {
-    gfx::PrismInstance ring;
-    ring.position = cellTop;
-    ring.scale = {cellRadius * kTargetRingRadius, kTargetRingHeight, cellRadius * kTargetRingRadius};
-    ring.color = colour;
-    ring.outline = kTargetRingOpening;
-    ring.bevel = 0.01f;
-    m_hex.AddPrism(ring);
+    gfx::PrismInstance pad;
+    pad.position = cellTop;
+    pad.scale = {cellRadius * kTargetPadRadius, kTargetPadHeight, cellRadius * kTargetPadRadius};
+    pad.color = colour;
+    pad.bevel = 0.01f;
+    m_hex.AddPrism(pad);
 }
 
 void BoardRenderer::AddTile(const MeshRenderer& renderer)

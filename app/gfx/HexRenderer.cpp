@@ -143,16 +143,9 @@ void main()
     float pixel = max(length(fwidth(v_face)), 1e-4);
     vec3 base = v_linear;
     int symbol = int(floor(v_params.x + 0.5));
-    float outline = v_params.y;
     float progress = v_params.z;
     if (v_top > 0.5)
     {
-        // A ring is a prism whose top is open inside: its distance from the centre, 1 on the hexagon's edge.
-        vec2 q = abs(v_face);
-        if (max(q.x, 0.5 * q.x + 0.8660254 * q.y) < outline * 0.8660254)
-        {
-            discard;
-        }
         base = DecorateTop(base, v_face, pixel, symbol, progress);
     }
     else if (symbol >= 0 && symbol < kTileSymbols)
@@ -523,7 +516,6 @@ HexRenderer::PrismGpu HexRenderer::Pack(const PrismInstance& prism)
     gpu.color[2] = prism.color.b;
     gpu.color[3] = Clamp01(prism.color.a);
     gpu.params[0] = (prism.symbol >= 0 && prism.symbol <= kLockSymbol) ? static_cast<float>(prism.symbol) : -1.0f;
-    gpu.params[1] = Clamp01(prism.outline);
     gpu.params[2] = Clamp01(prism.progress);
     return gpu;
 }
