@@ -7,6 +7,7 @@
 #include "ClientFixture.h"
 #include "engine/gfx/Image.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdlib>
