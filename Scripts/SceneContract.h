@@ -33,6 +33,8 @@ inline constexpr const char* kCard = "Card";                 // the card of a mo
 inline constexpr const char* kVideoBadge = "Video";          // the video badge on a button
 inline constexpr const char* kSwitchKnob = "SwitchHandle";   // the knob of a settings switch
 inline constexpr const char* kResetConfirm = "ResetConfirm"; // the question before progress is erased
+inline constexpr const char* kTopBar = "TopBar";             // the interface's bar along the top edge
+inline constexpr const char* kItemBar = "Items";             // the item buttons along the bottom edge
 } // namespace childNames
 
 // The icons the client draws for image controls.

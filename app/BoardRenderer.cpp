@@ -17,7 +17,12 @@ namespace
 
 // Light from the upper left and slightly behind the camera: the stacks' right walls fall into shade.
 constexpr Vec3 kLightDirection{0.35f, -1.0f, -0.45f};
-constexpr float kHighlightGlow = 0.6f;
+// The drop target is drawn dark on the light cells, so that it stands out by its lightness whatever the
+// player's colour vision, and as a pad that reaches out over its neighbours' edges: a fingertip on the cell
+// hides the cell but not the pad around it.
+constexpr float kTargetShade = -0.55f;
+constexpr float kTargetPadRadius = 1.7f; // of the cell's
+constexpr float kTargetPadHeight = 0.04f;
 constexpr float kLockedShade = -0.45f;
 constexpr float kTrayPadHeight = 0.05f;
 
@@ -109,10 +114,24 @@ void BoardRenderer::AddCell(const MeshRenderer& renderer, const Material* highli
         cell.symbol = gfx::kLockSymbol;
         cell.progress = UnlockProgressOf(renderer);
     }
-    cell.glow = &material == highlight ? kHighlightGlow : 0.0f;
     cell.bevel = 0.08f;
+    if (&material == highlight)
+    {
+        cell.color = Shade(material.color, kTargetShade);
+        AddTargetPad(top, cell.scale.x, cell.color);
+    }
     m_hex.AddPrism(cell);
     m_cellTops.push_back(top);
+}
+
+void BoardRenderer::AddTargetPad(Vec3 cellTop, float cellRadius, Color colour)
+{
+    gfx::PrismInstance pad;
+    pad.position = cellTop;
+    pad.scale = {cellRadius * kTargetPadRadius, kTargetPadHeight, cellRadius * kTargetPadRadius};
+    pad.color = colour;
+    pad.bevel = 0.01f;
+    m_hex.AddPrism(pad);
 }
 
 void BoardRenderer::AddTile(const MeshRenderer& renderer)

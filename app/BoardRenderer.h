@@ -41,8 +41,8 @@ public:
     // Where the tray's stacks stand: each gets a low pad on the floor, so the tray reads as a place of its own.
     void SetTrayPlaces(std::vector<Vec3> places) { m_trayPlaces = std::move(places); }
 
-    // `highlight` is the material of a highlighted drop target, drawn glowing. Draws into the bound framebuffer,
-    // whose size the scene's screen size must match.
+    // `highlight` is the material of a highlighted drop target, drawn dark on a wide pad. Draws into the bound
+    // framebuffer, whose size the scene's screen size must match.
     void Draw(Scene& scene, const Material* highlight);
     const gfx::HexStats& Stats() const { return m_hex.Stats(); }
 
@@ -54,6 +54,7 @@ private:
     };
 
     void AddCell(const MeshRenderer& renderer, const Material* highlight);
+    void AddTargetPad(Vec3 cellTop, float cellRadius, Color colour);
     void AddTile(const MeshRenderer& renderer);
     void SetBackdrop(const Material& material);
     void AddTrayPads();

@@ -19,6 +19,9 @@ constexpr float kTolerance = 0.05f; // reference units
 constexpr float kShrinkPivot = 0.25f;
 constexpr float kSmallestScale = 0.2f;
 constexpr int kBisectionSteps = 16;
+// The board is seen from higher up than the scene's camera stands: a tall stack's top then stays near its cell,
+// and the middle of a short stack's top, where its symbol and count are, shows past the tall stacks in front.
+constexpr float kPitch = -68;
 
 // Where world points land on the reference canvas for one camera position.
 class Projection
@@ -227,6 +230,9 @@ Vec3 FrameContent(const FramedContent& content, Vec3 eulerDegrees, float fieldOf
 void CameraFraming::Apply(Camera& camera, int width, int height)
 {
     Node& node = camera.GetNode();
+    Vec3 euler = node.LocalEulerAngles();
+    node.SetLocalEulerAngles({kPitch, euler.y, euler.z});
+    camera.fieldOfView = m_goal.fieldOfView;
     if (m_camera.Get() != &camera || width != m_width || height != m_height)
     {
         m_camera = Ref<Camera>(camera);

@@ -1,9 +1,10 @@
 #pragma once
 
-// Frames the board and the tray for the window's shape. The scene's camera keeps its angle and field of view;
-// only its position is chosen, so that the far edge of the board and the tray's stacks land at fixed heights of
-// the portrait reference canvas (between the top bar and the item buttons), and the board never runs off the
-// sides of the canvas. Picking, dragging and the guide hand all use the same camera, so they follow.
+// Frames the board and the tray for the window's shape. The camera looks down at the client's own steep angle
+// through the goal's field of view; its position is chosen so that the far edge of the board and the tray's stacks
+// land at fixed heights of the portrait reference canvas (between the top bar and the item buttons), and the
+// board never runs off the sides of the canvas. Picking, dragging and the guide hand all use the same camera, so they
+// follow.
 
 #include "engine/Camera.h"
 #include "engine/Math.h"
@@ -17,9 +18,10 @@ namespace tessera::app
 // Heights and half width in reference units of the 1080 x 1920 canvas, measured from its centre.
 struct FramingGoal
 {
-    float boardTop = 600;  // far edge of the board
-    float trayBase = -318; // foot of the tray's stacks
-    float halfWidth = 495; // widest the board and tray may be on either side of the centre
+    float boardTop = 600;   // far edge of the board
+    float trayBase = -318;  // foot of the tray's stacks
+    float halfWidth = 495;  // widest the board and tray may be on either side of the centre
+    float fieldOfView = 50; // vertical, in degrees
 };
 
 // What is framed, in world units: the board's cell centres and the tray's places.

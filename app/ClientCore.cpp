@@ -43,6 +43,7 @@ void ClientCore::FitTo(int width, int height)
 {
     Scene& scene = GetScene();
     scene.SetScreenSize(width, height);
+    m_edges.Apply(scene, width, height);
     if (m_tray->Apply(scene, width, height))
     {
         m_framing = std::make_unique<CameraFraming>(m_tray->Content(), m_tray->Goal(width, height));

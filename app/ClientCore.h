@@ -7,6 +7,7 @@
 
 #include "app/BoardRenderer.h"
 #include "app/CameraFraming.h"
+#include "app/EdgeLayout.h"
 #include "app/GameFeel.h"
 #include "app/InputBridge.h"
 #include "app/InterfaceRenderer.h"
@@ -85,6 +86,7 @@ private:
     std::unique_ptr<GameHost> m_host;
     std::unique_ptr<SavingNotice> m_notice;
     std::unique_ptr<InputBridge> m_input;
+    EdgeLayout m_edges;
     std::unique_ptr<TrayPlacement> m_tray;
     std::unique_ptr<CameraFraming> m_framing;
     GameFeel m_feel;

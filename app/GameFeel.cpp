@@ -30,7 +30,12 @@ constexpr float kGravity = -1500; // reference units per second squared
 constexpr int kBurstChips = 26;
 constexpr float kFlashSeconds = 0.35f;
 constexpr float kFloaterSeconds = 1.1f;
-constexpr float kFloaterRise = 150; // reference units
+constexpr float kFloaterRise = 70;    // reference units
+constexpr float kFloaterSize = 84;    // reference units
+constexpr float kFloaterGap = 12;     // between a figure's plate and a button
+constexpr float kPlateHeight = 1.25f; // of the figure's size
+// The figure is gold on a dark plate, so it reads over the light cells as over the dark backdrop.
+constexpr Color kFloaterPlate{0.09f, 0.08f, 0.14f, 1};
 constexpr float kComboPopSeconds = 0.35f;
 constexpr int kShowerCoins = 12;
 constexpr float kCoinFlightSeconds = 0.55f;
@@ -125,6 +130,8 @@ void GameFeel::Observe(Scene& scene, float seconds)
         return;
     }
     WatchBursts(scene, *game);
+    SeeButtons(scene);
+    PlaceFloaters();
     WatchCombo(*game);
     WatchReward(*game);
     TickGold(*game, seconds);
@@ -199,7 +206,7 @@ void GameFeel::StartBurst(Vec2 centre, Color colour, int amount)
         chip.colour = i % 5 == 0 ? Shade(colour, 0.6f) : colour;
         m_particles.push_back(chip);
     }
-    m_floaters.push_back({centre + Vec2{0, 40 * Unit()}, 0, "+" + std::to_string(amount)});
+    m_floaters.push_back({centre, 0, "+" + std::to_string(amount), {}});
     if (m_onBurst)
     {
         m_onBurst();
@@ -237,14 +244,68 @@ std::string GameFeel::ComboMultiplierText() const
     return m_comboShown ? MultiplierText(m_comboIndex) : std::string();
 }
 
-std::vector<std::string> GameFeel::FloatingTexts() const
+std::vector<GameFeel::Label> GameFeel::FloatingLabels() const
 {
-    std::vector<std::string> texts;
+    std::vector<Label> labels;
     for (const Floater& floater : m_floaters)
     {
-        texts.push_back(floater.text);
+        labels.push_back({floater.text, floater.plate});
     }
-    return texts;
+    return labels;
+}
+
+void GameFeel::SeeButtons(Scene& scene)
+{
+    m_buttons.clear();
+    for (Node* root : scene.Roots())
+    {
+        for (Button* button : root->GetComponentsInChildren<Button>())
+        {
+            UiElement::Rect r = button->ScreenRect();
+            m_buttons.push_back({r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0});
+        }
+    }
+}
+
+// A figure rises a little from its burst and pops in; its plate is as wide as its digits.
+void GameFeel::PlaceFloaters()
+{
+    for (Floater& f : m_floaters)
+    {
+        float t = f.age / kFloaterSeconds;
+        float rise = Evaluate(Ease::OutSine, t) * kFloaterRise * m_unit;
+        float px = kFloaterSize * m_unit * (1 + 0.35f * std::max(0.0f, 1 - t * 6));
+        float w = (0.75f * static_cast<float>(f.text.size()) + 0.6f) * px;
+        float h = kPlateHeight * px;
+        f.plate = KeptOffTheButtons({f.start.x - w / 2, f.start.y + rise - h / 2, w, h});
+    }
+}
+
+// Moved off any button it would cover: below the buttons of the top half, above those of the bottom half, so
+// that it is always pushed towards the board.
+gfx::Rect GameFeel::KeptOffTheButtons(gfx::Rect plate) const
+{
+    float gap = kFloaterGap * m_unit;
+    for (int pass = 0; pass < 8; ++pass)
+    {
+        bool moved = false;
+        for (const gfx::Rect& b : m_buttons)
+        {
+            bool apart = plate.x + plate.w + gap <= b.x || b.x + b.w + gap <= plate.x ||
+                         plate.y + plate.h + gap <= b.y || b.y + b.h + gap <= plate.y;
+            if (!apart)
+            {
+                plate.y = b.y + b.h / 2 > m_screen.y / 2 ? b.y - gap - plate.h : b.y + b.h + gap;
+                moved = true;
+            }
+        }
+        plate.x = std::clamp(plate.x, 0.0f, std::max(0.0f, m_screen.x - plate.w));
+        if (!moved)
+        {
+            break;
+        }
+    }
+    return plate;
 }
 
 // The claimed reward's coin flies to the gold counter; a shower of coins follows it.
@@ -427,15 +488,12 @@ void GameFeel::Draw(gfx::Canvas2D& canvas, const gfx::Font& bold) const
     }
     for (const Floater& f : m_floaters)
     {
-        float t = f.age / kFloaterSeconds;
-        float rise = Evaluate(Ease::OutSine, t) * kFloaterRise * m_unit;
-        float alpha = std::clamp((1 - t) / 0.4f, 0.0f, 1.0f);
-        float pop = 1 + 0.35f * std::max(0.0f, 1 - t * 6);
-        float px = 84 * m_unit * pop;
-        Vec2 at = f.start + Vec2{0, rise};
-        bold.Draw(canvas, f.text, at + Vec2{0, -px * 0.06f}, px, {0, 0, 0, 0.35f * alpha}, gfx::Align::Center,
-                  gfx::VAlign::Middle);
-        bold.Draw(canvas, f.text, at, px, WithAlpha(kGold, alpha), gfx::Align::Center, gfx::VAlign::Middle);
+        // Whole until it fades out at the very end.
+        float alpha = std::clamp((1 - f.age / kFloaterSeconds) / 0.2f, 0.0f, 1.0f);
+        const gfx::Rect& r = f.plate;
+        canvas.FillRect(r, WithAlpha(kFloaterPlate, alpha), r.h / 2);
+        bold.Draw(canvas, f.text, {r.x + r.w / 2, r.y + r.h / 2}, r.h / kPlateHeight, WithAlpha(kGold, alpha),
+                  gfx::Align::Center, gfx::VAlign::Middle);
     }
     if (m_comboShown)
     {

@@ -53,7 +53,13 @@ public:
     const Burst& LastBurst() const { return m_lastBurst; }
     int Particles() const { return static_cast<int>(m_particles.size()); }
     int Coins() const { return static_cast<int>(m_coins.size()); }
-    std::vector<std::string> FloatingTexts() const;
+    // A burst's floating "+N" on its plate, in screen pixels.
+    struct Label
+    {
+        std::string text;
+        gfx::Rect rect;
+    };
+    std::vector<Label> FloatingLabels() const;
     std::string ComboMultiplierText() const;
 
 private:
@@ -81,6 +87,7 @@ private:
         Vec2 start;
         float age = 0;
         std::string text;
+        gfx::Rect plate; // where it is drawn now
     };
     struct Coin
     {
@@ -103,6 +110,9 @@ private:
     };
 
     void WatchBursts(Scene& scene, GameManager& game);
+    void SeeButtons(Scene& scene);
+    void PlaceFloaters();
+    gfx::Rect KeptOffTheButtons(gfx::Rect plate) const;
     void StartBurst(Vec2 centre, Color colour, int amount);
     void WatchCombo(GameManager& game);
     void WatchReward(GameManager& game);
@@ -126,6 +136,7 @@ private:
     std::vector<Particle> m_particles;
     std::vector<Flash> m_flashes;
     std::vector<Floater> m_floaters;
+    std::vector<gfx::Rect> m_buttons; // the buttons on screen, which a floating figure keeps off
     std::vector<Coin> m_coins;
 
     bool m_comboShown = false;

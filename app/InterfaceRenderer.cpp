@@ -3,6 +3,7 @@
 #include "Scripts/SceneContract.h"
 #include "app/Colours.h"
 #include "app/GameFeel.h"
+#include "app/StackCounts.h"
 #include "engine/Node.h"
 #include "engine/Scene.h"
 #include "engine/ui/Ui.h"
@@ -147,6 +148,8 @@ bool InterfaceRenderer::Init(const InterfaceFonts& fonts, std::string& error)
 void InterfaceRenderer::Draw(Scene& scene, const GameFeel* feel)
 {
     m_canvas.Begin(static_cast<float>(scene.ScreenWidth()), static_cast<float>(scene.ScreenHeight()));
+    // The stacks' counts belong to the board: every panel and button lies over them.
+    StackCounts::Draw(scene, m_canvas, *m_bold);
     for (UiElement* element : scene.Ui().DrawOrder())
     {
         DrawElement(*element);

@@ -23,6 +23,9 @@ constexpr float kColumnSpacing = 3.4f; // between the tray's stacks, front to ba
 constexpr float kLandscapeBoardTop = 505;
 constexpr float kLandscapeBoardBottom = -400;
 constexpr float kLandscapeSideMargin = 40;
+// A narrower lens from farther away: the column at the side of a wide window is then seen nearly as straight on
+// as the board, not turned towards the middle.
+constexpr float kLandscapeFieldOfView = 30;
 
 float SquaredDistance(Vec3 a, Vec3 b)
 {
@@ -156,6 +159,7 @@ FramingGoal TrayPlacement::Goal(int width, int height) const
     goal.boardTop = kLandscapeBoardTop;
     goal.trayBase = kLandscapeBoardBottom;
     goal.halfWidth = static_cast<float>(width) / scale / 2 - kLandscapeSideMargin;
+    goal.fieldOfView = kLandscapeFieldOfView;
     return goal;
 }
 

@@ -276,7 +276,7 @@ void BuildGameScene(Scene& scene, const GameData& data)
     { return Bound(game, [method, args...](GameManager& target) { std::invoke(method, target, args...); }); };
 
     // Top bar: settings, level, progress, gold.
-    Node& top = ui.Group(root, "TopBar", {0, 820});
+    Node& top = ui.Group(root, childNames::kTopBar, {0, 820});
     Button& settingsButton = ui.MakeButton(&top, "SettingsButton", {-440, 40}, {130, 130}, kPanel, "",
                                            call(&GameManager::onSettingsButtonClicked));
     ui.IconImage(&settingsButton.GetNode(), "Gear", {0, 0}, 80, icons::kGear);
@@ -298,7 +298,7 @@ void BuildGameScene(Scene& scene, const GameData& data)
     game.m_coinDestination = goldPill.GetNode();
 
     // Items along the bottom, each with its count label and its video badge.
-    Node& items = ui.Group(root, "Items", {0, -830});
+    Node& items = ui.Group(root, childNames::kItemBar, {0, -830});
     auto itemButton = [&](const std::string& name, float x, IconId icon, std::function<void()> onClick,
                           Ref<Text>& label, Ref<Image>& badge) -> Button&
     {

@@ -124,19 +124,17 @@ vec3 DecorateTop(vec3 base, vec2 p, float pixel, int symbol, float progress)
 }
 
 // A tile's colour marks its sides too, for a stack seen from the side: one to five notches on every side face,
-// the tile's full height for the first five colours and its upper half for the other five. Faces span 60
+// thin for the first five colours and wide for the other five. A side is only a few pixels high on a phone, so
+// the marks differ along it, not up it; the notches of a run of tiles line up into stripes. Faces span 60
 // degrees, from a corner at 30 degrees on.
-vec3 DecorateSide(vec3 base, vec2 p, float height, float pixel, int symbol)
+vec3 DecorateSide(vec3 base, vec2 p, float pixel, int symbol)
 {
     float notches = float(symbol - 5 * (symbol / 5) + 1);
+    float halfWidth = symbol >= 5 ? 0.2 : 0.1; // of the space between two notches
     float along = fract((atan(p.y, p.x) - kPi / 6.0) / (kPi / 3.0)) * notches;
-    float d = (abs(fract(along) - 0.5) - 0.12) / notches; // in side lengths, which are 1 here
+    float d = (abs(fract(along) - 0.5) - halfWidth) / notches; // in side lengths, which are 1 here
     float ink = clamp(0.5 - d / pixel, 0.0, 1.0);
-    if (symbol >= 5)
-    {
-        ink *= step(0.5, height);
-    }
-    return mix(base, SymbolInk(base), ink * 0.55);
+    return mix(base, SymbolInk(base), ink * 0.85);
 }
 
 void main()
@@ -145,7 +143,6 @@ void main()
     float pixel = max(length(fwidth(v_face)), 1e-4);
     vec3 base = v_linear;
     int symbol = int(floor(v_params.x + 0.5));
-    float glow = v_params.y;
     float progress = v_params.z;
     if (v_top > 0.5)
     {
@@ -153,7 +150,7 @@ void main()
     }
     else if (symbol >= 0 && symbol < kTileSymbols)
     {
-        base = DecorateSide(base, v_face, v_height, pixel, symbol);
+        base = DecorateSide(base, v_face, pixel, symbol);
     }
 
     vec3 n = normalize(v_normal);
@@ -167,7 +164,6 @@ void main()
     float rim = pow(1.0 - max(dot(n, v), 0.0), 3.0) * u_rim;
 
     vec3 color = base * (ambient * occlusion + u_light * wrap) + u_light * specular + rim * (base + vec3(0.25));
-    color += glow * (base * 0.55 + vec3(0.30, 0.27, 0.18));
     o_color = vec4(ToSrgb(color) * v_color.a, v_color.a);
 }
 )";
@@ -520,7 +516,6 @@ HexRenderer::PrismGpu HexRenderer::Pack(const PrismInstance& prism)
     gpu.color[2] = prism.color.b;
     gpu.color[3] = Clamp01(prism.color.a);
     gpu.params[0] = (prism.symbol >= 0 && prism.symbol <= kLockSymbol) ? static_cast<float>(prism.symbol) : -1.0f;
-    gpu.params[1] = Clamp01(prism.glow);
     gpu.params[2] = Clamp01(prism.progress);
     return gpu;
 }

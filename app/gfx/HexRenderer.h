@@ -28,7 +28,6 @@ struct PrismInstance
     Vec3 scale{1, 1, 1};    // x and z: circumradius (keep them equal so the hex stays regular), y: height
     Color color;            // sRGB; alpha below 1 draws the prism translucent (e.g. a placement preview)
     int symbol = kNoSymbol; // glyph on the top face, 0..9, so colours can be told apart without hue
-    float glow = 0;         // 0..1, lights the prism up (the highlighted target cell)
     float progress = 0;     // 0..1, radial fill swept clockwise over the top face (a lock being opened)
     float bevel = 0.05f;    // chamfer of the top edge in world units; kept constant under y scaling so
                             // thin tiles and tall cells get the same crisp highlight

@@ -8,6 +8,7 @@
 #include "Scripts/TilesHolder.h"
 #include "Scripts/TilesHolderSpawner.h"
 #include "Scripts/TipsManager.h"
+#include "Seeing.h"
 #include "engine/store/SqliteStore.h"
 #include "engine/ui/Ui.h"
 
@@ -55,7 +56,7 @@ TEST_F(ClientTest, ABurstSpraysItsTilesAndFloatsTheAmountTheProgressBarThenGains
 
     const GameFeel::Burst burst = feel.LastBurst();
     ASSERT_GE(burst.amount, 10);
-    EXPECT_EQ(feel.FloatingTexts().back(), "+" + std::to_string(burst.amount));
+    EXPECT_EQ(feel.FloatingLabels().back().text, "+" + std::to_string(burst.amount));
     EXPECT_GT(feel.Particles(), 10);
     // The floating figure is drawn in gold just above where the run burst.
     EXPECT_GT(NearColour(picture, {burst.centre.x, burst.centre.y + 60}, 90, kGold, 40), 150);
@@ -64,28 +65,106 @@ TEST_F(ClientTest, ABurstSpraysItsTilesAndFloatsTheAmountTheProgressBarThenGains
         << "what floats is what is credited";
 }
 
+// Every "+N" of a bot's play, in both window shapes: it starts on its burst, reads at 4.5:1 against what is
+// around it, and no frame shows it over a button.
+TEST_F(ClientTest, EveryBurstsAmountReadsBesideItsStackAndKeepsOffTheButtons)
+{
+    for (auto [width, height] : {std::pair{720, 1280}, std::pair{1280, 720}})
+    {
+        SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+        TempFolder data;
+        Open(BotAtLevel(data.Path(), 3, width, height));
+        const GameFeel& feel = m_client->Feel();
+        auto buttons = [&]
+        {
+            std::vector<UiElement::Rect> rects;
+            for (Node* root : GetScene().Roots())
+            {
+                for (Button* button : root->GetComponentsInChildren<Button>())
+                {
+                    rects.push_back(button->ScreenRect());
+                }
+            }
+            return rects;
+        };
+        int bursts = 0;
+        for (int frame = 0; frame < 60 * 60 && bursts < 3; ++frame)
+        {
+            std::size_t before = feel.FloatingLabels().size();
+            m_client->Advance(kStep);
+            for (const GameFeel::Label& label : std::vector(feel.FloatingLabels()))
+            {
+                for (const UiElement::Rect& b : buttons())
+                {
+                    bool apart = label.rect.x + label.rect.w <= b.x0 || b.x1 <= label.rect.x ||
+                                 label.rect.y + label.rect.h <= b.y0 || b.y1 <= label.rect.y;
+                    ASSERT_TRUE(apart) << label.text << " at " << label.rect.x << "," << label.rect.y << " "
+                                       << label.rect.w << "x" << label.rect.h << " covers a button at " << b.x0 << ","
+                                       << b.y0 << " " << b.x1 - b.x0 << "x" << b.y1 - b.y0;
+                }
+            }
+            if (feel.FloatingLabels().size() <= before)
+            {
+                continue;
+            }
+            ++bursts;
+            const GameFeel::Label label = feel.FloatingLabels().back();
+            Vec2 burst = feel.LastBurst().centre;
+            EXPECT_LT(std::fabs(label.rect.x + label.rect.w / 2 - burst.x), 0.1f * static_cast<float>(width));
+            EXPECT_LT(std::fabs(label.rect.y + label.rect.h / 2 - burst.y), 0.1f * static_cast<float>(height));
+            RunSeconds(0.15f);
+            Picture picture = Render();
+            KeepForLooking(picture, "burst-" + std::to_string(width) + "-" + std::to_string(bursts));
+            const gfx::Rect r = feel.FloatingLabels().back().rect;
+            // The figure's gold against what is around it, just inside the plate's rounded outline.
+            int low = 0;
+            int edge = 0;
+            for (float t = 0; t <= 1; t += 0.05f)
+            {
+                float x = r.x + r.h / 2 + (r.w - r.h) * t;
+                for (Vec2 p : {Vec2{x, r.y + 3}, Vec2{x, r.y + r.h - 3}})
+                {
+                    ++edge;
+                    low += WorstContrast(picture.At(p), kGold) < 4.5f ? 1 : 0;
+                }
+            }
+            EXPECT_EQ(low, 0) << "of " << edge << " points around " << label.text;
+        }
+        EXPECT_GE(bursts, 2);
+        m_client.reset();
+    }
+}
+
+// In both window shapes, a combo in normal play shows the banner on screen, clear of the board.
 TEST_F(ClientTest, AComboBannerShowsItsMultiplierBelowTheBoard)
 {
-    Open(BotAtLevel(m_data.Path(), 5));
-    GameManager& game = Game(GetScene());
-    const GameFeel& feel = m_client->Feel();
-    ASSERT_TRUE(RunUntil([&] { return !feel.ComboMultiplierText().empty(); }, 240)) << "the bot makes a combo";
-    RunSeconds(0.5f);
-    Picture picture = Render();
-
-    std::string multiplier = feel.ComboMultiplierText();
-    EXPECT_TRUE(multiplier == "\xC3\x97"
-                              "1.5" ||
-                multiplier == "\xC3\x97"
-                              "2")
-        << multiplier;
-    const Image& banner = *game.m_tipsManager->m_comboImage->GetComponent<Image>();
-    UiElement::Rect r = banner.ScreenRect();
-    // The badge with the multiplier stands on the banner's right end.
-    EXPECT_GT(NearColour(picture, {r.x1 - 15, (r.y0 + r.y1) / 2}, 40, kComboBadge, 40), 300);
-    for (const auto& cell : GetScene().FindObjectOfType<PlaneManager>()->m_planes)
+    for (auto [width, height] : {std::pair{720, 1280}, std::pair{1280, 720}})
     {
-        EXPECT_FALSE(r.Contains(ScreenOf(cell->GetNode().WorldPosition()))) << "the banner covers a cell";
+        SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+        TempFolder data;
+        Open(BotAtLevel(data.Path(), 5, width, height));
+        GameManager& game = Game(GetScene());
+        const GameFeel& feel = m_client->Feel();
+        ASSERT_TRUE(RunUntil([&] { return !feel.ComboMultiplierText().empty(); }, 240)) << "the bot makes a combo";
+        RunSeconds(0.5f);
+        Picture picture = Render();
+
+        std::string multiplier = feel.ComboMultiplierText();
+        EXPECT_TRUE(multiplier == "\xC3\x97"
+                                  "1.5" ||
+                    multiplier == "\xC3\x97"
+                                  "2")
+            << multiplier;
+        const Image& banner = *game.m_tipsManager->m_comboImage->GetComponent<Image>();
+        UiElement::Rect r = banner.ScreenRect();
+        // The badge with the multiplier stands on the banner's right end.
+        EXPECT_GT(NearColour(picture, {r.x1 - 15, (r.y0 + r.y1) / 2}, 40, kComboBadge, 40), 300);
+        for (const auto& cell : GetScene().FindObjectOfType<PlaneManager>()->m_planes)
+        {
+            EXPECT_FALSE(r.Contains(ScreenOf(cell->GetNode().WorldPosition()))) << "the banner covers a cell";
+        }
+        EXPECT_TRUE(r.x0 >= 0 && r.y0 >= 0 && r.x1 <= picture.Width() && r.y1 <= picture.Height()) << "on screen";
+        m_client.reset();
     }
 }
 
