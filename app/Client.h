@@ -103,6 +103,8 @@ private:
     // Opens a panel by the handler its button calls; false when there is none to open.
     bool OpenPanel(const std::string& panel);
     int RunBench();
+    // The bot plays the benchmark's level in, without drawing, so the measured frames show a board in play.
+    void PlayUpToBenchLevel(float step);
 
     ClientOptions m_options;
     std::string m_dataFolder;

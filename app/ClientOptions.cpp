@@ -105,6 +105,14 @@ const std::map<std::string, ValueOption>& ValueOptions()
                                     ? ""
                                     : "--bench-frames needs a positive number of frames");
          }},
+        {"--bench-level",
+         [](const std::string& v, ClientOptions& o)
+         {
+             o.autoplay = true;
+             return std::string(ParseNumber(v, o.benchLevel) && o.benchLevel >= 1 && o.benchLevel <= 1000
+                                    ? ""
+                                    : "--bench-level needs a level from 1 to 1000");
+         }},
     };
     return options;
 }
@@ -114,8 +122,10 @@ std::string CheckCombination(const std::vector<std::string>& args)
     bool screenshot = false;
     bool bench = false;
     bool after = false;
+    bool benchLevel = false;
     for (const std::string& arg : args)
     {
+        benchLevel = benchLevel || arg == "--bench-level";
         screenshot = screenshot || arg == "--screenshot";
         bench = bench || arg == "--bench-frames";
         after = after || arg == "--after" || arg == "--open";
@@ -127,6 +137,10 @@ std::string CheckCombination(const std::vector<std::string>& args)
     if (after && !screenshot)
     {
         return "--after and --open go with --screenshot";
+    }
+    if (benchLevel && !bench)
+    {
+        return "--bench-level goes with --bench-frames";
     }
     return "";
 }
@@ -195,6 +209,7 @@ std::string UsageText()
            "of\n"
            "                        a lost level) open\n"
            "  --bench-frames N      render N frames without vsync and print frame times and draw calls\n"
+           "  --bench-level N       with --bench-frames: the bot plays up to level N first, then on while measured\n"
            "  --msaa N              samples per pixel that smooth the edges (1 turns it off; default 4, or 1 on\n"
            "                        a software renderer except for screenshots)\n"
            "  --font-dir DIR        folder with DejaVuSans.ttf and DejaVuSans-Bold.ttf\n"

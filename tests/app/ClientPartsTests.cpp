@@ -51,6 +51,11 @@ TEST(ClientOptionsTest, ReadsEveryOption)
     EXPECT_EQ(bench.options->mode, RunMode::Bench);
     EXPECT_EQ(bench.options->benchFrames, 600);
 
+    ParseResult inPlay = ParseClientOptions({"--bench-frames", "600", "--bench-level", "5"});
+    ASSERT_TRUE(inPlay.options) << inPlay.error;
+    EXPECT_EQ(inPlay.options->benchLevel, 5);
+    EXPECT_TRUE(inPlay.options->autoplay) << "the bot plays the measured level";
+
     EXPECT_TRUE(ParseClientOptions({"--size", "800x600", "--help"}).help);
 }
 
@@ -73,6 +78,8 @@ TEST(ClientOptionsTest, RejectsWhatItCannotUseWithAReason)
         {{"--screenshot", "a.png", "--after", "-1"}, "--after"},
         {{"--screenshot", "a.png", "--after", "1e9"}, "--after"},
         {{"--screenshot", "a.png", "--bench-frames", "10"}, "cannot be combined"},
+        {{"--bench-level", "5"}, "--bench-frames"},
+        {{"--bench-frames", "10", "--bench-level", "0"}, "--bench-level"},
         {{"--data-dir"}, "needs a value"},
         {{"--frobnicate"}, "--frobnicate"},
     };
