@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <stdexcept>
@@ -182,7 +183,7 @@ json SimulatorFigures(const Options& o)
 
 json LogicFigures(const Options& o)
 {
-    std::vector<double> playMedian, playP99, cascadeMedian, cascadeP99, combo;
+    std::vector<double> playMedian, playP99, cascadeMedian, cascadeP99, combo, level;
     for (int run = 0; run < o.runs; ++run)
     {
         Progress("logic frame times over " + std::to_string(o.frameLevels) + " levels", run, o.runs);
@@ -193,95 +194,163 @@ json LogicFigures(const Options& o)
         cascadeMedian.push_back(figures["heaviestCascade"]["medianUs"]);
         cascadeP99.push_back(figures["heaviestCascade"]["p99Us"]);
         combo.push_back(figures["heaviestCascade"]["largestCombo"]);
+        level.push_back(figures["heaviestCascade"]["level"]);
     }
     return {{"levels", o.frameLevels},
             {"playMedianUs", Spread(playMedian)},
             {"playP99Us", Spread(playP99)},
             {"heaviestCascadeMedianUs", Spread(cascadeMedian)},
             {"heaviestCascadeP99Us", Spread(cascadeP99)},
-            {"heaviestCascadeCombo", Spread(combo)}};
+            {"heaviestCascadeCombo", Spread(combo)},
+            {"heaviestCascadeLevel", Spread(level)}};
 }
 
-// "  frame time: median 3.10 ms, 99th percentile 4.20 ms, worst 5.00 ms" and "bench: ... 4 samples per pixel, on X"
-bool ReadClientBench(const ChildRun& run, double& medianMs, double& p99Ms, int& samples, std::string& renderer)
+// The software renderer's thread settings the frames are measured with: one thread, and the driver's own choice.
+// (llvmpipe reads LP_NUM_THREADS; other drivers ignore it.)
+struct Threads
 {
+    const char* name;
+    std::vector<std::string> environment;
+};
+const Threads kThreadSettings[] = {{"oneRendererThread", {"LP_NUM_THREADS=1"}}, {"defaultThreads", {}}};
+const std::vector<std::string> kColdShaderCache = {"MESA_SHADER_CACHE_DISABLE=true"};
+
+// The level the bot plays on while frames are measured: far enough in for stacks, merges and cascades.
+constexpr int kBenchLevel = 5;
+
+struct ClientFrames
+{
+    double wallMedianMs = 0;
+    double cpuMedianMs = 0;
+    double cpuP99Ms = 0;
+    double firstFrameCpuMs = -1;
+    int samples = 4;
+    int level = 0;
+    std::string renderer;
+};
+
+// The client's --bench-frames report: "bench: first frame drawn, cpu N ms", "bench: ... 1 sample per pixel, on X",
+// "  level N when measured", "  frame time: median ..." and "  frame cpu (all threads): median ...".
+ClientFrames ReadClientBench(const ChildRun& run)
+{
+    ClientFrames out;
     bool found = false;
+    double p99 = 0;
     for (const TimedLine& line : run.lines)
     {
-        if (const auto at = line.text.find("frame time: median"); at != std::string::npos)
-        {
-            found = std::sscanf(line.text.c_str() + at, "frame time: median %lf ms, 99th percentile %lf ms", &medianMs,
-                                &p99Ms) == 2;
-        }
+        const char* text = line.text.c_str();
+        std::sscanf(text, "bench: first frame drawn, cpu %lf ms", &out.firstFrameCpuMs);
+        std::sscanf(text, "  level %d when measured", &out.level);
+        std::sscanf(text, "  frame time: median %lf ms, 99th percentile %lf ms", &out.wallMedianMs, &p99);
+        found = std::sscanf(text, "  frame cpu (all threads): median %lf ms, 99th percentile %lf ms", &out.cpuMedianMs,
+                            &out.cpuP99Ms) == 2 ||
+                found;
         if (const auto at = line.text.find("sample"); at != std::string::npos && line.text.rfind("bench:", 0) == 0)
         {
-            std::sscanf(line.text.substr(line.text.rfind(',', at) + 1).c_str(), "%d", &samples);
+            std::sscanf(line.text.substr(line.text.rfind(',', at) + 1).c_str(), "%d", &out.samples);
             if (const auto on = line.text.find(" on "); on != std::string::npos)
             {
-                renderer = line.text.substr(on + 4);
+                out.renderer = line.text.substr(on + 4);
             }
         }
     }
-    return found;
+    if (!found || out.firstFrameCpuMs < 0)
+    {
+        throw std::runtime_error("the client printed no frame times (status " + std::to_string(run.status) + ")");
+    }
+    return out;
 }
 
+// "first frame, cpu N ms" of tessera-clear-frames.
+double FirstFrameCpuMs(const ChildRun& run, const std::string& what)
+{
+    double cpuMs = -1;
+    if (run.lines.empty() || std::sscanf(run.lines.front().text.c_str(), "first frame, cpu %lf ms", &cpuMs) != 1)
+    {
+        throw std::runtime_error(what + " did not report its first frame (status " + std::to_string(run.status) + ")");
+    }
+    return cpuMs;
+}
+
+std::vector<std::string> ClientCommand(const Options& o, const std::string& size, const fs::path& dataDir, int frames)
+{
+    return {o.client, "--bench-frames", std::to_string(frames), "--bench-level", std::to_string(kBenchLevel), "--size",
+            size,     "--data-dir",     dataDir.string()};
+}
+
+// Per run and thread setting, the game in play and the floor under it, one after the other in the same window
+// size: CPU time of every thread per frame, and the wall time beside it.
 json RenderFiguresAt(const Options& o, const std::string& size, const fs::path& dataDir)
 {
-    std::vector<double> gameMedian, gameP99, gamePeakMb, clearMedian, clearP99, clearPeakMb, gameFirst, clearFirst;
-    int samples = 4;
-    std::string renderer;
+    json out{{"size", size}, {"frames", o.renderFrames}};
+    std::map<std::string, std::map<std::string, std::vector<double>>> figures;
+    ClientFrames last;
     for (int run = 0; run < o.runs; ++run)
     {
-        Progress("client frames at " + size, run, o.runs);
-        ChildRun game = RunChild({o.client, "--bench-frames", std::to_string(o.renderFrames), "--size", size,
-                                  "--data-dir", dataDir.string()});
-        double median = 0;
-        double p99 = 0;
-        if (!ReadClientBench(game, median, p99, samples, renderer))
+        for (const Threads& threads : kThreadSettings)
         {
-            throw std::runtime_error("the client printed no frame times (status " + std::to_string(game.status) + ")");
-        }
-        gameMedian.push_back(median);
-        gameP99.push_back(p99);
-        gamePeakMb.push_back(static_cast<double>(game.peakResidentKb) / 1024.0);
-        const auto first = std::find_if(game.lines.begin(), game.lines.end(),
-                                        [](const TimedLine& line) { return line.text == "bench: first frame drawn"; });
-        if (first == game.lines.end())
-        {
-            throw std::runtime_error("the client did not report its first drawn frame");
-        }
-        gameFirst.push_back(first->secondsAfterStart * 1000);
-        if (!o.clearFrames.empty())
-        {
-            ChildRun clear = RunChild({o.clearFrames, "--frames", std::to_string(o.renderFrames), "--size", size});
-            json figures = LastJsonLine(clear, "tessera-clear-frames");
-            clearMedian.push_back(figures["medianMs"]);
-            clearP99.push_back(figures["p99Ms"]);
-            clearPeakMb.push_back(static_cast<double>(clear.peakResidentKb) / 1024.0);
-            clearFirst.push_back(clear.lines.front().secondsAfterStart * 1000);
+            Progress(std::string("client frames at ") + size + ", " + threads.name, run, o.runs);
+            std::map<std::string, std::vector<double>>& f = figures[threads.name];
+            last = ReadClientBench(RunChild(ClientCommand(o, size, dataDir, o.renderFrames), threads.environment));
+            f["gameCpuMedianMs"].push_back(last.cpuMedianMs);
+            f["gameCpuP99Ms"].push_back(last.cpuP99Ms);
+            f["gameWallMedianMs"].push_back(last.wallMedianMs);
+            json floor = LastJsonLine(
+                RunChild({o.clearFrames, "--picture", "--frames", std::to_string(o.renderFrames), "--size", size},
+                         threads.environment),
+                "tessera-clear-frames");
+            f["floorCpuMedianMs"].push_back(floor["cpuMedianMs"]);
+            f["floorCpuP99Ms"].push_back(floor["cpuP99Ms"]);
+            f["floorWallMedianMs"].push_back(floor["medianMs"]);
         }
     }
-    json out{{"size", size},
-             {"frames", o.renderFrames},
-             {"samplesPerPixel", samples},
-             {"renderer", renderer},
-             {"gameMedianMs", Spread(gameMedian)},
-             {"gameP99Ms", Spread(gameP99)},
-             {"gameStartToFirstFrameMs", Spread(gameFirst)},
-             {"gamePeakResidentMb", Spread(gamePeakMb)}};
-    if (!clearMedian.empty())
+    out["samplesPerPixel"] = last.samples;
+    out["renderer"] = last.renderer;
+    out["level"] = last.level;
+    for (const auto& [threads, named] : figures)
     {
-        out["clearOnlyMedianMs"] = Spread(clearMedian);
-        out["clearOnlyP99Ms"] = Spread(clearP99);
-        out["bareWindowStartToFirstFrameMs"] = Spread(clearFirst);
-        out["bareWindowPeakResidentMb"] = Spread(clearPeakMb);
+        for (const auto& [name, values] : named)
+        {
+            out[threads][name] = Spread(values);
+        }
+    }
+    return out;
+}
+
+// Start to the first drawn frame in processor time (every thread), with the shader cache warm and with it off,
+// and peak memory, each against a bare window that opens, clears once and exits; all interleaved run by run.
+json StartFigures(const Options& o, const std::string& size, const fs::path& dataDir)
+{
+    std::map<std::string, std::vector<double>> f;
+    for (int run = 0; run < o.runs; ++run)
+    {
+        Progress("start-up at " + size, run, o.runs);
+        for (const bool cold : {false, true})
+        {
+            const std::vector<std::string> environment = cold ? kColdShaderCache : std::vector<std::string>{};
+            const std::string cache = cold ? "Cold" : "Warm";
+            ChildRun game = RunChild(ClientCommand(o, size, dataDir, 1), environment);
+            f["gameFirstFrameCpuMs" + cache].push_back(ReadClientBench(game).firstFrameCpuMs);
+            ChildRun bare = RunChild({o.clearFrames, "--frames", "0", "--size", size}, environment);
+            f["bareFirstFrameCpuMs" + cache].push_back(FirstFrameCpuMs(bare, "the bare window"));
+            if (!cold)
+            {
+                f["gamePeakResidentMb"].push_back(static_cast<double>(game.peakResidentKb) / 1024.0);
+                f["barePeakResidentMb"].push_back(static_cast<double>(bare.peakResidentKb) / 1024.0);
+            }
+        }
+    }
+    json out{{"size", size}};
+    for (const auto& [name, values] : f)
+    {
+        out[name] = Spread(values);
     }
     return out;
 }
 
 json RenderFigures(const Options& o)
 {
-    if (o.client.empty() || !fs::exists(o.client))
+    if (o.client.empty() || !fs::exists(o.client) || o.clearFrames.empty())
     {
         return {{"skipped", "the client (./play) is not built yet"}};
     }
@@ -291,9 +360,10 @@ json RenderFigures(const Options& o)
     {
         sizes.push_back(RenderFiguresAt(o, size, dataDir));
     }
+    json start = StartFigures(o, o.sizes.front(), dataDir);
     std::error_code ignored;
     fs::remove_all(dataDir, ignored);
-    return {{"sizes", sizes}};
+    return {{"sizes", sizes}, {"start", start}};
 }
 
 // The browser's start, measured by browser-first-frame.mjs (./bench runs it).
@@ -402,40 +472,42 @@ void Difference(std::ostream& out, const std::string& figure, const json& a, con
         << " | |\n";
 }
 
-void RenderRows(std::ostream& out, const json& render, bool startAndMemory)
+void RenderRows(std::ostream& out, const json& render)
 {
     const std::string size = render["size"].get<std::string>();
-    Row(out, "render frame " + size + ", game, median", render["gameMedianMs"], "ms", 2);
-    Row(out, "render frame " + size + ", game, 99th percentile", render["gameP99Ms"], "ms", 2);
-    const bool floor = render.contains("clearOnlyMedianMs");
-    if (floor)
+    const std::string level = std::to_string(render["level"].get<int>());
+    for (const auto& [threads, label] : {std::pair{"oneRendererThread", "one renderer thread"},
+                                         std::pair{"defaultThreads", "the renderer's default threads"}})
     {
-        Row(out, "render frame " + size + ", clear only, median", render["clearOnlyMedianMs"], "ms", 2);
-        Row(out, "render frame " + size + ", clear only, 99th percentile", render["clearOnlyP99Ms"], "ms", 2);
-        Ratio(out, "game frame / clear-only frame " + size + " (medians)", render["gameMedianMs"],
-              render["clearOnlyMedianMs"]);
+        const json& f = render[threads];
+        const std::string at = size + ", " + label;
+        Row(out, "CPU per frame (all threads), game in play at level " + level + ", " + at + ", median",
+            f["gameCpuMedianMs"], "ms", 2);
+        Row(out, "CPU per frame (all threads), game, " + at + ", 99th percentile", f["gameCpuP99Ms"], "ms", 2);
+        Row(out, "CPU per frame (all threads), floor: one full-screen textured picture, " + at + ", median",
+            f["floorCpuMedianMs"], "ms", 2);
+        Ratio(out, "**game frame / floor frame, CPU, " + at + "** (medians)", f["gameCpuMedianMs"],
+              f["floorCpuMedianMs"]);
+        Row(out, "wall time per frame, game, " + at + ", median", f["gameWallMedianMs"], "ms", 2);
+        Row(out, "wall time per frame, floor, " + at + ", median", f["floorWallMedianMs"], "ms", 2);
     }
-    if (!startAndMemory)
+}
+
+void StartRows(std::ostream& out, const json& start)
+{
+    for (const auto& [cache, label] : {std::pair{"Warm", "warm"}, std::pair{"Cold", "cold (no shader cache)"}})
     {
-        return;
+        Row(out, std::string("start to first drawn frame, CPU, game, shader cache ") + label,
+            start[std::string("gameFirstFrameCpuMs") + cache], "ms", 0);
+        Row(out, std::string("start to first frame, CPU, bare window, shader cache ") + label,
+            start[std::string("bareFirstFrameCpuMs") + cache], "ms", 0);
+        Ratio(out, std::string("**start, game / bare window, shader cache ") + label + "** (medians)",
+              start[std::string("gameFirstFrameCpuMs") + cache], start[std::string("bareFirstFrameCpuMs") + cache]);
     }
-    if (floor)
-    {
-        Row(out, "start to first frame, bare window", render["bareWindowStartToFirstFrameMs"], "ms", 0);
-    }
-    Row(out, "start to first drawn frame of the game", render["gameStartToFirstFrameMs"], "ms", 0);
-    if (floor)
-    {
-        Ratio(out, "start to first drawn game frame / start to first bare-window frame (medians)",
-              render["gameStartToFirstFrameMs"], render["bareWindowStartToFirstFrameMs"]);
-    }
-    Row(out, "peak resident memory of the client", render["gamePeakResidentMb"], "MB", 1);
-    if (floor)
-    {
-        Row(out, "peak resident memory of a bare window", render["bareWindowPeakResidentMb"], "MB", 1);
-        Difference(out, "client peak memory − bare window's peak memory (medians)", render["gamePeakResidentMb"],
-                   render["bareWindowPeakResidentMb"], "MB");
-    }
+    Row(out, "peak resident memory of the client", start["gamePeakResidentMb"], "MB", 1);
+    Row(out, "peak resident memory of a bare window", start["barePeakResidentMb"], "MB", 1);
+    Difference(out, "**client peak memory − bare window's** (medians)", start["gamePeakResidentMb"],
+               start["barePeakResidentMb"], "MB");
 }
 
 void BrowserRows(std::ostream& out, const json& browser)
@@ -483,7 +555,10 @@ std::string Table(const json& r)
     Row(out, "logic time per frame in play, median", logic["playMedianUs"], "µs", 0);
     Row(out, "logic time per frame in play, 99th percentile", logic["playP99Us"], "µs", 0);
     const std::string combo = Number(logic["heaviestCascadeCombo"]["median"], 0);
-    Row(out, "logic time per frame in the heaviest cascade (combo " + combo + "), median",
+    const std::string cascadeLevel = Number(logic["heaviestCascadeLevel"]["median"], 0);
+    Row(out,
+        "logic time per frame in the heaviest cascade (seed 1, level " + cascadeLevel + ", combo " + combo +
+            "), median",
         logic["heaviestCascadeMedianUs"], "µs", 0);
     Row(out, "logic time per frame in the heaviest cascade, 99th percentile", logic["heaviestCascadeP99Us"], "µs", 0);
     if (render.contains("skipped"))
@@ -492,12 +567,11 @@ std::string Table(const json& r)
     }
     else
     {
-        bool first = true;
         for (const json& size : render["sizes"])
         {
-            RenderRows(out, size, first);
-            first = false;
+            RenderRows(out, size);
         }
+        StartRows(out, render["start"]);
     }
     BrowserRows(out, r["browser"]);
     WebRows(out, r["web"]);
