@@ -237,6 +237,16 @@ void Client::Frame(float seconds)
     Render();
 }
 
+void Client::PlayFrame(float seconds)
+{
+    Advance(seconds);
+    // The logic keeps its steps; only a changed picture is drawn.
+    if (m_core->NeedsDraw())
+    {
+        Render();
+    }
+}
+
 void Client::Advance(float seconds)
 {
     glfwPollEvents();
@@ -354,7 +364,7 @@ int Client::RunWindow()
         Clock::time_point start = Clock::now();
         float elapsed = std::chrono::duration<float>(start - last).count();
         last = start;
-        Frame(m_options.fixedStep > 0 ? m_options.fixedStep : std::min(elapsed, kMaxStepSeconds));
+        PlayFrame(m_options.fixedStep > 0 ? m_options.fixedStep : std::min(elapsed, kMaxStepSeconds));
         // Vsync usually holds the frame rate the game asks for; where it does not (a virtual display, a
         // faster screen), sleeping out the rest of the frame does.
         int target = GetScene().GetTime().targetFrameRate;

@@ -72,6 +72,9 @@ public:
     void Advance(float seconds);
     // Draws the current state into the offscreen picture and shows it; with `capture` also reads it back.
     void Render(FramePixels* capture = nullptr);
+    // A frame of play in the window: the step, and the drawing only when the picture changed.
+    void PlayFrame(float seconds);
+    long FramesDrawn() const { return m_core->FramesDrawn(); }
 
     Scene& GetScene() { return m_core->GetScene(); }
     GameHost& Host() { return m_core->Host(); }
