@@ -356,23 +356,38 @@ void Client::Render(FramePixels* capture)
     }
 }
 
+void Client::PacedFrame(Clock::time_point& last)
+{
+    Clock::time_point start = Clock::now();
+    float elapsed = std::chrono::duration<float>(start - last).count();
+    last = start;
+    PlayFrame(m_options.fixedStep > 0 ? m_options.fixedStep : std::min(elapsed, kMaxStepSeconds));
+    // Vsync usually holds the frame rate the game asks for; where it does not (a virtual display, a faster
+    // screen), sleeping out the rest of the frame does.
+    int target = GetScene().GetTime().targetFrameRate;
+    if (target > 0)
+    {
+        std::this_thread::sleep_until(
+            start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / target)));
+    }
+}
+
+void Client::PaceFor(double seconds, Clock::time_point& last)
+{
+    const Clock::time_point end =
+        Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+    while (Clock::now() < end && glfwWindowShouldClose(m_window) == GLFW_FALSE)
+    {
+        PacedFrame(last);
+    }
+}
+
 int Client::RunWindow()
 {
     Clock::time_point last = Clock::now();
     while (glfwWindowShouldClose(m_window) == GLFW_FALSE)
     {
-        Clock::time_point start = Clock::now();
-        float elapsed = std::chrono::duration<float>(start - last).count();
-        last = start;
-        PlayFrame(m_options.fixedStep > 0 ? m_options.fixedStep : std::min(elapsed, kMaxStepSeconds));
-        // Vsync usually holds the frame rate the game asks for; where it does not (a virtual display, a
-        // faster screen), sleeping out the rest of the frame does.
-        int target = GetScene().GetTime().targetFrameRate;
-        if (target > 0)
-        {
-            std::this_thread::sleep_until(
-                start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / target)));
-        }
+        PacedFrame(last);
     }
     return kExitOk;
 }
@@ -440,6 +455,30 @@ void Client::PlayUpToBenchLevel(float step)
     }
 }
 
+int Client::RunLoopBench(float step)
+{
+    PlayUpToBenchLevel(step);
+    if (m_options.benchRest)
+    {
+        m_bot.reset();
+    }
+    // Long enough for the level's banner and the tray's arrival.
+    constexpr double kSettleSeconds = 5;
+    Clock::time_point last = Clock::now();
+    PaceFor(kSettleSeconds, last);
+    const long drawnBefore = m_core->FramesDrawn();
+    const long stepsBefore = GetScene().GetTime().frameCount;
+    const double cpuBefore = bench::ProcessCpuMilliseconds();
+    const Clock::time_point start = Clock::now();
+    PaceFor(m_options.benchSeconds, last);
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    std::printf("bench: %.1f s of the window's loop at level %d, %s: %ld steps, %ld frames drawn\n", seconds,
+                Host().Game().levelNo, m_options.benchRest ? "left at rest" : "bot playing",
+                GetScene().GetTime().frameCount - stepsBefore, m_core->FramesDrawn() - drawnBefore);
+    std::printf("  cpu per second (all threads): %.2f ms\n", (bench::ProcessCpuMilliseconds() - cpuBefore) / seconds);
+    return kExitOk;
+}
+
 int Client::RunBench()
 {
     float step = m_options.fixedStep > 0 ? m_options.fixedStep : kRepeatableStep;
@@ -449,6 +488,10 @@ int Client::RunBench()
     // Whoever started the client times this line: the time from start to the first drawn frame.
     std::printf("bench: first frame drawn, cpu %.1f ms\n", bench::ProcessCpuMilliseconds());
     std::fflush(stdout);
+    if (m_options.benchSeconds > 0)
+    {
+        return RunLoopBench(step);
+    }
     PlayUpToBenchLevel(step);
     for (int i = 1; i < kWarmUpFrames; ++i)
     {

@@ -272,10 +272,21 @@ double FirstFrameCpuMs(const ChildRun& run, const std::string& what)
     return cpuMs;
 }
 
-std::vector<std::string> ClientCommand(const Options& o, const std::string& size, const fs::path& dataDir, int frames)
+// The client with the benchmark's arguments on a fresh data folder, so every run starts from the first level
+// and the bot climbs the same way.
+ChildRun RunClient(const Options& o, const std::string& size, const fs::path& dataDir,
+                   const std::vector<std::string>& args, const std::vector<std::string>& environment = {})
 {
-    return {o.client, "--bench-frames", std::to_string(frames), "--bench-level", std::to_string(kBenchLevel), "--size",
-            size,     "--data-dir",     dataDir.string()};
+    std::error_code ignored;
+    fs::remove_all(dataDir, ignored);
+    std::vector<std::string> command = {o.client, "--size", size, "--data-dir", dataDir.string()};
+    command.insert(command.end(), args.begin(), args.end());
+    return RunChild(command, environment);
+}
+
+std::vector<std::string> FramesInPlay(int frames)
+{
+    return {"--bench-frames", std::to_string(frames), "--bench-level", std::to_string(kBenchLevel)};
 }
 
 // Per run and thread setting, the game in play and the floor under it, one after the other in the same window
@@ -291,7 +302,7 @@ json RenderFiguresAt(const Options& o, const std::string& size, const fs::path& 
         {
             Progress(std::string("client frames at ") + size + ", " + threads.name, run, o.runs);
             std::map<std::string, std::vector<double>>& f = figures[threads.name];
-            last = ReadClientBench(RunChild(ClientCommand(o, size, dataDir, o.renderFrames), threads.environment));
+            last = ReadClientBench(RunClient(o, size, dataDir, FramesInPlay(o.renderFrames), threads.environment));
             f["gameCpuMedianMs"].push_back(last.cpuMedianMs);
             f["gameCpuP99Ms"].push_back(last.cpuP99Ms);
             f["gameWallMedianMs"].push_back(last.wallMedianMs);
@@ -329,7 +340,7 @@ json StartFigures(const Options& o, const std::string& size, const fs::path& dat
         {
             const std::vector<std::string> environment = cold ? kColdShaderCache : std::vector<std::string>{};
             const std::string cache = cold ? "Cold" : "Warm";
-            ChildRun game = RunChild(ClientCommand(o, size, dataDir, 1), environment);
+            ChildRun game = RunClient(o, size, dataDir, FramesInPlay(1), environment);
             f["gameFirstFrameCpuMs" + cache].push_back(ReadClientBench(game).firstFrameCpuMs);
             ChildRun bare = RunChild({o.clearFrames, "--frames", "0", "--size", size}, environment);
             f["bareFirstFrameCpuMs" + cache].push_back(FirstFrameCpuMs(bare, "the bare window"));
@@ -341,6 +352,59 @@ json StartFigures(const Options& o, const std::string& size, const fs::path& dat
         }
     }
     json out{{"size", size}};
+    for (const auto& [name, values] : f)
+    {
+        out[name] = Spread(values);
+    }
+    return out;
+}
+
+// "  cpu per second (all threads): N ms" and the line before it, of the client's --bench-seconds.
+json LoopRun(const ChildRun& run)
+{
+    double cpuMs = -1;
+    long steps = 0;
+    long drawn = 0;
+    for (const TimedLine& line : run.lines)
+    {
+        std::sscanf(line.text.c_str(), "  cpu per second (all threads): %lf ms", &cpuMs);
+        if (const auto at = line.text.find(": "); line.text.rfind("bench: ", 0) == 0 && at != std::string::npos)
+        {
+            std::sscanf(line.text.c_str() + at, ": %ld steps, %ld frames drawn", &steps, &drawn);
+        }
+    }
+    if (cpuMs < 0)
+    {
+        throw std::runtime_error("the client printed no CPU per second (status " + std::to_string(run.status) + ")");
+    }
+    return {{"cpuMsPerSecond", cpuMs}, {"steps", steps}, {"framesDrawn", drawn}};
+}
+
+// Ten seconds of the window's own loop in play (the bot at level 5) and left at rest on a level without the
+// first level's guide hand, one after the other in every run.
+json RestFigures(const Options& o, const std::string& size, const fs::path& dataDir)
+{
+    constexpr int kSeconds = 10;
+    std::map<std::string, std::vector<double>> f;
+    for (int run = 0; run < o.runs; ++run)
+    {
+        Progress("the window's loop in play and at rest at " + size, run, o.runs);
+        for (const bool rest : {false, true})
+        {
+            std::vector<std::string> args = {"--bench-seconds", std::to_string(kSeconds), "--bench-level",
+                                             rest ? "2" : std::to_string(kBenchLevel)};
+            if (rest)
+            {
+                args.push_back("--bench-rest");
+            }
+            json figures = LoopRun(RunClient(o, size, dataDir, args));
+            const std::string name = rest ? "rest" : "play";
+            f[name + "CpuMsPerSecond"].push_back(figures["cpuMsPerSecond"]);
+            f[name + "FramesDrawnPerStep"].push_back(figures["framesDrawn"].get<double>() /
+                                                     std::max(1.0, figures["steps"].get<double>()));
+        }
+    }
+    json out{{"size", size}, {"seconds", kSeconds}};
     for (const auto& [name, values] : f)
     {
         out[name] = Spread(values);
@@ -361,9 +425,10 @@ json RenderFigures(const Options& o)
         sizes.push_back(RenderFiguresAt(o, size, dataDir));
     }
     json start = StartFigures(o, o.sizes.front(), dataDir);
+    json rest = RestFigures(o, o.sizes.front(), dataDir);
     std::error_code ignored;
     fs::remove_all(dataDir, ignored);
-    return {{"sizes", sizes}, {"start", start}};
+    return {{"sizes", sizes}, {"start", start}, {"rest", rest}};
 }
 
 // The browser's start, measured by browser-first-frame.mjs (./bench runs it).
@@ -510,6 +575,18 @@ void StartRows(std::ostream& out, const json& start)
                start["barePeakResidentMb"], "MB");
 }
 
+void RestRows(std::ostream& out, const json& rest)
+{
+    const std::string at = rest["size"].get<std::string>() + ", " + std::to_string(rest["seconds"].get<int>()) + " s";
+    Row(out, "CPU per second (all threads) of the window's loop in play, " + at, rest["playCpuMsPerSecond"], "ms", 1);
+    Row(out, "CPU per second (all threads) of the window's loop on a board at rest, " + at, rest["restCpuMsPerSecond"],
+        "ms", 1);
+    Ratio(out, "**CPU per second at rest / in play** (medians)", rest["restCpuMsPerSecond"],
+          rest["playCpuMsPerSecond"]);
+    Row(out, "frames drawn per step of the game, in play", rest["playFramesDrawnPerStep"], "", 2);
+    Row(out, "frames drawn per step of the game, at rest", rest["restFramesDrawnPerStep"], "", 2);
+}
+
 void BrowserRows(std::ostream& out, const json& browser)
 {
     if (browser.contains("skipped"))
@@ -572,6 +649,7 @@ std::string Table(const json& r)
             RenderRows(out, size);
         }
         StartRows(out, render["start"]);
+        RestRows(out, render["rest"]);
     }
     BrowserRows(out, r["browser"]);
     WebRows(out, r["web"]);
