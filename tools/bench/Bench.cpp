@@ -368,7 +368,7 @@ json LoopRun(const ChildRun& run)
     for (const TimedLine& line : run.lines)
     {
         std::sscanf(line.text.c_str(), "  cpu per second (all threads): %lf ms", &cpuMs);
-        if (const auto at = line.text.find(": "); line.text.rfind("bench: ", 0) == 0 && at != std::string::npos)
+        if (const auto at = line.text.rfind(": "); line.text.rfind("bench: ", 0) == 0 && at != std::string::npos)
         {
             std::sscanf(line.text.c_str() + at, ": %ld steps, %ld frames drawn", &steps, &drawn);
         }
