@@ -153,20 +153,45 @@ std::optional<float> BoxCollider::Raycast(const Ray& ray) const
     return RayBox(ray, WorldBounds());
 }
 
-namespace
-{
-
-// A collider's world shape, computed once per frame for all the pair tests.
-struct Shape
+struct Physics::Shape
 {
     Collider* collider;
+    std::uint64_t id; // the collider's, as one integer
     const Node* node;
     bool trigger;
     Collider::Bounds bounds;
     const CylinderCollider* cylinder;
     Vec3 centre;
     float radius;
+
+    bool SameAs(const Shape& other) const
+    {
+        return id == other.id && trigger == other.trigger && bounds.min == other.bounds.min &&
+               bounds.max == other.bounds.max && centre == other.centre && radius == other.radius;
+    }
 };
+
+namespace
+{
+
+// An id as one integer, compared at once.
+std::uint64_t Key(ObjectId id)
+{
+    return (static_cast<std::uint64_t>(id.index) << 32) | id.generation;
+}
+
+} // namespace
+
+Physics::Physics(Scene& scene) : m_scene(scene)
+{
+}
+
+Physics::~Physics() = default;
+
+namespace
+{
+
+using Shape = Physics::Shape;
 
 bool ShapesOverlap(const Shape& a, const Shape& b)
 {
@@ -200,15 +225,26 @@ namespace
 {
 
 using ColliderPair = std::pair<Ref<Collider>, Ref<Collider>>;
-// An id as one integer, compared at once.
-std::uint64_t Key(ObjectId id)
-{
-    return (static_cast<std::uint64_t>(id.index) << 32) | id.generation;
-}
 
 bool SameIds(const ColliderPair& a, const ColliderPair& b)
 {
     return Key(a.first.Id()) == Key(b.first.Id()) && Key(a.second.Id()) == Key(b.second.Id());
+}
+
+Shape ShapeOf(Collider& c)
+{
+    // The node's transform is walked once for the centre and once for the scale, not per figure.
+    const CylinderCollider* cylinder = c.AsCylinder();
+    const Vec3 centre = c.WorldCenter();
+    const Vec3 scale = c.GetNode().LossyScale();
+    return {&c,
+            Key(c.Id()),
+            &c.GetNode(),
+            c.isTrigger,
+            c.BoundsAt(centre, scale),
+            cylinder,
+            centre,
+            cylinder ? cylinder->RadiusAt(scale) : 0};
 }
 
 std::vector<Shape> LiveShapes(const std::vector<Collider*>& colliders)
@@ -219,12 +255,7 @@ std::vector<Shape> LiveShapes(const std::vector<Collider*>& colliders)
     {
         if (IsLive(*c))
         {
-            // The node's transform is walked once for the centre and once for the scale, not per figure.
-            const CylinderCollider* cylinder = c->AsCylinder();
-            const Vec3 centre = c->WorldCenter();
-            const Vec3 scale = c->GetNode().LossyScale();
-            shapes.push_back({c, &c->GetNode(), c->isTrigger, c->BoundsAt(centre, scale), cylinder, centre,
-                              cylinder ? cylinder->RadiusAt(scale) : 0});
+            shapes.push_back(ShapeOf(*c));
         }
     }
     return shapes;
@@ -325,11 +356,22 @@ private:
     std::vector<std::size_t> m_triggers; // places in the trigger list, square by square
 };
 
-// Only pairs with a trigger in them report, so each trigger is tested against every other collider once. Pairs
-// come trigger by trigger, each trigger's in the colliders' order.
-std::vector<ColliderPair> OverlappingPairs(const std::vector<Shape>& shapes)
+// Whether trigger i touches collider j. Only pairs with a trigger in them report, so two triggers are tested once,
+// by the one that comes first.
+bool Touches(const std::vector<Shape>& shapes, std::size_t i, std::size_t j)
 {
-    std::vector<std::size_t> triggers;
+    const Shape& a = shapes[i];
+    const Shape& b = shapes[j];
+    bool counted = !b.trigger || j > i;
+    return counted && a.node != b.node && ShapesOverlap(a, b);
+}
+
+// Every trigger against every collider near it: for each trigger (its place in `shapes`, in `triggers`), the places
+// of the colliders it touches, in order.
+void FindTouching(const std::vector<Shape>& shapes, std::vector<std::size_t>& triggers,
+                  std::vector<std::vector<std::size_t>>& touching)
+{
+    triggers.clear();
     for (std::size_t i = 0; i < shapes.size(); ++i)
     {
         if (shapes[i].trigger)
@@ -337,18 +379,17 @@ std::vector<ColliderPair> OverlappingPairs(const std::vector<Shape>& shapes)
             triggers.push_back(i);
         }
     }
+    touching.assign(triggers.size(), {});
     if (triggers.empty())
     {
-        return {};
+        return;
     }
     TriggerGrid grid(shapes, triggers);
-    std::vector<std::vector<std::size_t>> touching(triggers.size());
     constexpr std::size_t kNone = std::numeric_limits<std::size_t>::max();
     std::vector<std::size_t> lastTested(triggers.size(), kNone);
     for (std::size_t j = 0; j < shapes.size(); ++j)
     {
-        const Shape& b = shapes[j];
-        grid.ForEachNear(b.bounds,
+        grid.ForEachNear(shapes[j].bounds,
                          [&](std::size_t t)
                          {
                              if (lastTested[t] == j)
@@ -356,15 +397,39 @@ std::vector<ColliderPair> OverlappingPairs(const std::vector<Shape>& shapes)
                                  return;
                              }
                              lastTested[t] = j;
-                             const std::size_t i = triggers[t];
-                             const Shape& a = shapes[i];
-                             bool counted = !b.trigger || j > i;
-                             if (counted && a.node != b.node && ShapesOverlap(a, b))
+                             if (Touches(shapes, triggers[t], j))
                              {
                                  touching[t].push_back(j);
                              }
                          });
     }
+}
+
+// The same after only the colliders at the places `moved` (in order, none a trigger) took new shapes: the other
+// pairs touch as they did.
+void RetestMoved(const std::vector<Shape>& shapes, const std::vector<std::size_t>& triggers,
+                 std::vector<std::vector<std::size_t>>& touching, const std::vector<std::size_t>& moved)
+{
+    for (std::size_t t = 0; t < triggers.size(); ++t)
+    {
+        std::vector<std::size_t>& list = touching[t];
+        std::erase_if(list, [&](std::size_t j) { return std::binary_search(moved.begin(), moved.end(), j); });
+        const std::size_t kept = list.size();
+        for (std::size_t j : moved)
+        {
+            if (Touches(shapes, triggers[t], j))
+            {
+                list.push_back(j);
+            }
+        }
+        std::inplace_merge(list.begin(), list.begin() + static_cast<std::ptrdiff_t>(kept), list.end());
+    }
+}
+
+// Pairs come trigger by trigger, each trigger's in the colliders' order.
+std::vector<ColliderPair> PairsOf(const std::vector<Shape>& shapes, const std::vector<std::size_t>& triggers,
+                                  const std::vector<std::vector<std::size_t>>& touching)
+{
     std::vector<ColliderPair> pairs;
     pairs.reserve(shapes.size());
     for (std::size_t t = 0; t < triggers.size(); ++t)
@@ -459,9 +524,59 @@ void NotifyMissing(const std::vector<ColliderPair>& pairs, const std::vector<Col
 
 } // namespace
 
+// While the same colliders live, only those whose node (or a parent) moved have a new shape. Returns false when
+// the colliders are not the same and every shape was found afresh.
+bool Physics::UpdateShapes(const Scene::ChangeCounts& changes, std::vector<std::size_t>& moved)
+{
+    const bool sameColliders = m_overlapsFoundAt && m_overlapsFoundAt->hierarchy == changes.hierarchy &&
+                               m_overlapsFoundAt->components == changes.components &&
+                               m_overlapsFoundAt->enabled == changes.enabled;
+    if (!sameColliders)
+    {
+        m_shapes = LiveShapes(m_scene.Colliders());
+        return false;
+    }
+    for (std::size_t i = 0; i < m_shapes.size(); ++i)
+    {
+        Shape& shape = m_shapes[i];
+        if (shape.node->MovedSince(m_overlapsFoundAt->transforms))
+        {
+            Shape now = ShapeOf(*shape.collider);
+            if (!now.SameAs(shape))
+            {
+                moved.push_back(i);
+                shape = now;
+            }
+        }
+    }
+    return true;
+}
+
 void Physics::StepTriggers()
 {
-    std::vector<ColliderPair> now = OverlappingPairs(LiveShapes(m_scene.Colliders()));
+    const Scene::ChangeCounts changes = m_scene.Changes();
+    if (m_overlapsFoundAt == changes)
+    {
+        return;
+    }
+    std::vector<std::size_t> moved;
+    const bool sameColliders = UpdateShapes(changes, moved);
+    m_overlapsFoundAt = changes;
+    if (sameColliders && moved.empty())
+    {
+        return;
+    }
+    const bool triggerMoved =
+        std::any_of(moved.begin(), moved.end(), [this](std::size_t i) { return m_shapes[i].trigger; });
+    if (sameColliders && !triggerMoved)
+    {
+        RetestMoved(m_shapes, m_triggers, m_touching, moved);
+    }
+    else
+    {
+        FindTouching(m_shapes, m_triggers, m_touching);
+    }
+    std::vector<ColliderPair> now = PairsOf(m_shapes, m_triggers, m_touching);
     // Most frames nothing starts or stops touching: the same pairs in the same order report nothing.
     if (SamePairs(now, m_overlaps))
     {

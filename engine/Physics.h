@@ -3,6 +3,7 @@
 #include "engine/Camera.h"
 #include "engine/Component.h"
 #include "engine/Math.h"
+#include "engine/Scene.h"
 
 #include <optional>
 #include <utility>
@@ -72,7 +73,8 @@ struct RaycastHit
 class Physics
 {
 public:
-    explicit Physics(Scene& scene) : m_scene(scene) {}
+    explicit Physics(Scene& scene);
+    ~Physics();
 
     void StepTriggers();
     // Every hit, triggers included, in the colliders' creation order (not sorted by distance).
@@ -80,9 +82,22 @@ public:
     // The nearest solid collider under a screen point.
     Collider* PickSolid(Vec2 screen) const;
 
+    // A collider's world shape, computed once per frame for all the pair tests.
+    struct Shape;
+
 private:
+    bool UpdateShapes(const Scene::ChangeCounts& changes, std::vector<std::size_t>& moved);
+
     Scene& m_scene;
     std::vector<std::pair<Ref<Collider>, Ref<Collider>>> m_overlaps;
+    // The scene as m_overlaps were found in it: while nothing has moved or changed, they still hold. (A
+    // collider's own shape is set when it is built.)
+    std::optional<Scene::ChangeCounts> m_overlapsFoundAt;
+    // The live colliders' shapes m_overlaps were found from, the triggers' places among them, and for each trigger
+    // the places of the colliders it touches, in order.
+    std::vector<Shape> m_shapes;
+    std::vector<std::size_t> m_triggers;
+    std::vector<std::vector<std::size_t>> m_touching;
 };
 
 } // namespace tessera
