@@ -225,6 +225,7 @@ namespace
 {
 
 using ColliderPair = std::pair<Ref<Collider>, Ref<Collider>>;
+using PairPlaces = Physics::PairPlaces;
 
 bool SameIds(const ColliderPair& a, const ColliderPair& b)
 {
@@ -505,13 +506,13 @@ void Notify(Collider* self, Collider* other, bool enter)
     }
 }
 
-// Each pair of `pairs` that `others` lacks reports to both of its colliders, while they live.
-void NotifyMissing(const std::vector<ColliderPair>& pairs, const std::vector<ColliderPair>& others, bool enter)
+// Each pair of `pairs` marked missing reports to both of its colliders, while they live.
+void NotifyMissing(const std::vector<ColliderPair>& pairs, const std::vector<bool>& missing, bool enter)
 {
-    const std::vector<TriggerRun> runs = RunsByTrigger(others);
-    for (const auto& pair : pairs)
+    for (std::size_t i = 0; i < pairs.size(); ++i)
     {
-        if (pair.first && pair.second && !Holds(others, runs, pair))
+        const ColliderPair& pair = pairs[i];
+        if (missing[i] && pair.first && pair.second)
         {
             Notify(pair.first.Get(), pair.second.Get(), enter);
             if (pair.first && pair.second)
@@ -520,6 +521,48 @@ void NotifyMissing(const std::vector<ColliderPair>& pairs, const std::vector<Col
             }
         }
     }
+}
+
+// Which pairs of `pairs` `others` lacks, by the colliders' ids.
+std::vector<bool> MissingByIds(const std::vector<ColliderPair>& pairs, const std::vector<ColliderPair>& others)
+{
+    const std::vector<TriggerRun> runs = RunsByTrigger(others);
+    std::vector<bool> missing(pairs.size());
+    for (std::size_t i = 0; i < pairs.size(); ++i)
+    {
+        missing[i] = !Holds(others, runs, pairs[i]);
+    }
+    return missing;
+}
+
+// The same by the colliders' places among the same live colliders: both lists are in order, trigger by trigger.
+std::vector<bool> MissingByPlaces(const std::vector<PairPlaces>& pairs, const std::vector<PairPlaces>& others)
+{
+    std::vector<bool> missing(pairs.size());
+    std::size_t o = 0;
+    for (std::size_t i = 0; i < pairs.size(); ++i)
+    {
+        while (o < others.size() && others[o] < pairs[i])
+        {
+            ++o;
+        }
+        missing[i] = o == others.size() || others[o] != pairs[i];
+    }
+    return missing;
+}
+
+std::vector<PairPlaces> PlacesOf(const std::vector<std::size_t>& triggers,
+                                 const std::vector<std::vector<std::size_t>>& touching)
+{
+    std::vector<PairPlaces> places;
+    for (std::size_t t = 0; t < triggers.size(); ++t)
+    {
+        for (std::size_t j : touching[t])
+        {
+            places.emplace_back(triggers[t], j);
+        }
+    }
+    return places;
 }
 
 } // namespace
@@ -576,15 +619,27 @@ void Physics::StepTriggers()
     {
         FindTouching(m_shapes, m_triggers, m_touching);
     }
-    std::vector<ColliderPair> now = PairsOf(m_shapes, m_triggers, m_touching);
     // Most frames nothing starts or stops touching: the same pairs in the same order report nothing.
-    if (SamePairs(now, m_overlaps))
+    std::vector<PairPlaces> places = PlacesOf(m_triggers, m_touching);
+    if (sameColliders && places == m_overlapPlaces)
     {
         return;
     }
+    std::vector<ColliderPair> now = PairsOf(m_shapes, m_triggers, m_touching);
+    if (!sameColliders && SamePairs(now, m_overlaps))
+    {
+        m_overlapPlaces = std::move(places);
+        return;
+    }
+    // Among the same colliders their places name them; otherwise their ids do.
+    const std::vector<bool> ended =
+        sameColliders ? MissingByPlaces(m_overlapPlaces, places) : MissingByIds(m_overlaps, now);
+    const std::vector<bool> began =
+        sameColliders ? MissingByPlaces(places, m_overlapPlaces) : MissingByIds(now, m_overlaps);
+    m_overlapPlaces = std::move(places);
     const std::vector<ColliderPair> previous = std::exchange(m_overlaps, std::move(now));
-    NotifyMissing(previous, m_overlaps, false);
-    NotifyMissing(m_overlaps, previous, true);
+    NotifyMissing(previous, ended, false);
+    NotifyMissing(m_overlaps, began, true);
 }
 
 std::vector<RaycastHit> Physics::RaycastAll(const Ray& ray) const

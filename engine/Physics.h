@@ -84,6 +84,8 @@ public:
 
     // A collider's world shape, computed once per frame for all the pair tests.
     struct Shape;
+    // A touching pair by the places of its trigger and its other collider among the live colliders.
+    using PairPlaces = std::pair<std::size_t, std::size_t>;
 
 private:
     bool UpdateShapes(const Scene::ChangeCounts& changes, std::vector<std::size_t>& moved);
@@ -98,6 +100,7 @@ private:
     std::vector<Shape> m_shapes;
     std::vector<std::size_t> m_triggers;
     std::vector<std::vector<std::size_t>> m_touching;
+    std::vector<PairPlaces> m_overlapPlaces; // m_overlaps by their places in m_shapes
 };
 
 } // namespace tessera

@@ -75,6 +75,7 @@ void Scene::EndBatch()
 void Scene::RegisterComponent(Component& component)
 {
     m_components.push_back(&component);
+    m_updaters.push_back(&component);
     ++m_componentsVersion;
     for (auto& [type, lookup] : m_typeLookups)
     {
@@ -109,6 +110,7 @@ void Scene::RegisterComponent(Component& component)
 void Scene::UnregisterComponent(Component& component)
 {
     std::erase(m_components, &component);
+    std::erase(m_updaters, &component);
     ++m_componentsVersion;
     for (auto& [type, lookup] : m_typeLookups)
     {
@@ -348,21 +350,18 @@ void Scene::RunStarts()
 
 void Scene::RunUpdates()
 {
-    std::size_t count = m_components.size();
+    const std::size_t count = m_updaters.size();
     for (std::size_t i = 0; i < count; ++i)
     {
-        // A component without its own Update said so the first time it ran.
-        if (!m_components[i]->m_hasUpdate)
-        {
-            continue;
-        }
-        Ref<Component> ref(m_components[i]);
+        Ref<Component> ref(m_updaters[i]);
         Component* c = ref.Get();
         if (c && c->m_started && !c->m_destroyed && c->IsActiveAndEnabled())
         {
             c->Update();
         }
     }
+    // A component without its own Update said so the first time it ran; it is not asked again.
+    std::erase_if(m_updaters, [](const Component* c) { return !c->m_hasUpdate; });
 }
 
 void Scene::RunInvokes()

@@ -163,6 +163,7 @@ private:
     std::vector<std::unique_ptr<Node>> m_nodes;
     std::vector<Node*> m_roots;
     std::vector<Component*> m_components; // creation order
+    std::vector<Component*> m_updaters;   // the same, less those known to have no Update of their own
     std::uint64_t m_componentsVersion = 1;
     // Bumped whenever a node is switched on or off or moves in the tree: nodes keep their activity until then.
     std::uint64_t m_hierarchyVersion = 1;
