@@ -182,7 +182,7 @@ std::uint64_t Key(ObjectId id)
 
 } // namespace
 
-Physics::Physics(Scene& scene) : m_scene(scene)
+Physics::Physics(Scene& scene) : m_scene(scene), m_grid(std::make_unique<Grid>())
 {
 }
 
@@ -368,9 +368,9 @@ bool Touches(const std::vector<Shape>& shapes, std::size_t i, std::size_t j)
 }
 
 // Every trigger against every collider near it: for each trigger (its place in `shapes`, in `triggers`), the places
-// of the colliders it touches, in order.
-void FindTouching(const std::vector<Shape>& shapes, std::vector<std::size_t>& triggers,
-                  std::vector<std::vector<std::size_t>>& touching)
+// of the colliders it touches, in order. Returns the triggers' squares, or none without triggers.
+std::optional<TriggerGrid> FindTouching(const std::vector<Shape>& shapes, std::vector<std::size_t>& triggers,
+                                        std::vector<std::vector<std::size_t>>& touching)
 {
     triggers.clear();
     for (std::size_t i = 0; i < shapes.size(); ++i)
@@ -383,7 +383,7 @@ void FindTouching(const std::vector<Shape>& shapes, std::vector<std::size_t>& tr
     touching.assign(triggers.size(), {});
     if (triggers.empty())
     {
-        return;
+        return std::nullopt;
     }
     TriggerGrid grid(shapes, triggers);
     constexpr std::size_t kNone = std::numeric_limits<std::size_t>::max();
@@ -404,27 +404,51 @@ void FindTouching(const std::vector<Shape>& shapes, std::vector<std::size_t>& tr
                              }
                          });
     }
+    return grid;
 }
 
-// The same after only the colliders at the places `moved` (in order, none a trigger) took new shapes: the other
-// pairs touch as they did.
-void RetestMoved(const std::vector<Shape>& shapes, const std::vector<std::size_t>& triggers,
-                 std::vector<std::vector<std::size_t>>& touching, const std::vector<std::size_t>& moved)
+} // namespace
+
+// The squares of triggers that did not move since they were found.
+struct Physics::Grid
 {
-    for (std::size_t t = 0; t < triggers.size(); ++t)
+    std::optional<TriggerGrid> squares;
+};
+
+namespace
+{
+
+// The same after only the colliders in `moved` (none a trigger) took new shapes: a trigger that touched one shares
+// a square with its old shape, one that touches it now with its new one, and the other pairs touch as they did.
+// Returns whether any pair began or ended.
+bool RetestMoved(const std::vector<Shape>& shapes, const std::vector<std::size_t>& triggers,
+                 std::vector<std::vector<std::size_t>>& touching, TriggerGrid& grid,
+                 const std::vector<Physics::Moved>& moved)
+{
+    bool changed = false;
+    std::vector<std::size_t> near;
+    for (const Physics::Moved& m : moved)
     {
-        std::vector<std::size_t>& list = touching[t];
-        std::erase_if(list, [&](std::size_t j) { return std::binary_search(moved.begin(), moved.end(), j); });
-        const std::size_t kept = list.size();
-        for (std::size_t j : moved)
+        near.clear();
+        const auto add = [&near](std::size_t t) { near.push_back(t); };
+        grid.ForEachNear(m.oldBounds, add);
+        grid.ForEachNear(shapes[m.place].bounds, add);
+        std::sort(near.begin(), near.end());
+        near.erase(std::unique(near.begin(), near.end()), near.end());
+        for (std::size_t t : near)
         {
-            if (Touches(shapes, triggers[t], j))
+            std::vector<std::size_t>& list = touching[t];
+            const auto at = std::lower_bound(list.begin(), list.end(), m.place);
+            const bool had = at != list.end() && *at == m.place;
+            const bool has = Touches(shapes, triggers[t], m.place);
+            if (had != has)
             {
-                list.push_back(j);
+                changed = true;
+                had ? static_cast<void>(list.erase(at)) : static_cast<void>(list.insert(at, m.place));
             }
         }
-        std::inplace_merge(list.begin(), list.begin() + static_cast<std::ptrdiff_t>(kept), list.end());
     }
+    return changed;
 }
 
 // Pairs come trigger by trigger, each trigger's in the colliders' order.
@@ -569,7 +593,7 @@ std::vector<PairPlaces> PlacesOf(const std::vector<std::size_t>& triggers,
 
 // While the same colliders live, only those whose node (or a parent) moved have a new shape. Returns false when
 // the colliders are not the same and every shape was found afresh.
-bool Physics::UpdateShapes(const Scene::ChangeCounts& changes, std::vector<std::size_t>& moved)
+bool Physics::UpdateShapes(const Scene::ChangeCounts& changes, std::vector<Moved>& moved)
 {
     const bool sameColliders = m_overlapsFoundAt && m_overlapsFoundAt->hierarchy == changes.hierarchy &&
                                m_overlapsFoundAt->components == changes.components &&
@@ -587,7 +611,7 @@ bool Physics::UpdateShapes(const Scene::ChangeCounts& changes, std::vector<std::
             Shape now = ShapeOf(*shape.collider);
             if (!now.SameAs(shape))
             {
-                moved.push_back(i);
+                moved.push_back({i, shape.bounds});
                 shape = now;
             }
         }
@@ -602,7 +626,7 @@ void Physics::StepTriggers()
     {
         return;
     }
-    std::vector<std::size_t> moved;
+    std::vector<Moved> moved;
     const bool sameColliders = UpdateShapes(changes, moved);
     m_overlapsFoundAt = changes;
     if (sameColliders && moved.empty())
@@ -610,16 +634,20 @@ void Physics::StepTriggers()
         return;
     }
     const bool triggerMoved =
-        std::any_of(moved.begin(), moved.end(), [this](std::size_t i) { return m_shapes[i].trigger; });
+        std::any_of(moved.begin(), moved.end(), [this](const Moved& m) { return m_shapes[m.place].trigger; });
     if (sameColliders && !triggerMoved)
     {
-        RetestMoved(m_shapes, m_triggers, m_touching, moved);
+        // Without triggers nothing touches; otherwise most frames nothing starts or stops touching.
+        if (!m_grid->squares || !RetestMoved(m_shapes, m_triggers, m_touching, *m_grid->squares, moved))
+        {
+            return;
+        }
     }
     else
     {
-        FindTouching(m_shapes, m_triggers, m_touching);
+        m_grid->squares = FindTouching(m_shapes, m_triggers, m_touching);
     }
-    // Most frames nothing starts or stops touching: the same pairs in the same order report nothing.
+    // The same pairs in the same order report nothing.
     std::vector<PairPlaces> places = PlacesOf(m_triggers, m_touching);
     if (sameColliders && places == m_overlapPlaces)
     {

@@ -5,6 +5,7 @@
 #include "engine/Math.h"
 #include "engine/Scene.h"
 
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -86,9 +87,16 @@ public:
     struct Shape;
     // A touching pair by the places of its trigger and its other collider among the live colliders.
     using PairPlaces = std::pair<std::size_t, std::size_t>;
+    // A collider that took a new shape this frame: its place among the live colliders and where it was.
+    struct Moved
+    {
+        std::size_t place;
+        Collider::Bounds oldBounds;
+    };
 
 private:
-    bool UpdateShapes(const Scene::ChangeCounts& changes, std::vector<std::size_t>& moved);
+    struct Grid;
+    bool UpdateShapes(const Scene::ChangeCounts& changes, std::vector<Moved>& moved);
 
     Scene& m_scene;
     std::vector<std::pair<Ref<Collider>, Ref<Collider>>> m_overlaps;
@@ -101,6 +109,7 @@ private:
     std::vector<std::size_t> m_triggers;
     std::vector<std::vector<std::size_t>> m_touching;
     std::vector<PairPlaces> m_overlapPlaces; // m_overlaps by their places in m_shapes
+    std::unique_ptr<Grid> m_grid;            // the triggers of m_shapes by square
 };
 
 } // namespace tessera
