@@ -1,5 +1,6 @@
 #include "app/Client.h"
 
+#include "Scripts/GameManager.h"
 #include "app/gfx/Gl.h"
 #include "app/gfx/GlWindow.h"
 #include "engine/Analytics.h"
@@ -9,6 +10,7 @@
 #include "engine/store/SqliteStore.h"
 #include "scene/GameData.h"
 #include "scene/SoundBank.h"
+#include "tools/bench/CpuTime.h"
 #include "tools/sim/Bot.h"
 
 #include <GLFW/glfw3.h>
@@ -235,6 +237,16 @@ void Client::Frame(float seconds)
     Render();
 }
 
+void Client::PlayFrame(float seconds)
+{
+    Advance(seconds);
+    // The logic keeps its steps; only a changed picture is drawn.
+    if (m_core->NeedsDraw())
+    {
+        Render();
+    }
+}
+
 void Client::Advance(float seconds)
 {
     glfwPollEvents();
@@ -344,23 +356,38 @@ void Client::Render(FramePixels* capture)
     }
 }
 
+void Client::PacedFrame(Clock::time_point& last)
+{
+    Clock::time_point start = Clock::now();
+    float elapsed = std::chrono::duration<float>(start - last).count();
+    last = start;
+    PlayFrame(m_options.fixedStep > 0 ? m_options.fixedStep : std::min(elapsed, kMaxStepSeconds));
+    // Vsync usually holds the frame rate the game asks for; where it does not (a virtual display, a faster
+    // screen), sleeping out the rest of the frame does.
+    int target = GetScene().GetTime().targetFrameRate;
+    if (target > 0)
+    {
+        std::this_thread::sleep_until(
+            start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / target)));
+    }
+}
+
+void Client::PaceFor(double seconds, Clock::time_point& last)
+{
+    const Clock::time_point end =
+        Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+    while (Clock::now() < end && glfwWindowShouldClose(m_window) == GLFW_FALSE)
+    {
+        PacedFrame(last);
+    }
+}
+
 int Client::RunWindow()
 {
     Clock::time_point last = Clock::now();
     while (glfwWindowShouldClose(m_window) == GLFW_FALSE)
     {
-        Clock::time_point start = Clock::now();
-        float elapsed = std::chrono::duration<float>(start - last).count();
-        last = start;
-        Frame(m_options.fixedStep > 0 ? m_options.fixedStep : std::min(elapsed, kMaxStepSeconds));
-        // Vsync usually holds the frame rate the game asks for; where it does not (a virtual display, a
-        // faster screen), sleeping out the rest of the frame does.
-        int target = GetScene().GetTime().targetFrameRate;
-        if (target > 0)
-        {
-            std::this_thread::sleep_until(
-                start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / target)));
-        }
+        PacedFrame(last);
     }
     return kExitOk;
 }
@@ -418,6 +445,40 @@ bool Client::OpenPanel(const std::string& panel)
     return Host().Controls().OpenPanel(panel);
 }
 
+void Client::PlayUpToBenchLevel(float step)
+{
+    // Long enough for any level the bot can reach; a bot that stalls ends the climb instead of the benchmark.
+    const long frameLimit = static_cast<long>(m_options.benchLevel) * 60 * 600;
+    for (long i = 0; i < frameLimit && Host().Game().levelNo < m_options.benchLevel; ++i)
+    {
+        Advance(step);
+    }
+}
+
+int Client::RunLoopBench(float step)
+{
+    PlayUpToBenchLevel(step);
+    if (m_options.benchRest)
+    {
+        m_bot.reset();
+    }
+    // Long enough for the level's banner and the tray's arrival.
+    constexpr double kSettleSeconds = 5;
+    Clock::time_point last = Clock::now();
+    PaceFor(kSettleSeconds, last);
+    const long drawnBefore = m_core->FramesDrawn();
+    const long stepsBefore = GetScene().GetTime().frameCount;
+    const double cpuBefore = bench::ProcessCpuMilliseconds();
+    const Clock::time_point start = Clock::now();
+    PaceFor(m_options.benchSeconds, last);
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    std::printf("bench: %.1f s of the window's loop at level %d, %s: %ld steps, %ld frames drawn\n", seconds,
+                Host().Game().levelNo, m_options.benchRest ? "left at rest" : "bot playing",
+                GetScene().GetTime().frameCount - stepsBefore, m_core->FramesDrawn() - drawnBefore);
+    std::printf("  cpu per second (all threads): %.2f ms\n", (bench::ProcessCpuMilliseconds() - cpuBefore) / seconds);
+    return kExitOk;
+}
+
 int Client::RunBench()
 {
     float step = m_options.fixedStep > 0 ? m_options.fixedStep : kRepeatableStep;
@@ -425,30 +486,42 @@ int Client::RunBench()
     Frame(step);
     glFinish();
     // Whoever started the client times this line: the time from start to the first drawn frame.
-    std::printf("bench: first frame drawn\n");
+    std::printf("bench: first frame drawn, cpu %.1f ms\n", bench::ProcessCpuMilliseconds());
     std::fflush(stdout);
+    if (m_options.benchSeconds > 0)
+    {
+        return RunLoopBench(step);
+    }
+    PlayUpToBenchLevel(step);
     for (int i = 1; i < kWarmUpFrames; ++i)
     {
         Frame(step);
     }
     glFinish();
     std::vector<double> frameMs;
+    std::vector<double> cpuMs;
     frameMs.reserve(static_cast<std::size_t>(m_options.benchFrames));
+    cpuMs.reserve(static_cast<std::size_t>(m_options.benchFrames));
     for (int i = 0; i < m_options.benchFrames; ++i)
     {
         Clock::time_point start = Clock::now();
+        const double cpuStart = bench::ProcessCpuMilliseconds();
         Frame(step);
         // A frame counts once the GPU has finished it, not when its commands were queued.
         glFinish();
+        cpuMs.push_back(bench::ProcessCpuMilliseconds() - cpuStart);
         frameMs.push_back(MillisecondsSince(start));
     }
     FrameTimeSummary summary = SummariseFrameTimes(frameMs);
+    FrameTimeSummary cpu = SummariseFrameTimes(cpuMs);
     const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     std::printf("bench: %d frames at %dx%d, %d sample%s per pixel, on %s%s\n", summary.frames, GetScene().ScreenWidth(),
                 GetScene().ScreenHeight(), m_samples, m_samples == 1 ? "" : "s",
                 renderer != nullptr ? renderer : "an unknown renderer", m_options.autoplay ? " (bot playing)" : "");
+    std::printf("  level %d when measured\n", Host().Game().levelNo);
     std::printf("  frame time: median %.2f ms, 99th percentile %.2f ms, worst %.2f ms\n", summary.medianMs,
                 summary.p99Ms, summary.worstMs);
+    std::printf("  frame cpu (all threads): median %.2f ms, 99th percentile %.2f ms\n", cpu.medianMs, cpu.p99Ms);
     std::printf("  draw calls per frame: %d (board %d, interface %d), %d prisms\n", LastDrawStats().DrawCalls(),
                 LastDrawStats().boardDrawCalls, LastDrawStats().interfaceDrawCalls, LastDrawStats().prisms);
     return kExitOk;

@@ -10,6 +10,7 @@
 #include "engine/Object.h"
 #include "engine/audio/AudioDevice.h"
 
+#include <chrono>
 #include <cstdint>
 #include <future>
 #include <memory>
@@ -72,6 +73,9 @@ public:
     void Advance(float seconds);
     // Draws the current state into the offscreen picture and shows it; with `capture` also reads it back.
     void Render(FramePixels* capture = nullptr);
+    // A frame of play in the window: the step, and the drawing only when the picture changed.
+    void PlayFrame(float seconds);
+    long FramesDrawn() const { return m_core->FramesDrawn(); }
 
     Scene& GetScene() { return m_core->GetScene(); }
     GameHost& Host() { return m_core->Host(); }
@@ -99,10 +103,17 @@ private:
     bool EnsureTarget(int width, int height);
 
     int RunWindow();
+    // One frame of the window's loop: its step from the wall clock, then a sleep to the game's frame rate.
+    void PacedFrame(std::chrono::steady_clock::time_point& last);
+    void PaceFor(double seconds, std::chrono::steady_clock::time_point& last);
     int RunScreenshot();
     // Opens a panel by the handler its button calls; false when there is none to open.
     bool OpenPanel(const std::string& panel);
     int RunBench();
+    // The bot plays the benchmark's level in, without drawing, so the measured frames show a board in play.
+    void PlayUpToBenchLevel(float step);
+    // The processor time per second of the window's own loop, in play or left at rest.
+    int RunLoopBench(float step);
 
     ClientOptions m_options;
     std::string m_dataFolder;

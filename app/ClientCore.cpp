@@ -58,10 +58,13 @@ void ClientCore::FitTo(int width, int height)
 void ClientCore::Step(float seconds)
 {
     Scene& scene = GetScene();
+    const bool input = scene.GetInput().HasEvents();
     scene.Step(seconds);
     m_feel.Observe(scene, seconds);
     m_notice->Update(seconds);
     m_host->Audio().Update();
+    const bool redraw = m_input->TakeRedrawRequest();
+    m_needsDraw = m_picture.Changed(scene, m_feel, m_host->Controls().HighlightMaterial()) || input || redraw;
 }
 
 void ClientCore::Draw()
@@ -75,6 +78,8 @@ void ClientCore::Draw()
     m_board.Draw(scene, m_host->Controls().HighlightMaterial());
     m_interface.Draw(scene, &m_feel);
     m_drawStats = {m_board.Stats().drawCalls, m_interface.Stats().drawCalls, m_board.Stats().prisms};
+    m_picture.Drawn();
+    ++m_framesDrawn;
 }
 
 } // namespace tessera::app

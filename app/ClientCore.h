@@ -3,7 +3,8 @@
 // What the desktop window and the browser page share: the game's host, its board and interface drawn into the
 // current framebuffer, the player's keys and pointer, the tray's place and the camera's framing for the screen's
 // shape, the game feel, and the notice that progress is not being saved. A front end opens the window (or the
-// canvas), makes the services, and calls FitTo, Step and Draw once a frame.
+// canvas), makes the services, and calls FitTo and Step once a frame, and Draw when NeedsDraw says the picture
+// changed: a board at rest is not drawn again.
 
 #include "app/BoardRenderer.h"
 #include "app/CameraFraming.h"
@@ -11,6 +12,7 @@
 #include "app/GameFeel.h"
 #include "app/InputBridge.h"
 #include "app/InterfaceRenderer.h"
+#include "app/PictureWatch.h"
 #include "app/SavingNotice.h"
 #include "app/TrayPlacement.h"
 #include "host/GameHost.h"
@@ -64,8 +66,12 @@ public:
     void FitTo(int width, int height);
     // The scene's frame, then what the client adds to it: the game feel, the notice, the sound output.
     void Step(float seconds);
+    // After Step: whether the frame differs from the one last drawn (anything moved or changed, any input, a
+    // resize, or the window system asking for the picture again).
+    bool NeedsDraw() const { return m_needsDraw; }
     // Clears the bound framebuffer and draws the board and the interface into it.
     void Draw();
+    long FramesDrawn() const { return m_framesDrawn; }
 
     GameHost& Host() { return *m_host; }
     Scene& GetScene() { return m_host->GetScene(); }
@@ -91,6 +97,9 @@ private:
     std::unique_ptr<CameraFraming> m_framing;
     GameFeel m_feel;
     FrameDrawStats m_drawStats;
+    PictureWatch m_picture;
+    bool m_needsDraw = true;
+    long m_framesDrawn = 0;
 };
 
 } // namespace tessera::app

@@ -106,6 +106,22 @@ const std::map<std::string, ValueOption>& ValueOptions()
                                     ? ""
                                     : "--bench-frames needs a positive number of frames");
          }},
+        {"--bench-seconds",
+         [](const std::string& v, ClientOptions& o)
+         {
+             o.mode = RunMode::Bench;
+             return std::string(ParseNumber(v, o.benchSeconds) && o.benchSeconds > 0 && o.benchSeconds <= 3600
+                                    ? ""
+                                    : "--bench-seconds needs seconds from 1 to 3600");
+         }},
+        {"--bench-level",
+         [](const std::string& v, ClientOptions& o)
+         {
+             o.autoplay = true;
+             return std::string(ParseNumber(v, o.benchLevel) && o.benchLevel >= 1 && o.benchLevel <= 1000
+                                    ? ""
+                                    : "--bench-level needs a level from 1 to 1000");
+         }},
     };
     return options;
 }
@@ -115,19 +131,25 @@ std::string CheckCombination(const std::vector<std::string>& args)
     bool screenshot = false;
     bool bench = false;
     bool after = false;
+    bool benchLevel = false;
     for (const std::string& arg : args)
     {
+        benchLevel = benchLevel || arg == "--bench-level" || arg == "--bench-rest";
         screenshot = screenshot || arg == "--screenshot";
-        bench = bench || arg == "--bench-frames";
+        bench = bench || arg == "--bench-frames" || arg == "--bench-seconds";
         after = after || arg == "--after" || arg == "--open";
     }
     if (screenshot && bench)
     {
-        return "--screenshot and --bench-frames cannot be combined";
+        return "--screenshot and a benchmark cannot be combined";
     }
     if (after && !screenshot)
     {
         return "--after and --open go with --screenshot";
+    }
+    if (benchLevel && !bench)
+    {
+        return "--bench-level and --bench-rest go with --bench-frames or --bench-seconds";
     }
     return "";
 }
@@ -159,6 +181,11 @@ ParseResult ParseClientOptions(const std::vector<std::string>& args)
         if (arg == "--autoplay")
         {
             options.autoplay = true;
+            continue;
+        }
+        if (arg == "--bench-rest")
+        {
+            options.benchRest = true;
             continue;
         }
         auto option = ValueOptions().find(arg);
@@ -201,6 +228,9 @@ std::string UsageText()
            "two\n"
            "                        leaderboards) or loss (the card of a lost level) open\n"
            "  --bench-frames N      render N frames without vsync and print frame times and draw calls\n"
+           "  --bench-seconds S     play S seconds in the window's own loop and print its CPU time per second\n"
+           "  --bench-level N       with a benchmark: the bot plays up to level N first, then on while measured\n"
+           "  --bench-rest          with a benchmark: the bot stops there and the game is left alone\n"
            "  --msaa N              samples per pixel that smooth the edges (1 turns it off; default 4, or 1 on\n"
            "                        a software renderer except for screenshots)\n"
            "  --font-dir DIR        folder with DejaVuSans.ttf and DejaVuSans-Bold.ttf\n"

@@ -33,6 +33,12 @@ struct ClientOptions
     // A panel the screenshot shows open: "settings", "reset", "shop", "rank" or "loss" (empty: none).
     std::string screenshotPanel;
     int benchFrames = 0;
+    // With benchFrames: the bot plays, undrawn, up to this level before the frames are measured (0: no bot).
+    int benchLevel = 0;
+    // Instead of counting frames: this many seconds of the window's own loop, which draws only changed frames,
+    // and its processor time per second; with benchRest the bot stops at benchLevel and the game is left alone.
+    int benchSeconds = 0;
+    bool benchRest = false;
     std::string fontDir = "/usr/share/fonts/truetype/dejavu";
     std::string gameDataDir; // the designer's data; empty means the scene's own folder
     // Seconds per frame for a repeatable run; 0 follows the wall clock (clamped to 0.1 s).

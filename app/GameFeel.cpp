@@ -37,6 +37,7 @@ constexpr float kPlateHeight = 1.25f; // of the figure's size
 // The figure is gold on a dark plate, so it reads over the light cells as over the dark backdrop.
 constexpr Color kFloaterPlate{0.09f, 0.08f, 0.14f, 1};
 constexpr float kComboPopSeconds = 0.35f;
+constexpr float kComboBadgeDelaySeconds = 0.1f; // the multiplier's badge pops in this long after the banner
 constexpr int kShowerCoins = 12;
 constexpr float kCoinFlightSeconds = 0.55f;
 constexpr float kCoinStagger = 0.05f;
@@ -237,6 +238,12 @@ void GameFeel::WatchCombo(GameManager& game)
         UiElement::Rect r = image->ScreenRect();
         m_comboRect = {r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0};
     }
+}
+
+bool GameFeel::IsMoving() const
+{
+    const bool badgePopping = m_comboShown && m_comboAge < kComboBadgeDelaySeconds + kComboPopSeconds;
+    return badgePopping || !m_particles.empty() || !m_flashes.empty() || !m_floaters.empty() || !m_coins.empty();
 }
 
 std::string GameFeel::ComboMultiplierText() const
@@ -498,7 +505,7 @@ void GameFeel::Draw(gfx::Canvas2D& canvas, const gfx::Font& bold) const
     if (m_comboShown)
     {
         // The multiplier sits on the banner's right end as a badge that pops in a moment after the banner.
-        float t = std::clamp((m_comboAge - 0.1f) / kComboPopSeconds, 0.0f, 1.0f);
+        float t = std::clamp((m_comboAge - kComboBadgeDelaySeconds) / kComboPopSeconds, 0.0f, 1.0f);
         float radius = 78 * m_unit * Evaluate(Ease::OutBack, t);
         Vec2 centre{m_comboRect.x + m_comboRect.w - 30 * m_unit, m_comboRect.y + m_comboRect.h / 2};
         if (radius > 1)

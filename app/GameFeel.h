@@ -37,6 +37,8 @@ class GameFeel
 public:
     // After each step of the scene, with the real seconds the step covered.
     void Observe(Scene& scene, float seconds);
+    // True while something the feel draws still moves (what it changes in the scene is seen there).
+    bool IsMoving() const;
     // Draws into a canvas that has begun a frame of the scene's screen size.
     void Draw(gfx::Canvas2D& canvas, const gfx::Font& bold) const;
 

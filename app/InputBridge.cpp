@@ -17,6 +17,7 @@ InputBridge::InputBridge(GLFWwindow* window, Scene& scene) : m_window(window), m
     glfwSetMouseButtonCallback(window, &InputBridge::OnMouseButton);
     glfwSetScrollCallback(window, &InputBridge::OnScroll);
     glfwSetKeyCallback(window, &InputBridge::OnKey);
+    glfwSetWindowRefreshCallback(window, &InputBridge::OnRefresh);
 }
 
 InputBridge::~InputBridge()
@@ -26,6 +27,7 @@ InputBridge::~InputBridge()
     glfwSetMouseButtonCallback(m_window, nullptr);
     glfwSetScrollCallback(m_window, nullptr);
     glfwSetKeyCallback(m_window, nullptr);
+    glfwSetWindowRefreshCallback(m_window, nullptr);
     glfwSetWindowUserPointer(m_window, nullptr);
 }
 
@@ -37,6 +39,19 @@ bool InputBridge::TakeSettingsRequest()
 bool InputBridge::TakeFullscreenRequest()
 {
     return std::exchange(m_fullscreenRequested, false);
+}
+
+bool InputBridge::TakeRedrawRequest()
+{
+    return std::exchange(m_redrawRequested, false);
+}
+
+void InputBridge::OnRefresh(GLFWwindow* window)
+{
+    if (InputBridge* bridge = From(window))
+    {
+        bridge->m_redrawRequested = true;
+    }
 }
 
 Vec2 InputBridge::ToScenePixels(double x, double y) const

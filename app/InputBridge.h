@@ -30,6 +30,8 @@ public:
     // Requests gathered since the last call: Esc (the settings panel) and F11 (full screen).
     bool TakeSettingsRequest();
     bool TakeFullscreenRequest();
+    // The window system lost the window's picture (uncovered, restored) and wants it drawn again.
+    bool TakeRedrawRequest();
 
     // A window position (screen coordinates from the top-left, as GLFW reports them) in scene pixels.
     Vec2 ToScenePixels(double x, double y) const;
@@ -41,6 +43,7 @@ private:
     static void OnMouseButton(GLFWwindow* window, int button, int action, int mods);
     static void OnScroll(GLFWwindow* window, double xOffset, double yOffset);
     static void OnKey(GLFWwindow* window, int key, int scancode, int action, int mods);
+    static void OnRefresh(GLFWwindow* window);
 
     GLFWwindow* m_window;
     Scene& m_scene;
@@ -49,6 +52,7 @@ private:
     bool m_pointerEnabled = true;
     bool m_settingsRequested = false;
     bool m_fullscreenRequested = false;
+    bool m_redrawRequested = false;
 };
 
 } // namespace tessera::app

@@ -11,6 +11,15 @@ Scene& Component::GetScene() const
     return m_node->GetScene();
 }
 
+void Component::SetEnabled(bool enabled)
+{
+    if (m_enabled != enabled && m_node != nullptr)
+    {
+        ++GetScene().m_enabledVersion;
+    }
+    m_enabled = enabled;
+}
+
 bool Component::IsActiveAndEnabled() const
 {
     return m_enabled && !m_destroyed && m_node->ActiveInHierarchy();

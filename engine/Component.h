@@ -24,13 +24,14 @@ public:
 
     // The component's own on/off switch.
     bool Enabled() const { return m_enabled; }
-    void SetEnabled(bool enabled) { m_enabled = enabled; }
+    void SetEnabled(bool enabled);
     bool IsActiveAndEnabled() const;
     bool IsDestroyed() const { return m_destroyed; }
 
     virtual void Awake() {}
     virtual void Start() {}
-    virtual void Update() {}
+    // A component without its own Update is not asked again.
+    virtual void Update() { m_hasUpdate = false; }
     virtual void OnDestroy() {}
 
     // Timed routines owned by this component. Starting one on an inactive node starts nothing.
@@ -47,6 +48,7 @@ private:
     bool m_enabled = true;
     bool m_started = false;
     bool m_destroyed = false;
+    bool m_hasUpdate = true;
 };
 
 // Implemented by components that take pointer presses on their node's collider (or a child's without one).

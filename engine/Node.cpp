@@ -9,7 +9,8 @@ namespace tessera
 {
 
 Node::Node(Scene& scene, std::string name)
-    : m_scene(&scene), m_hierarchyVersion(&scene.m_hierarchyVersion), m_name(std::move(name))
+    : m_scene(&scene), m_hierarchyVersion(&scene.m_hierarchyVersion), m_transformVersion(&scene.m_transformVersion),
+      m_name(std::move(name))
 {
 }
 
@@ -189,7 +190,7 @@ void Node::SetWorldPosition(Vec3 p)
 {
     if (!m_parent)
     {
-        m_localPosition = p;
+        Assign(m_localPosition, p);
         return;
     }
     bool plain = true;
@@ -199,15 +200,15 @@ void Node::SetWorldPosition(Vec3 p)
     }
     if (!plain)
     {
-        m_localPosition = m_parent->WorldMatrix().Inverse().TransformPoint(p);
+        Assign(m_localPosition, m_parent->WorldMatrix().Inverse().TransformPoint(p));
         return;
     }
     // Without rotations the parents only offset and scale.
     Vec3 origin = m_parent->WorldPosition();
     Vec3 scale = m_parent->LossyScale();
     auto divide = [](float v, float s) { return s != 0 ? v / s : 0.0f; };
-    m_localPosition = {divide(p.x - origin.x, scale.x), divide(p.y - origin.y, scale.y),
-                       divide(p.z - origin.z, scale.z)};
+    Assign(m_localPosition,
+           {divide(p.x - origin.x, scale.x), divide(p.y - origin.y, scale.y), divide(p.z - origin.z, scale.z)});
 }
 
 Vec3 Node::LossyScale() const

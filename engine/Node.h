@@ -50,17 +50,30 @@ public:
 
     // Transform: local values relative to the parent; rotation as Euler degrees.
     Vec3 LocalPosition() const { return m_localPosition; }
-    void SetLocalPosition(Vec3 p) { m_localPosition = p; }
+    void SetLocalPosition(Vec3 p) { Assign(m_localPosition, p); }
     Vec3 LocalEulerAngles() const { return m_localEuler; }
-    void SetLocalEulerAngles(Vec3 e) { m_localEuler = e; }
+    void SetLocalEulerAngles(Vec3 e) { Assign(m_localEuler, e); }
     Vec3 LocalScale() const { return m_localScale; }
-    void SetLocalScale(Vec3 s) { m_localScale = s; }
+    void SetLocalScale(Vec3 s) { Assign(m_localScale, s); }
     Mat4 LocalMatrix() const;
     Mat4 WorldMatrix() const;
     Vec3 WorldPosition() const;
     void SetWorldPosition(Vec3 p);
     Vec3 LossyScale() const;
     Vec3 TransformPoint(Vec3 local) const;
+    // Whether this node or one of its parents moved, turned or scaled after the scene's transform version was
+    // `version` (Scene::Changes().transforms).
+    bool MovedSince(std::uint64_t version) const
+    {
+        for (const Node* n = this; n != nullptr; n = n->m_parent)
+        {
+            if (n->m_movedAt > version)
+            {
+                return true;
+            }
+        }
+        return false;
+    }
 
     // Components.
     template <typename T, typename... Args> T& AddComponent(Args&&... args);
@@ -81,9 +94,20 @@ private:
     Vec3 ApplyLocalTransform(Vec3 p) const;
     const Mat4& LocalRotation() const;
     void RemoveChild(Node* child);
+    // Every change of a local transform counts in the scene's transform version.
+    void Assign(Vec3& field, Vec3 value)
+    {
+        if (!(field == value))
+        {
+            m_movedAt = ++*m_transformVersion;
+        }
+        field = value;
+    }
 
     Scene* m_scene;
     const std::uint64_t* m_hierarchyVersion; // the scene's
+    std::uint64_t* m_transformVersion;       // the scene's
+    std::uint64_t m_movedAt = 0;             // the scene's transform version at this node's last change
     std::string m_name;
     bool m_active = true;
     bool m_destroyed = false;

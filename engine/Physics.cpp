@@ -153,20 +153,45 @@ std::optional<float> BoxCollider::Raycast(const Ray& ray) const
     return RayBox(ray, WorldBounds());
 }
 
-namespace
-{
-
-// A collider's world shape, computed once per frame for all the pair tests.
-struct Shape
+struct Physics::Shape
 {
     Collider* collider;
+    std::uint64_t id; // the collider's, as one integer
     const Node* node;
     bool trigger;
     Collider::Bounds bounds;
     const CylinderCollider* cylinder;
     Vec3 centre;
     float radius;
+
+    bool SameAs(const Shape& other) const
+    {
+        return id == other.id && trigger == other.trigger && bounds.min == other.bounds.min &&
+               bounds.max == other.bounds.max && centre == other.centre && radius == other.radius;
+    }
 };
+
+namespace
+{
+
+// An id as one integer, compared at once.
+std::uint64_t Key(ObjectId id)
+{
+    return (static_cast<std::uint64_t>(id.index) << 32) | id.generation;
+}
+
+} // namespace
+
+Physics::Physics(Scene& scene) : m_scene(scene), m_grid(std::make_unique<Grid>())
+{
+}
+
+Physics::~Physics() = default;
+
+namespace
+{
+
+using Shape = Physics::Shape;
 
 bool ShapesOverlap(const Shape& a, const Shape& b)
 {
@@ -200,15 +225,27 @@ namespace
 {
 
 using ColliderPair = std::pair<Ref<Collider>, Ref<Collider>>;
-// An id as one integer, compared at once.
-std::uint64_t Key(ObjectId id)
-{
-    return (static_cast<std::uint64_t>(id.index) << 32) | id.generation;
-}
+using PairPlaces = Physics::PairPlaces;
 
 bool SameIds(const ColliderPair& a, const ColliderPair& b)
 {
     return Key(a.first.Id()) == Key(b.first.Id()) && Key(a.second.Id()) == Key(b.second.Id());
+}
+
+Shape ShapeOf(Collider& c)
+{
+    // The node's transform is walked once for the centre and once for the scale, not per figure.
+    const CylinderCollider* cylinder = c.AsCylinder();
+    const Vec3 centre = c.WorldCenter();
+    const Vec3 scale = c.GetNode().LossyScale();
+    return {&c,
+            Key(c.Id()),
+            &c.GetNode(),
+            c.isTrigger,
+            c.BoundsAt(centre, scale),
+            cylinder,
+            centre,
+            cylinder ? cylinder->RadiusAt(scale) : 0};
 }
 
 std::vector<Shape> LiveShapes(const std::vector<Collider*>& colliders)
@@ -219,12 +256,7 @@ std::vector<Shape> LiveShapes(const std::vector<Collider*>& colliders)
     {
         if (IsLive(*c))
         {
-            // The node's transform is walked once for the centre and once for the scale, not per figure.
-            const CylinderCollider* cylinder = c->AsCylinder();
-            const Vec3 centre = c->WorldCenter();
-            const Vec3 scale = c->GetNode().LossyScale();
-            shapes.push_back({c, &c->GetNode(), c->isTrigger, c->BoundsAt(centre, scale), cylinder, centre,
-                              cylinder ? cylinder->RadiusAt(scale) : 0});
+            shapes.push_back(ShapeOf(*c));
         }
     }
     return shapes;
@@ -325,11 +357,22 @@ private:
     std::vector<std::size_t> m_triggers; // places in the trigger list, square by square
 };
 
-// Only pairs with a trigger in them report, so each trigger is tested against every other collider once. Pairs
-// come trigger by trigger, each trigger's in the colliders' order.
-std::vector<ColliderPair> OverlappingPairs(const std::vector<Shape>& shapes)
+// Whether trigger i touches collider j. Only pairs with a trigger in them report, so two triggers are tested once,
+// by the one that comes first.
+bool Touches(const std::vector<Shape>& shapes, std::size_t i, std::size_t j)
 {
-    std::vector<std::size_t> triggers;
+    const Shape& a = shapes[i];
+    const Shape& b = shapes[j];
+    bool counted = !b.trigger || j > i;
+    return counted && a.node != b.node && ShapesOverlap(a, b);
+}
+
+// Every trigger against every collider near it: for each trigger (its place in `shapes`, in `triggers`), the places
+// of the colliders it touches, in order. Returns the triggers' squares, or none without triggers.
+std::optional<TriggerGrid> FindTouching(const std::vector<Shape>& shapes, std::vector<std::size_t>& triggers,
+                                        std::vector<std::vector<std::size_t>>& touching)
+{
+    triggers.clear();
     for (std::size_t i = 0; i < shapes.size(); ++i)
     {
         if (shapes[i].trigger)
@@ -337,18 +380,17 @@ std::vector<ColliderPair> OverlappingPairs(const std::vector<Shape>& shapes)
             triggers.push_back(i);
         }
     }
+    touching.assign(triggers.size(), {});
     if (triggers.empty())
     {
-        return {};
+        return std::nullopt;
     }
     TriggerGrid grid(shapes, triggers);
-    std::vector<std::vector<std::size_t>> touching(triggers.size());
     constexpr std::size_t kNone = std::numeric_limits<std::size_t>::max();
     std::vector<std::size_t> lastTested(triggers.size(), kNone);
     for (std::size_t j = 0; j < shapes.size(); ++j)
     {
-        const Shape& b = shapes[j];
-        grid.ForEachNear(b.bounds,
+        grid.ForEachNear(shapes[j].bounds,
                          [&](std::size_t t)
                          {
                              if (lastTested[t] == j)
@@ -356,15 +398,63 @@ std::vector<ColliderPair> OverlappingPairs(const std::vector<Shape>& shapes)
                                  return;
                              }
                              lastTested[t] = j;
-                             const std::size_t i = triggers[t];
-                             const Shape& a = shapes[i];
-                             bool counted = !b.trigger || j > i;
-                             if (counted && a.node != b.node && ShapesOverlap(a, b))
+                             if (Touches(shapes, triggers[t], j))
                              {
                                  touching[t].push_back(j);
                              }
                          });
     }
+    return grid;
+}
+
+} // namespace
+
+// The squares of triggers that did not move since they were found.
+struct Physics::Grid
+{
+    std::optional<TriggerGrid> squares;
+};
+
+namespace
+{
+
+// The same after only the colliders in `moved` (none a trigger) took new shapes: a trigger that touched one shares
+// a square with its old shape, one that touches it now with its new one, and the other pairs touch as they did.
+// Returns whether any pair began or ended.
+bool RetestMoved(const std::vector<Shape>& shapes, const std::vector<std::size_t>& triggers,
+                 std::vector<std::vector<std::size_t>>& touching, TriggerGrid& grid,
+                 const std::vector<Physics::Moved>& moved)
+{
+    bool changed = false;
+    std::vector<std::size_t> near;
+    for (const Physics::Moved& m : moved)
+    {
+        near.clear();
+        const auto add = [&near](std::size_t t) { near.push_back(t); };
+        grid.ForEachNear(m.oldBounds, add);
+        grid.ForEachNear(shapes[m.place].bounds, add);
+        std::sort(near.begin(), near.end());
+        near.erase(std::unique(near.begin(), near.end()), near.end());
+        for (std::size_t t : near)
+        {
+            std::vector<std::size_t>& list = touching[t];
+            const auto at = std::lower_bound(list.begin(), list.end(), m.place);
+            const bool had = at != list.end() && *at == m.place;
+            const bool has = Touches(shapes, triggers[t], m.place);
+            if (had != has)
+            {
+                changed = true;
+                had ? static_cast<void>(list.erase(at)) : static_cast<void>(list.insert(at, m.place));
+            }
+        }
+    }
+    return changed;
+}
+
+// Pairs come trigger by trigger, each trigger's in the colliders' order.
+std::vector<ColliderPair> PairsOf(const std::vector<Shape>& shapes, const std::vector<std::size_t>& triggers,
+                                  const std::vector<std::vector<std::size_t>>& touching)
+{
     std::vector<ColliderPair> pairs;
     pairs.reserve(shapes.size());
     for (std::size_t t = 0; t < triggers.size(); ++t)
@@ -440,13 +530,13 @@ void Notify(Collider* self, Collider* other, bool enter)
     }
 }
 
-// Each pair of `pairs` that `others` lacks reports to both of its colliders, while they live.
-void NotifyMissing(const std::vector<ColliderPair>& pairs, const std::vector<ColliderPair>& others, bool enter)
+// Each pair of `pairs` marked missing reports to both of its colliders, while they live.
+void NotifyMissing(const std::vector<ColliderPair>& pairs, const std::vector<bool>& missing, bool enter)
 {
-    const std::vector<TriggerRun> runs = RunsByTrigger(others);
-    for (const auto& pair : pairs)
+    for (std::size_t i = 0; i < pairs.size(); ++i)
     {
-        if (pair.first && pair.second && !Holds(others, runs, pair))
+        const ColliderPair& pair = pairs[i];
+        if (missing[i] && pair.first && pair.second)
         {
             Notify(pair.first.Get(), pair.second.Get(), enter);
             if (pair.first && pair.second)
@@ -457,19 +547,127 @@ void NotifyMissing(const std::vector<ColliderPair>& pairs, const std::vector<Col
     }
 }
 
+// Which pairs of `pairs` `others` lacks, by the colliders' ids.
+std::vector<bool> MissingByIds(const std::vector<ColliderPair>& pairs, const std::vector<ColliderPair>& others)
+{
+    const std::vector<TriggerRun> runs = RunsByTrigger(others);
+    std::vector<bool> missing(pairs.size());
+    for (std::size_t i = 0; i < pairs.size(); ++i)
+    {
+        missing[i] = !Holds(others, runs, pairs[i]);
+    }
+    return missing;
+}
+
+// The same by the colliders' places among the same live colliders: both lists are in order, trigger by trigger.
+std::vector<bool> MissingByPlaces(const std::vector<PairPlaces>& pairs, const std::vector<PairPlaces>& others)
+{
+    std::vector<bool> missing(pairs.size());
+    std::size_t o = 0;
+    for (std::size_t i = 0; i < pairs.size(); ++i)
+    {
+        while (o < others.size() && others[o] < pairs[i])
+        {
+            ++o;
+        }
+        missing[i] = o == others.size() || others[o] != pairs[i];
+    }
+    return missing;
+}
+
+std::vector<PairPlaces> PlacesOf(const std::vector<std::size_t>& triggers,
+                                 const std::vector<std::vector<std::size_t>>& touching)
+{
+    std::vector<PairPlaces> places;
+    for (std::size_t t = 0; t < triggers.size(); ++t)
+    {
+        for (std::size_t j : touching[t])
+        {
+            places.emplace_back(triggers[t], j);
+        }
+    }
+    return places;
+}
+
 } // namespace
+
+// While the same colliders live, only those whose node (or a parent) moved have a new shape. Returns false when
+// the colliders are not the same and every shape was found afresh.
+bool Physics::UpdateShapes(const Scene::ChangeCounts& changes, std::vector<Moved>& moved)
+{
+    const bool sameColliders = m_overlapsFoundAt && m_overlapsFoundAt->hierarchy == changes.hierarchy &&
+                               m_overlapsFoundAt->components == changes.components &&
+                               m_overlapsFoundAt->enabled == changes.enabled;
+    if (!sameColliders)
+    {
+        m_shapes = LiveShapes(m_scene.Colliders());
+        return false;
+    }
+    for (std::size_t i = 0; i < m_shapes.size(); ++i)
+    {
+        Shape& shape = m_shapes[i];
+        if (shape.node->MovedSince(m_overlapsFoundAt->transforms))
+        {
+            Shape now = ShapeOf(*shape.collider);
+            if (!now.SameAs(shape))
+            {
+                moved.push_back({i, shape.bounds});
+                shape = now;
+            }
+        }
+    }
+    return true;
+}
 
 void Physics::StepTriggers()
 {
-    std::vector<ColliderPair> now = OverlappingPairs(LiveShapes(m_scene.Colliders()));
-    // Most frames nothing starts or stops touching: the same pairs in the same order report nothing.
-    if (SamePairs(now, m_overlaps))
+    const Scene::ChangeCounts changes = m_scene.Changes();
+    if (m_overlapsFoundAt == changes)
     {
         return;
     }
+    std::vector<Moved> moved;
+    const bool sameColliders = UpdateShapes(changes, moved);
+    m_overlapsFoundAt = changes;
+    if (sameColliders && moved.empty())
+    {
+        return;
+    }
+    const bool triggerMoved =
+        std::any_of(moved.begin(), moved.end(), [this](const Moved& m) { return m_shapes[m.place].trigger; });
+    if (sameColliders && !triggerMoved)
+    {
+        // Without triggers nothing touches; otherwise most frames nothing starts or stops touching.
+        if (!m_grid->squares || !RetestMoved(m_shapes, m_triggers, m_touching, *m_grid->squares, moved))
+        {
+            return;
+        }
+    }
+    else
+    {
+        m_grid->squares = FindTouching(m_shapes, m_triggers, m_touching);
+    }
+    // The same pairs in the same order report nothing.
+    std::vector<PairPlaces> places = PlacesOf(m_triggers, m_touching);
+    if (sameColliders && places == m_overlapPlaces)
+    {
+        return;
+    }
+    std::vector<ColliderPair> now = PairsOf(m_shapes, m_triggers, m_touching);
+    if (!sameColliders && SamePairs(now, m_overlaps))
+    {
+        m_overlapPlaces = std::move(places);
+        return;
+    }
+    // Among the same colliders their places name them; otherwise their ids do.
+    const std::vector<bool> ended =
+        sameColliders ? MissingByPlaces(m_overlapPlaces, places) : MissingByIds(m_overlaps, now);
+    const std::vector<bool> began =
+        sameColliders ? MissingByPlaces(places, m_overlapPlaces) : MissingByIds(now, m_overlaps);
+    m_overlapPlaces = std::move(places);
     const std::vector<ColliderPair> previous = std::exchange(m_overlaps, std::move(now));
-    NotifyMissing(previous, m_overlaps, false);
-    NotifyMissing(m_overlaps, previous, true);
+    NotifyMissing(previous, ended, false);
+    NotifyMissing(m_overlaps, began, true);
 }
 
 std::vector<RaycastHit> Physics::RaycastAll(const Ray& ray) const

@@ -3,7 +3,9 @@
 #include "engine/Camera.h"
 #include "engine/Component.h"
 #include "engine/Math.h"
+#include "engine/Scene.h"
 
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -72,7 +74,8 @@ struct RaycastHit
 class Physics
 {
 public:
-    explicit Physics(Scene& scene) : m_scene(scene) {}
+    explicit Physics(Scene& scene);
+    ~Physics();
 
     void StepTriggers();
     // Every hit, triggers included, in the colliders' creation order (not sorted by distance).
@@ -80,9 +83,33 @@ public:
     // The nearest solid collider under a screen point.
     Collider* PickSolid(Vec2 screen) const;
 
+    // A collider's world shape, computed once per frame for all the pair tests.
+    struct Shape;
+    // A touching pair by the places of its trigger and its other collider among the live colliders.
+    using PairPlaces = std::pair<std::size_t, std::size_t>;
+    // A collider that took a new shape this frame: its place among the live colliders and where it was.
+    struct Moved
+    {
+        std::size_t place;
+        Collider::Bounds oldBounds;
+    };
+
 private:
+    struct Grid;
+    bool UpdateShapes(const Scene::ChangeCounts& changes, std::vector<Moved>& moved);
+
     Scene& m_scene;
     std::vector<std::pair<Ref<Collider>, Ref<Collider>>> m_overlaps;
+    // The scene as m_overlaps were found in it: while nothing has moved or changed, they still hold. (A
+    // collider's own shape is set when it is built.)
+    std::optional<Scene::ChangeCounts> m_overlapsFoundAt;
+    // The live colliders' shapes m_overlaps were found from, the triggers' places among them, and for each trigger
+    // the places of the colliders it touches, in order.
+    std::vector<Shape> m_shapes;
+    std::vector<std::size_t> m_triggers;
+    std::vector<std::vector<std::size_t>> m_touching;
+    std::vector<PairPlaces> m_overlapPlaces; // m_overlaps by their places in m_shapes
+    std::unique_ptr<Grid> m_grid;            // the triggers of m_shapes by square
 };
 
 } // namespace tessera

@@ -61,6 +61,7 @@ public:
     }
     void SetFloat(MaterialFloat property, float value) { m_floats[property] = value; }
     bool HasFloat(MaterialFloat property) const { return m_floats.count(property) > 0; }
+    const std::map<MaterialFloat, float>& Floats() const { return m_floats; }
 
 private:
     std::map<MaterialFloat, float> m_floats;

@@ -75,7 +75,15 @@ void Scene::EndBatch()
 void Scene::RegisterComponent(Component& component)
 {
     m_components.push_back(&component);
+    m_updaters.push_back(&component);
     ++m_componentsVersion;
+    for (auto& [type, lookup] : m_typeLookups)
+    {
+        if (void* t = lookup.cast(&component))
+        {
+            lookup.matches.emplace_back(&component, t);
+        }
+    }
     if (auto* collider = dynamic_cast<Collider*>(&component))
     {
         m_colliders.push_back(collider);
@@ -102,7 +110,15 @@ void Scene::RegisterComponent(Component& component)
 void Scene::UnregisterComponent(Component& component)
 {
     std::erase(m_components, &component);
+    std::erase(m_updaters, &component);
     ++m_componentsVersion;
+    for (auto& [type, lookup] : m_typeLookups)
+    {
+        if (lookup.cast(&component) != nullptr)
+        {
+            std::erase_if(lookup.matches, [&component](const auto& match) { return match.first == &component; });
+        }
+    }
     std::erase(m_colliders, dynamic_cast<Collider*>(&component));
     std::erase(m_canvases, dynamic_cast<Canvas*>(&component));
     std::erase(m_cameras, dynamic_cast<Camera*>(&component));
@@ -135,6 +151,8 @@ void Scene::Destroy(Component& component)
         return;
     }
     component.m_destroyed = true;
+    // It counts as switched off at once, for the systems that skip work while nothing is switched.
+    ++m_enabledVersion;
     m_routines.StopAll(component.Id());
     m_pendingComponentDestroy.emplace_back(component);
 }
@@ -302,6 +320,13 @@ void Scene::DragWorldPointer()
 
 void Scene::RunStarts()
 {
+    // The components still waiting last frame were on inactive nodes or switched off: until a node or a
+    // component is switched (or one more comes), none of them can start.
+    const StartsWaiting now{m_hierarchyVersion, m_enabledVersion, m_startQueue.size()};
+    if (now == m_startsWaiting)
+    {
+        return;
+    }
     std::vector<Ref<Component>> queue = std::move(m_startQueue);
     m_startQueue.clear();
     for (auto& ref : queue)
@@ -319,20 +344,24 @@ void Scene::RunStarts()
         c->m_started = true;
         c->Start();
     }
+    // As the scene was before any Start ran: whatever those switched or added is looked at next frame.
+    m_startsWaiting = {now.hierarchy, now.enabled, m_startQueue.size()};
 }
 
 void Scene::RunUpdates()
 {
-    std::size_t count = m_components.size();
+    const std::size_t count = m_updaters.size();
     for (std::size_t i = 0; i < count; ++i)
     {
-        Ref<Component> ref(m_components[i]);
+        Ref<Component> ref(m_updaters[i]);
         Component* c = ref.Get();
         if (c && c->m_started && !c->m_destroyed && c->IsActiveAndEnabled())
         {
             c->Update();
         }
     }
+    // A component without its own Update said so the first time it ran; it is not asked again.
+    std::erase_if(m_updaters, [](const Component* c) { return !c->m_hasUpdate; });
 }
 
 void Scene::RunInvokes()

@@ -102,6 +102,20 @@ public:
     std::size_t NodeCount() const { return m_nodes.size(); }
 
     // Engine side.
+    // What the per-frame systems can skip their work on: while every count is the same, no node has moved,
+    // switched on or off or changed parent, and no component has come, gone or been switched.
+    struct ChangeCounts
+    {
+        std::uint64_t transforms = 0;
+        std::uint64_t hierarchy = 0;
+        std::uint64_t components = 0;
+        std::uint64_t enabled = 0;
+        bool operator==(const ChangeCounts&) const = default;
+    };
+    ChangeCounts Changes() const
+    {
+        return {m_transformVersion, m_hierarchyVersion, m_componentsVersion, m_enabledVersion};
+    }
     void RegisterComponent(Component& component);
     void UnregisterComponent(Component& component);
 
@@ -127,12 +141,13 @@ private:
     // The components that are a T (live or not) in creation order, each with its T pointer.
     template <typename T> const std::vector<std::pair<Component*, void*>>& ComponentsOfType() const;
     friend class Node;
+    friend class Component;
 
-    // What a type lookup found, kept until the next component is added or removed: a lookup asks every component
-    // whether it is a T, and the scene holds thousands.
+    // Every component that is a T, in creation order, kept up to date as components come and go: asking each of
+    // the scene's thousands of components whether it is a T again would cost more than most frames.
     struct TypeLookup
     {
-        std::uint64_t componentsVersion = 0;
+        void* (*cast)(Component*) = nullptr; // the component as a T, or null
         std::vector<std::pair<Component*, void*>> matches;
     };
 
@@ -148,15 +163,28 @@ private:
     std::vector<std::unique_ptr<Node>> m_nodes;
     std::vector<Node*> m_roots;
     std::vector<Component*> m_components; // creation order
+    std::vector<Component*> m_updaters;   // the same, less those known to have no Update of their own
     std::uint64_t m_componentsVersion = 1;
     // Bumped whenever a node is switched on or off or moves in the tree: nodes keep their activity until then.
     std::uint64_t m_hierarchyVersion = 1;
+    // Bumped whenever a node's local position, rotation or scale changes.
+    std::uint64_t m_transformVersion = 1;
+    // Bumped whenever a component is switched on or off.
+    std::uint64_t m_enabledVersion = 1;
     mutable std::unordered_map<std::type_index, TypeLookup> m_typeLookups;
     std::vector<Collider*> m_colliders;
     std::vector<Canvas*> m_canvases;
     std::vector<Camera*> m_cameras;
     std::vector<Ref<Component>> m_awakeQueue;
     std::vector<Ref<Component>> m_startQueue;
+    struct StartsWaiting
+    {
+        std::uint64_t hierarchy = 0;
+        std::uint64_t enabled = 0;
+        std::size_t count = 0;
+        bool operator==(const StartsWaiting&) const = default;
+    };
+    StartsWaiting m_startsWaiting; // the scene when the components in m_startQueue last could not start
     std::vector<Ref<Node>> m_pendingNodeDestroy;
     std::vector<Ref<Component>> m_pendingComponentDestroy;
     std::vector<Invocation> m_invokes;
@@ -172,17 +200,16 @@ private:
 template <typename T> const std::vector<std::pair<Component*, void*>>& Scene::ComponentsOfType() const
 {
     TypeLookup& lookup = m_typeLookups[std::type_index(typeid(T))];
-    if (lookup.componentsVersion != m_componentsVersion)
+    if (lookup.cast == nullptr)
     {
-        lookup.matches.clear();
+        lookup.cast = [](Component* c) -> void* { return dynamic_cast<T*>(c); };
         for (Component* c : m_components)
         {
-            if (auto* t = dynamic_cast<T*>(c))
+            if (void* t = lookup.cast(c))
             {
                 lookup.matches.emplace_back(c, t);
             }
         }
-        lookup.componentsVersion = m_componentsVersion;
     }
     return lookup.matches;
 }

@@ -51,6 +51,17 @@ TEST(ClientOptionsTest, ReadsEveryOption)
     EXPECT_EQ(bench.options->mode, RunMode::Bench);
     EXPECT_EQ(bench.options->benchFrames, 600);
 
+    ParseResult inPlay = ParseClientOptions({"--bench-frames", "600", "--bench-level", "5"});
+    ASSERT_TRUE(inPlay.options) << inPlay.error;
+    EXPECT_EQ(inPlay.options->benchLevel, 5);
+    EXPECT_TRUE(inPlay.options->autoplay) << "the bot plays the measured level";
+
+    ParseResult atRest = ParseClientOptions({"--bench-seconds", "10", "--bench-level", "2", "--bench-rest"});
+    ASSERT_TRUE(atRest.options) << atRest.error;
+    EXPECT_EQ(atRest.options->mode, RunMode::Bench);
+    EXPECT_EQ(atRest.options->benchSeconds, 10);
+    EXPECT_TRUE(atRest.options->benchRest);
+
     EXPECT_TRUE(ParseClientOptions({"--size", "800x600", "--help"}).help);
     EXPECT_TRUE(ParseClientOptions({"--version", "--frobnicate"}).version) << "answered before the rest is read";
 }
@@ -74,6 +85,10 @@ TEST(ClientOptionsTest, RejectsWhatItCannotUseWithAReason)
         {{"--screenshot", "a.png", "--after", "-1"}, "--after"},
         {{"--screenshot", "a.png", "--after", "1e9"}, "--after"},
         {{"--screenshot", "a.png", "--bench-frames", "10"}, "cannot be combined"},
+        {{"--screenshot", "a.png", "--bench-seconds", "10"}, "cannot be combined"},
+        {{"--bench-rest"}, "--bench-seconds"},
+        {{"--bench-level", "5"}, "--bench-frames"},
+        {{"--bench-frames", "10", "--bench-level", "0"}, "--bench-level"},
         {{"--data-dir"}, "needs a value"},
         {{"--frobnicate"}, "--frobnicate"},
     };

@@ -11,6 +11,7 @@
 #include "Scripts/TilesHolderChecker.h"
 #include "Scripts/TilesHolderSpawner.h"
 #include "engine/Render.h"
+#include "engine/Tween.h"
 #include "engine/store/SqliteStore.h"
 #include "engine/ui/Ui.h"
 #include "host/DragPath.h"
@@ -875,6 +876,53 @@ TEST_F(ClientTest, BenchmarkPrintsFrameTimesAndDrawCalls)
     EXPECT_NE(out.find("median"), std::string::npos) << out;
     EXPECT_NE(out.find("99th percentile"), std::string::npos) << out;
     EXPECT_NE(out.find("draw calls per frame"), std::string::npos) << out;
+}
+
+// A board at rest is not drawn again, though the game steps on; anything that moves or changes on screen, and any
+// input, draws again at once.
+TEST_F(ClientTest, ABoardAtRestDrawsNoFramesUntilSomethingChanges)
+{
+    // Level 1's guide hand moves all the time.
+    SqliteStore::Open((m_data.Path() / "store.sqlite").string())->SetInt("Level", 2);
+    Open();
+    Scene& scene = GetScene();
+    auto framesDrawnOver = [&](float seconds)
+    {
+        const long before = m_client->FramesDrawn();
+        for (int i = static_cast<int>(std::lround(seconds / kStep)); i > 0; --i)
+        {
+            m_client->PlayFrame(kStep);
+        }
+        return m_client->FramesDrawn() - before;
+    };
+    EXPECT_GT(framesDrawnOver(kStep), 0) << "the first frame";
+    bool atRest = false;
+    for (int second = 0; second < 15 && !atRest; ++second)
+    {
+        atRest = framesDrawnOver(1) == 0;
+    }
+    ASSERT_TRUE(atRest) << "the level's banner and the tray's arrival end";
+    const long stepsBefore = scene.GetTime().frameCount;
+    EXPECT_EQ(framesDrawnOver(3), 0);
+    EXPECT_EQ(scene.GetTime().frameCount - stepsBefore, 180) << "the game keeps its steps";
+
+    Node& label = Game(scene).levelText->GetNode();
+    scene.Tweens().Scale(label, {1.2f, 1.2f, 1}, 0.5f);
+    EXPECT_EQ(framesDrawnOver(kStep), 1) << "a tween draws at once";
+    EXPECT_EQ(framesDrawnOver(0.5f), 29) << "every other frame of its 30";
+    EXPECT_EQ(framesDrawnOver(1), 0) << "and rests when it ends";
+
+    Game(scene).levelText->text = "Level 99";
+    EXPECT_EQ(framesDrawnOver(kStep), 1) << "a changed text draws at once";
+    Game(scene).bgMat->color = {0.9f, 0.2f, 0.2f, 1};
+    EXPECT_EQ(framesDrawnOver(kStep), 1) << "a changed colour on the board draws at once";
+
+    WindowCallbacks mouse(m_client->Window());
+    mouse.MoveTo({5, 5});
+    EXPECT_EQ(framesDrawnOver(kStep), 1) << "input draws at once";
+    glfwSetWindowSize(m_client->Window(), 700, 1200);
+    EXPECT_GT(framesDrawnOver(0.2f), 0) << "a resize draws again";
+    EXPECT_EQ(framesDrawnOver(1), 0);
 }
 
 TEST_F(ClientTest, AWonLevelIsSavedAndTrackedInTheDataFolder)

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace tessera;
@@ -84,6 +85,45 @@ TEST(Physics, TriggerEnterAndExitWhileAColliderIsMovedEachFrame)
     stack.GetComponent<CylinderCollider>()->SetEnabled(false);
     w.driver.StepFrames(1);
     EXPECT_EQ(log.events.back(), "exit B");
+}
+
+// A collider hears its triggers when a parent carries it, when the trigger itself moves, and when it is destroyed
+// before the frame's overlaps are found.
+TEST(Physics, OverlapsFollowMovingParentsMovingTriggersAndColliderDestroyedEarlyInTheFrame)
+{
+    World w;
+    Node& cell = w.Cell("A", {0, 0, 0});
+    Node& tray = w.scene.CreateNode("tray");
+    tray.SetLocalPosition({-5, 0, 0});
+    Node& stack = w.scene.CreateNode("stack", &tray);
+    stack.SetLocalPosition({0, 3, 0});
+    stack.AddComponent<CylinderCollider>().radius = 0.3f;
+    auto& log = stack.AddComponent<TriggerLog>();
+    w.driver.StepFrames(2);
+    EXPECT_TRUE(log.events.empty());
+
+    tray.SetLocalPosition({0, 0, 0});
+    w.driver.StepFrames(1);
+    EXPECT_EQ(log.events, (std::vector<std::string>{"enter A"})) << "the parent carried it in";
+    cell.SetLocalPosition({5, 0, 0});
+    w.driver.StepFrames(1);
+    EXPECT_EQ(log.events, (std::vector<std::string>{"enter A", "exit A"})) << "the trigger moved away";
+    cell.SetLocalPosition({0, 0, 0});
+    w.driver.StepFrames(1);
+    EXPECT_EQ(log.events.back(), "enter A") << "and back";
+
+    // Frame hooks run before the overlaps are found: a collider destroyed there no longer touches this frame.
+    bool destroy = true;
+    w.scene.AddFrameHook(
+        [&]
+        {
+            if (std::exchange(destroy, false))
+            {
+                w.scene.Destroy(*stack.GetComponent<CylinderCollider>());
+            }
+        });
+    w.driver.StepFrames(1);
+    EXPECT_EQ(log.events.back(), "exit A");
 }
 
 // Triggers of very different sizes and far apart: only nearby triggers are tested against a collider, yet every

@@ -70,6 +70,18 @@ TEST_F(SceneTest, StartWaitsUntilTheNodeIsActive)
     EXPECT_EQ(g_events, (std::vector<std::string>{"awake p", "start p", "update p"}));
 }
 
+TEST_F(SceneTest, StartWaitsUntilTheComponentIsSwitchedOnEvenWhenNothingElseChanges)
+{
+    Node& node = scene.CreateNode("n");
+    auto& probe = node.AddComponent<Probe>("p");
+    probe.SetEnabled(false);
+    driver.StepFrames(3);
+    EXPECT_EQ(g_events, (std::vector<std::string>{"awake p"}));
+    probe.SetEnabled(true);
+    driver.StepFrames(1);
+    EXPECT_EQ(g_events, (std::vector<std::string>{"awake p", "start p", "update p"}));
+}
+
 TEST_F(SceneTest, DestructionIsDeferredToTheEndOfTheFrame)
 {
     Node& parent = scene.CreateNode("parent");

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <stdexcept>
@@ -185,7 +186,7 @@ json SimulatorFigures(const Options& o)
 
 json LogicFigures(const Options& o)
 {
-    std::vector<double> playMedian, playP99, cascadeMedian, cascadeP99, combo;
+    std::vector<double> playMedian, playP99, cascadeMedian, cascadeP99, combo, level;
     for (int run = 0; run < o.runs; ++run)
     {
         Progress("logic frame times over " + std::to_string(o.frameLevels) + " levels", run, o.runs);
@@ -196,95 +197,227 @@ json LogicFigures(const Options& o)
         cascadeMedian.push_back(figures["heaviestCascade"]["medianUs"]);
         cascadeP99.push_back(figures["heaviestCascade"]["p99Us"]);
         combo.push_back(figures["heaviestCascade"]["largestCombo"]);
+        level.push_back(figures["heaviestCascade"]["level"]);
     }
     return {{"levels", o.frameLevels},
             {"playMedianUs", Spread(playMedian)},
             {"playP99Us", Spread(playP99)},
             {"heaviestCascadeMedianUs", Spread(cascadeMedian)},
             {"heaviestCascadeP99Us", Spread(cascadeP99)},
-            {"heaviestCascadeCombo", Spread(combo)}};
+            {"heaviestCascadeCombo", Spread(combo)},
+            {"heaviestCascadeLevel", Spread(level)}};
 }
 
-// "  frame time: median 3.10 ms, 99th percentile 4.20 ms, worst 5.00 ms" and "bench: ... 4 samples per pixel, on X"
-bool ReadClientBench(const ChildRun& run, double& medianMs, double& p99Ms, int& samples, std::string& renderer)
+// The software renderer's thread settings the frames are measured with: one thread, and the driver's own choice.
+// (llvmpipe reads LP_NUM_THREADS; other drivers ignore it.)
+struct Threads
 {
+    const char* name;
+    std::vector<std::string> environment;
+};
+const Threads kThreadSettings[] = {{"oneRendererThread", {"LP_NUM_THREADS=1"}}, {"defaultThreads", {}}};
+const std::vector<std::string> kColdShaderCache = {"MESA_SHADER_CACHE_DISABLE=true"};
+
+// The level the bot plays on while frames are measured: far enough in for stacks, merges and cascades.
+constexpr int kBenchLevel = 5;
+
+struct ClientFrames
+{
+    double wallMedianMs = 0;
+    double cpuMedianMs = 0;
+    double cpuP99Ms = 0;
+    double firstFrameCpuMs = -1;
+    int samples = 4;
+    int level = 0;
+    std::string renderer;
+};
+
+// The client's --bench-frames report: "bench: first frame drawn, cpu N ms", "bench: ... 1 sample per pixel, on X",
+// "  level N when measured", "  frame time: median ..." and "  frame cpu (all threads): median ...".
+ClientFrames ReadClientBench(const ChildRun& run)
+{
+    ClientFrames out;
     bool found = false;
+    double p99 = 0;
     for (const TimedLine& line : run.lines)
     {
-        if (const auto at = line.text.find("frame time: median"); at != std::string::npos)
-        {
-            found = std::sscanf(line.text.c_str() + at, "frame time: median %lf ms, 99th percentile %lf ms", &medianMs,
-                                &p99Ms) == 2;
-        }
+        const char* text = line.text.c_str();
+        std::sscanf(text, "bench: first frame drawn, cpu %lf ms", &out.firstFrameCpuMs);
+        std::sscanf(text, "  level %d when measured", &out.level);
+        std::sscanf(text, "  frame time: median %lf ms, 99th percentile %lf ms", &out.wallMedianMs, &p99);
+        found = std::sscanf(text, "  frame cpu (all threads): median %lf ms, 99th percentile %lf ms", &out.cpuMedianMs,
+                            &out.cpuP99Ms) == 2 ||
+                found;
         if (const auto at = line.text.find("sample"); at != std::string::npos && line.text.rfind("bench:", 0) == 0)
         {
-            std::sscanf(line.text.substr(line.text.rfind(',', at) + 1).c_str(), "%d", &samples);
+            std::sscanf(line.text.substr(line.text.rfind(',', at) + 1).c_str(), "%d", &out.samples);
             if (const auto on = line.text.find(" on "); on != std::string::npos)
             {
-                renderer = line.text.substr(on + 4);
+                out.renderer = line.text.substr(on + 4);
             }
         }
     }
-    return found;
+    if (!found || out.firstFrameCpuMs < 0)
+    {
+        throw std::runtime_error("the client printed no frame times (status " + std::to_string(run.status) + ")");
+    }
+    return out;
 }
 
+// "first frame, cpu N ms" of tessera-clear-frames.
+double FirstFrameCpuMs(const ChildRun& run, const std::string& what)
+{
+    double cpuMs = -1;
+    if (run.lines.empty() || std::sscanf(run.lines.front().text.c_str(), "first frame, cpu %lf ms", &cpuMs) != 1)
+    {
+        throw std::runtime_error(what + " did not report its first frame (status " + std::to_string(run.status) + ")");
+    }
+    return cpuMs;
+}
+
+// The client with the benchmark's arguments on a fresh data folder, so every run starts from the first level
+// and the bot climbs the same way.
+ChildRun RunClient(const Options& o, const std::string& size, const fs::path& dataDir,
+                   const std::vector<std::string>& args, const std::vector<std::string>& environment = {})
+{
+    std::error_code ignored;
+    fs::remove_all(dataDir, ignored);
+    std::vector<std::string> command = {o.client, "--size", size, "--data-dir", dataDir.string()};
+    command.insert(command.end(), args.begin(), args.end());
+    return RunChild(command, environment);
+}
+
+std::vector<std::string> FramesInPlay(int frames)
+{
+    return {"--bench-frames", std::to_string(frames), "--bench-level", std::to_string(kBenchLevel)};
+}
+
+// Per run and thread setting, the game in play and the floor under it, one after the other in the same window
+// size: CPU time of every thread per frame, and the wall time beside it.
 json RenderFiguresAt(const Options& o, const std::string& size, const fs::path& dataDir)
 {
-    std::vector<double> gameMedian, gameP99, gamePeakMb, clearMedian, clearP99, clearPeakMb, gameFirst, clearFirst;
-    int samples = 4;
-    std::string renderer;
+    json out{{"size", size}, {"frames", o.renderFrames}};
+    std::map<std::string, std::map<std::string, std::vector<double>>> figures;
+    ClientFrames last;
     for (int run = 0; run < o.runs; ++run)
     {
-        Progress("client frames at " + size, run, o.runs);
-        ChildRun game = RunChild({o.client, "--bench-frames", std::to_string(o.renderFrames), "--size", size,
-                                  "--data-dir", dataDir.string()});
-        double median = 0;
-        double p99 = 0;
-        if (!ReadClientBench(game, median, p99, samples, renderer))
+        for (const Threads& threads : kThreadSettings)
         {
-            throw std::runtime_error("the client printed no frame times (status " + std::to_string(game.status) + ")");
-        }
-        gameMedian.push_back(median);
-        gameP99.push_back(p99);
-        gamePeakMb.push_back(static_cast<double>(game.peakResidentKb) / 1024.0);
-        const auto first = std::find_if(game.lines.begin(), game.lines.end(),
-                                        [](const TimedLine& line) { return line.text == "bench: first frame drawn"; });
-        if (first == game.lines.end())
-        {
-            throw std::runtime_error("the client did not report its first drawn frame");
-        }
-        gameFirst.push_back(first->secondsAfterStart * 1000);
-        if (!o.clearFrames.empty())
-        {
-            ChildRun clear = RunChild({o.clearFrames, "--frames", std::to_string(o.renderFrames), "--size", size});
-            json figures = LastJsonLine(clear, "tessera-clear-frames");
-            clearMedian.push_back(figures["medianMs"]);
-            clearP99.push_back(figures["p99Ms"]);
-            clearPeakMb.push_back(static_cast<double>(clear.peakResidentKb) / 1024.0);
-            clearFirst.push_back(clear.lines.front().secondsAfterStart * 1000);
+            Progress(std::string("client frames at ") + size + ", " + threads.name, run, o.runs);
+            std::map<std::string, std::vector<double>>& f = figures[threads.name];
+            last = ReadClientBench(RunClient(o, size, dataDir, FramesInPlay(o.renderFrames), threads.environment));
+            f["gameCpuMedianMs"].push_back(last.cpuMedianMs);
+            f["gameCpuP99Ms"].push_back(last.cpuP99Ms);
+            f["gameWallMedianMs"].push_back(last.wallMedianMs);
+            json floor = LastJsonLine(
+                RunChild({o.clearFrames, "--picture", "--frames", std::to_string(o.renderFrames), "--size", size},
+                         threads.environment),
+                "tessera-clear-frames");
+            f["floorCpuMedianMs"].push_back(floor["cpuMedianMs"]);
+            f["floorCpuP99Ms"].push_back(floor["cpuP99Ms"]);
+            f["floorWallMedianMs"].push_back(floor["medianMs"]);
         }
     }
-    json out{{"size", size},
-             {"frames", o.renderFrames},
-             {"samplesPerPixel", samples},
-             {"renderer", renderer},
-             {"gameMedianMs", Spread(gameMedian)},
-             {"gameP99Ms", Spread(gameP99)},
-             {"gameStartToFirstFrameMs", Spread(gameFirst)},
-             {"gamePeakResidentMb", Spread(gamePeakMb)}};
-    if (!clearMedian.empty())
+    out["samplesPerPixel"] = last.samples;
+    out["renderer"] = last.renderer;
+    out["level"] = last.level;
+    for (const auto& [threads, named] : figures)
     {
-        out["clearOnlyMedianMs"] = Spread(clearMedian);
-        out["clearOnlyP99Ms"] = Spread(clearP99);
-        out["bareWindowStartToFirstFrameMs"] = Spread(clearFirst);
-        out["bareWindowPeakResidentMb"] = Spread(clearPeakMb);
+        for (const auto& [name, values] : named)
+        {
+            out[threads][name] = Spread(values);
+        }
+    }
+    return out;
+}
+
+// Start to the first drawn frame in processor time (every thread), with the shader cache warm and with it off,
+// and peak memory, each against a bare window that opens, clears once and exits; all interleaved run by run.
+json StartFigures(const Options& o, const std::string& size, const fs::path& dataDir)
+{
+    std::map<std::string, std::vector<double>> f;
+    for (int run = 0; run < o.runs; ++run)
+    {
+        Progress("start-up at " + size, run, o.runs);
+        for (const bool cold : {false, true})
+        {
+            const std::vector<std::string> environment = cold ? kColdShaderCache : std::vector<std::string>{};
+            const std::string cache = cold ? "Cold" : "Warm";
+            ChildRun game = RunClient(o, size, dataDir, FramesInPlay(1), environment);
+            f["gameFirstFrameCpuMs" + cache].push_back(ReadClientBench(game).firstFrameCpuMs);
+            ChildRun bare = RunChild({o.clearFrames, "--frames", "0", "--size", size}, environment);
+            f["bareFirstFrameCpuMs" + cache].push_back(FirstFrameCpuMs(bare, "the bare window"));
+            if (!cold)
+            {
+                f["gamePeakResidentMb"].push_back(static_cast<double>(game.peakResidentKb) / 1024.0);
+                f["barePeakResidentMb"].push_back(static_cast<double>(bare.peakResidentKb) / 1024.0);
+            }
+        }
+    }
+    json out{{"size", size}};
+    for (const auto& [name, values] : f)
+    {
+        out[name] = Spread(values);
+    }
+    return out;
+}
+
+// "  cpu per second (all threads): N ms" and the line before it, of the client's --bench-seconds.
+json LoopRun(const ChildRun& run)
+{
+    double cpuMs = -1;
+    long steps = 0;
+    long drawn = 0;
+    for (const TimedLine& line : run.lines)
+    {
+        std::sscanf(line.text.c_str(), "  cpu per second (all threads): %lf ms", &cpuMs);
+        if (const auto at = line.text.rfind(": "); line.text.rfind("bench: ", 0) == 0 && at != std::string::npos)
+        {
+            std::sscanf(line.text.c_str() + at, ": %ld steps, %ld frames drawn", &steps, &drawn);
+        }
+    }
+    if (cpuMs < 0)
+    {
+        throw std::runtime_error("the client printed no CPU per second (status " + std::to_string(run.status) + ")");
+    }
+    return {{"cpuMsPerSecond", cpuMs}, {"steps", steps}, {"framesDrawn", drawn}};
+}
+
+// Ten seconds of the window's own loop in play (the bot at level 5) and left at rest on a level without the
+// first level's guide hand, one after the other in every run.
+json RestFigures(const Options& o, const std::string& size, const fs::path& dataDir)
+{
+    constexpr int kSeconds = 10;
+    std::map<std::string, std::vector<double>> f;
+    for (int run = 0; run < o.runs; ++run)
+    {
+        Progress("the window's loop in play and at rest at " + size, run, o.runs);
+        for (const bool rest : {false, true})
+        {
+            std::vector<std::string> args = {"--bench-seconds", std::to_string(kSeconds), "--bench-level",
+                                             rest ? "2" : std::to_string(kBenchLevel)};
+            if (rest)
+            {
+                args.push_back("--bench-rest");
+            }
+            json figures = LoopRun(RunClient(o, size, dataDir, args));
+            const std::string name = rest ? "rest" : "play";
+            f[name + "CpuMsPerSecond"].push_back(figures["cpuMsPerSecond"]);
+            f[name + "FramesDrawnPerStep"].push_back(figures["framesDrawn"].get<double>() /
+                                                     std::max(1.0, figures["steps"].get<double>()));
+        }
+    }
+    json out{{"size", size}, {"seconds", kSeconds}};
+    for (const auto& [name, values] : f)
+    {
+        out[name] = Spread(values);
     }
     return out;
 }
 
 json RenderFigures(const Options& o)
 {
-    if (o.client.empty() || !fs::exists(o.client))
+    if (o.client.empty() || !fs::exists(o.client) || o.clearFrames.empty())
     {
         return {{"skipped", "the client (./play) is not built yet"}};
     }
@@ -294,9 +427,11 @@ json RenderFigures(const Options& o)
     {
         sizes.push_back(RenderFiguresAt(o, size, dataDir));
     }
+    json start = StartFigures(o, o.sizes.front(), dataDir);
+    json rest = RestFigures(o, o.sizes.front(), dataDir);
     std::error_code ignored;
     fs::remove_all(dataDir, ignored);
-    return {{"sizes", sizes}};
+    return {{"sizes", sizes}, {"start", start}, {"rest", rest}};
 }
 
 // The browser's start, measured by browser-first-frame.mjs (./bench runs it).
@@ -427,40 +562,54 @@ void Difference(std::ostream& out, const std::string& figure, const json& a, con
         << " | |\n";
 }
 
-void RenderRows(std::ostream& out, const json& render, bool startAndMemory)
+void RenderRows(std::ostream& out, const json& render)
 {
     const std::string size = render["size"].get<std::string>();
-    Row(out, "render frame " + size + ", game, median", render["gameMedianMs"], "ms", 2);
-    Row(out, "render frame " + size + ", game, 99th percentile", render["gameP99Ms"], "ms", 2);
-    const bool floor = render.contains("clearOnlyMedianMs");
-    if (floor)
+    const std::string level = std::to_string(render["level"].get<int>());
+    for (const auto& [threads, label] : {std::pair{"oneRendererThread", "one renderer thread"},
+                                         std::pair{"defaultThreads", "the renderer's default threads"}})
     {
-        Row(out, "render frame " + size + ", clear only, median", render["clearOnlyMedianMs"], "ms", 2);
-        Row(out, "render frame " + size + ", clear only, 99th percentile", render["clearOnlyP99Ms"], "ms", 2);
-        Ratio(out, "game frame / clear-only frame " + size + " (medians)", render["gameMedianMs"],
-              render["clearOnlyMedianMs"]);
+        const json& f = render[threads];
+        const std::string at = size + ", " + label;
+        Row(out, "CPU per frame (all threads), game in play at level " + level + ", " + at + ", median",
+            f["gameCpuMedianMs"], "ms", 2);
+        Row(out, "CPU per frame (all threads), game, " + at + ", 99th percentile", f["gameCpuP99Ms"], "ms", 2);
+        Row(out, "CPU per frame (all threads), floor: one full-screen textured picture, " + at + ", median",
+            f["floorCpuMedianMs"], "ms", 2);
+        Ratio(out, "**game frame / floor frame, CPU, " + at + "** (medians)", f["gameCpuMedianMs"],
+              f["floorCpuMedianMs"]);
+        Row(out, "wall time per frame, game, " + at + ", median", f["gameWallMedianMs"], "ms", 2);
+        Row(out, "wall time per frame, floor, " + at + ", median", f["floorWallMedianMs"], "ms", 2);
     }
-    if (!startAndMemory)
+}
+
+void StartRows(std::ostream& out, const json& start)
+{
+    for (const auto& [cache, label] : {std::pair{"Warm", "warm"}, std::pair{"Cold", "cold (no shader cache)"}})
     {
-        return;
+        Row(out, std::string("start to first drawn frame, CPU, game, shader cache ") + label,
+            start[std::string("gameFirstFrameCpuMs") + cache], "ms", 0);
+        Row(out, std::string("start to first frame, CPU, bare window, shader cache ") + label,
+            start[std::string("bareFirstFrameCpuMs") + cache], "ms", 0);
+        Ratio(out, std::string("**start, game / bare window, shader cache ") + label + "** (medians)",
+              start[std::string("gameFirstFrameCpuMs") + cache], start[std::string("bareFirstFrameCpuMs") + cache]);
     }
-    if (floor)
-    {
-        Row(out, "start to first frame, bare window", render["bareWindowStartToFirstFrameMs"], "ms", 0);
-    }
-    Row(out, "start to first drawn frame of the game", render["gameStartToFirstFrameMs"], "ms", 0);
-    if (floor)
-    {
-        Ratio(out, "start to first drawn game frame / start to first bare-window frame (medians)",
-              render["gameStartToFirstFrameMs"], render["bareWindowStartToFirstFrameMs"]);
-    }
-    Row(out, "peak resident memory of the client", render["gamePeakResidentMb"], "MB", 1);
-    if (floor)
-    {
-        Row(out, "peak resident memory of a bare window", render["bareWindowPeakResidentMb"], "MB", 1);
-        Difference(out, "client peak memory − bare window's peak memory (medians)", render["gamePeakResidentMb"],
-                   render["bareWindowPeakResidentMb"], "MB");
-    }
+    Row(out, "peak resident memory of the client", start["gamePeakResidentMb"], "MB", 1);
+    Row(out, "peak resident memory of a bare window", start["barePeakResidentMb"], "MB", 1);
+    Difference(out, "**client peak memory − bare window's** (medians)", start["gamePeakResidentMb"],
+               start["barePeakResidentMb"], "MB");
+}
+
+void RestRows(std::ostream& out, const json& rest)
+{
+    const std::string at = rest["size"].get<std::string>() + ", " + std::to_string(rest["seconds"].get<int>()) + " s";
+    Row(out, "CPU per second (all threads) of the window's loop in play, " + at, rest["playCpuMsPerSecond"], "ms", 1);
+    Row(out, "CPU per second (all threads) of the window's loop on a board at rest, " + at, rest["restCpuMsPerSecond"],
+        "ms", 1);
+    Ratio(out, "**CPU per second at rest / in play** (medians)", rest["restCpuMsPerSecond"],
+          rest["playCpuMsPerSecond"]);
+    Row(out, "frames drawn per step of the game, in play", rest["playFramesDrawnPerStep"], "", 2);
+    Row(out, "frames drawn per step of the game, at rest", rest["restFramesDrawnPerStep"], "", 2);
 }
 
 void BrowserRows(std::ostream& out, const json& browser)
@@ -521,7 +670,10 @@ std::string Table(const json& r)
     Row(out, "logic time per frame in play, median", logic["playMedianUs"], "µs", 0);
     Row(out, "logic time per frame in play, 99th percentile", logic["playP99Us"], "µs", 0);
     const std::string combo = Number(logic["heaviestCascadeCombo"]["median"], 0);
-    Row(out, "logic time per frame in the heaviest cascade (combo " + combo + "), median",
+    const std::string cascadeLevel = Number(logic["heaviestCascadeLevel"]["median"], 0);
+    Row(out,
+        "logic time per frame in the heaviest cascade (seed 1, level " + cascadeLevel + ", combo " + combo +
+            "), median",
         logic["heaviestCascadeMedianUs"], "µs", 0);
     Row(out, "logic time per frame in the heaviest cascade, 99th percentile", logic["heaviestCascadeP99Us"], "µs", 0);
     if (render.contains("skipped"))
@@ -530,12 +682,12 @@ std::string Table(const json& r)
     }
     else
     {
-        bool first = true;
         for (const json& size : render["sizes"])
         {
-            RenderRows(out, size, first);
-            first = false;
+            RenderRows(out, size);
         }
+        StartRows(out, render["start"]);
+        RestRows(out, render["rest"]);
     }
     BrowserRows(out, r["browser"]);
     LighthouseRows(out, r["lighthouse"]);

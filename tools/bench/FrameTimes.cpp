@@ -1,6 +1,8 @@
 // tessera-frame-times: the bot plays the real scene headless, as tessera-sim does, and the logic time of every
 // frame (one Scene::Step, in processor time of the thread) is measured: in play (game not paused) and during the
-// heaviest merge resolution seen (the one that cost the most logic time). Prints one JSON object.
+// heaviest merge resolution of the run. The heaviest is the one with the largest combo, then the most frames, the
+// first of equals: the game plays the same for the same seed, so every run measures the same cascade, whatever
+// the machine's load does to its times. Prints one JSON object.
 #include "Scripts/GameManager.h"
 #include "Scripts/TilesHolderChecker.h"
 #include "engine/store/MemoryStore.h"
@@ -38,6 +40,13 @@ struct Resolution
     std::vector<double> frameUs;
     double totalUs = 0;
     int largestCombo = 0;
+    int level = 0;
+
+    bool HeavierThan(const Resolution& other) const
+    {
+        return largestCombo != other.largestCombo ? largestCombo > other.largestCombo
+                                                  : frameUs.size() > other.frameUs.size();
+    }
 };
 
 json Figures(const std::vector<double>& frameUs)
@@ -110,10 +119,11 @@ int main(int argc, char** argv)
             current.frameUs.push_back(us);
             current.totalUs += us;
             current.largestCombo = std::max(current.largestCombo, host.Checker().CurrentMatchedCount());
+            current.level = host.Game().levelNo;
         }
         else if (!current.frameUs.empty())
         {
-            if (current.totalUs > heaviest.totalUs)
+            if (current.HeavierThan(heaviest))
             {
                 heaviest = current;
             }
@@ -125,6 +135,7 @@ int main(int argc, char** argv)
     json cascade = Figures(heaviest.frameUs);
     cascade["largestCombo"] = heaviest.largestCombo;
     cascade["totalUs"] = heaviest.totalUs;
+    cascade["level"] = heaviest.level;
     json out{{"levels", bot.Levels().size()},
              {"frames", frames},
              {"simulatedSecondsPerWallSecond", simulatedSeconds / wallSeconds},

@@ -1,5 +1,6 @@
 #include "tools/bench/Process.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <fcntl.h>
@@ -24,6 +25,36 @@ double SecondsSince(Clock::time_point start)
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
+// This process's environment with the given settings in place of any of the same name.
+std::vector<std::string> EnvironmentWith(const std::vector<std::string>& settings)
+{
+    std::vector<std::string> out;
+    for (char** entry = environ; *entry != nullptr; ++entry)
+    {
+        const std::string text = *entry;
+        const std::string name = text.substr(0, text.find('=') + 1);
+        const bool replaced = std::any_of(settings.begin(), settings.end(),
+                                          [&](const std::string& setting) { return setting.rfind(name, 0) == 0; });
+        if (!replaced)
+        {
+            out.push_back(text);
+        }
+    }
+    out.insert(out.end(), settings.begin(), settings.end());
+    return out;
+}
+
+std::vector<char*> Pointers(std::vector<std::string>& words)
+{
+    std::vector<char*> out;
+    for (std::string& word : words)
+    {
+        out.push_back(word.data());
+    }
+    out.push_back(nullptr);
+    return out;
+}
+
 } // namespace
 
 bool ChildRun::Succeeded() const
@@ -31,7 +62,7 @@ bool ChildRun::Succeeded() const
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-ChildRun RunChild(const std::vector<std::string>& command)
+ChildRun RunChild(const std::vector<std::string>& command, const std::vector<std::string>& environment)
 {
     int pipeEnds[2];
     if (pipe2(pipeEnds, O_CLOEXEC) != 0)
@@ -43,17 +74,14 @@ ChildRun RunChild(const std::vector<std::string>& command)
     posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
     std::vector<std::string> words = command;
-    std::vector<char*> argv;
-    for (std::string& word : words)
-    {
-        argv.push_back(word.data());
-    }
-    argv.push_back(nullptr);
+    std::vector<char*> argv = Pointers(words);
+    std::vector<std::string> settings = EnvironmentWith(environment);
+    std::vector<char*> envp = Pointers(settings);
 
     ChildRun run;
     pid_t pid = -1;
     const Clock::time_point start = Clock::now();
-    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     close(pipeEnds[1]);
     if (spawned != 0)

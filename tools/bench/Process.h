@@ -23,6 +23,7 @@ struct ChildRun
 };
 
 // Runs the program to its end, timing it and each line of its standard output; its standard error is dropped.
-ChildRun RunChild(const std::vector<std::string>& command);
+// `environment` holds NAME=VALUE settings added to (or replacing) this process's own.
+ChildRun RunChild(const std::vector<std::string>& command, const std::vector<std::string>& environment = {});
 
 } // namespace tessera::bench

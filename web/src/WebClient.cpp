@@ -173,13 +173,18 @@ void WebClient::Frame(double nowMilliseconds)
     // A full screen request is left to the browser's own full screen key.
     m_core->HandleRequests();
     m_core->Step(static_cast<float>(std::clamp(elapsed, 0.0, kMaxStepSeconds)));
+    // A canvas left untouched keeps showing its last picture: a board at rest is not drawn again.
+    if (!m_core->NeedsDraw())
+    {
+        return;
+    }
     int width = 0;
     int height = 0;
     glfwGetFramebufferSize(m_window, &width, &height);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, width, height);
     m_core->Draw();
-    if (m_frames == 1)
+    if (m_core->FramesDrawn() == 1)
     {
         MarkFirstFrame();
     }
