@@ -34,6 +34,14 @@ void GameControls::ToggleSettings()
     }
 }
 
+void GameControls::PressPlayKey(PlayKey key)
+{
+    if (!m_keyboard.Press(key) && key == PlayKey::Cancel)
+    {
+        ToggleSettings();
+    }
+}
+
 bool GameControls::OpenPanel(std::string_view panel)
 {
     GameManager* game = Game();

@@ -5,15 +5,18 @@
 #include "Scripts/GameManager.h"
 #include "Scripts/PlaneBase.h"
 #include "Scripts/PlaneManager.h"
+#include "Scripts/SceneContract.h"
 #include "Scripts/Tile.h"
 #include "Scripts/TileController.h"
 #include "Scripts/TilesHolder.h"
 #include "Scripts/TilesHolderChecker.h"
 #include "Scripts/TilesHolderSpawner.h"
 #include "engine/Render.h"
+#include "engine/gfx/Image.h"
 #include "engine/store/SqliteStore.h"
 #include "engine/ui/Ui.h"
 #include "host/DragPath.h"
+#include "host/KeyboardPlay.h"
 #include "scene/GameData.h"
 #include "scene/UiKit.h"
 
@@ -589,6 +592,241 @@ TEST_F(ClientTest, EscapeOpensAndClosesTheSettingsOnlyWhileTheGameRuns)
     m_client->Advance(kStep);
     EXPECT_FALSE(game.settingsPanel->ActiveSelf());
     EXPECT_TRUE(game.retryPanel->ActiveSelf());
+}
+
+// Play with keys only, through the window's key callback.
+class KeyboardTest : public ClientTest
+{
+protected:
+    void TakeKeys() { m_keys = std::make_unique<WindowCallbacks>(m_client->Window()); }
+    void Key(int code, int mods = 0)
+    {
+        m_keys->key(m_client->Window(), code, 0, GLFW_PRESS, mods);
+        m_client->Advance(kStep);
+    }
+    // The first tray place with a stack in it.
+    TileController* LiftAStack()
+    {
+        for (int key : {GLFW_KEY_1, GLFW_KEY_2, GLFW_KEY_3})
+        {
+            Key(key);
+            if (Keyboard().Lifted() != nullptr)
+            {
+                return Keyboard().Lifted();
+            }
+        }
+        return nullptr;
+    }
+    const KeyboardPlay& Keyboard() { return m_client->Host().Controls().Keyboard(); }
+    bool ReadyForADrop()
+    {
+        Scene& scene = GetScene();
+        return TrayReady(scene) && !Game(scene).m_isGamePaused &&
+               !scene.FindObjectOfType<TilesHolderChecker>()->m_isCheckingTilesHolders;
+    }
+    // The cell the keys carry the lifted stack over.
+    PlaneBase* Over()
+    {
+        Vec2 at = Keyboard().Pointer();
+        for (const auto& cell : GetScene().FindObjectOfType<PlaneManager>()->m_planes)
+        {
+            Vec2 centre = ScreenOf(cell->GetNode().WorldPosition());
+            if (std::hypot(centre.x - at.x, centre.y - at.y) < 1)
+            {
+                return cell.Get();
+            }
+        }
+        return nullptr;
+    }
+    // Arrow keys, each the one pointing most nearly at the cell on screen, until the stack is carried over it.
+    bool ArrowTo(const PlaneBase& cell)
+    {
+        const std::pair<int, Vec2> arrows[] = {
+            {GLFW_KEY_LEFT, {-1, 0}}, {GLFW_KEY_RIGHT, {1, 0}}, {GLFW_KEY_UP, {0, 1}}, {GLFW_KEY_DOWN, {0, -1}}};
+        for (int press = 0; press < 16 && Over() != &cell; ++press)
+        {
+            Vec2 from = Keyboard().Pointer();
+            Vec2 to = ScreenOf(cell.GetNode().WorldPosition());
+            Vec2 d{to.x - from.x, to.y - from.y};
+            auto best =
+                std::max_element(std::begin(arrows), std::end(arrows),
+                                 [&](const auto& a, const auto& b)
+                                 { return a.second.x * d.x + a.second.y * d.y < b.second.x * d.x + b.second.y * d.y; });
+            Key(best->first);
+        }
+        return Over() == &cell;
+    }
+    // The guide's cell while the guide leads, else the empty cell with most neighbours of the stack's top colour.
+    PlaneBase& ChooseCell(const TilesHolder& stack)
+    {
+        Scene& scene = GetScene();
+        if (PlaneBase* guided = scene.FindObjectOfType<TilesHolderSpawner>()->GuideTarget())
+        {
+            return *guided;
+        }
+        int colour = stack.tiles.back()->colorId;
+        PlaneBase* best = nullptr;
+        int bestMatches = -1;
+        for (const auto& cell : scene.FindObjectOfType<PlaneManager>()->m_planes)
+        {
+            if (cell->m_state != PlaneState::Empty)
+            {
+                continue;
+            }
+            int matches = 0;
+            for (const auto& n : cell->m_neibors)
+            {
+                matches += n->m_tilesHolder && n->m_tilesHolder->tiles.back()->colorId == colour ? 1 : 0;
+            }
+            if (matches > bestMatches)
+            {
+                bestMatches = matches;
+                best = cell.Get();
+            }
+        }
+        return *best;
+    }
+    // Tab until the named button has the focus.
+    bool TabTo(const std::string& name)
+    {
+        for (int press = 0; press < 40; ++press)
+        {
+            const Selectable* focused = Keyboard().Focused();
+            if (focused != nullptr && focused->GetNode().Name() == name)
+            {
+                return true;
+            }
+            Key(GLFW_KEY_TAB);
+        }
+        return false;
+    }
+
+    // The focus ring's two bands, dark outside light, beside the button's left edge.
+    bool RingIsDrawnAround(const Selectable& button)
+    {
+        m_client->Advance(kStep);
+        Picture picture = Render();
+        UiElement::Rect rect = button.ScreenRect();
+        float scale = ReferenceScale(static_cast<float>(picture.Width()), static_cast<float>(picture.Height()));
+        float y = Centre(rect).y;
+        Rgb light = picture.At(Vec2{rect.x0 - 8.5f * scale, y});
+        Rgb dark = picture.At(Vec2{rect.x0 - 14.5f * scale, y});
+        EXPECT_GT(Distance(dark, light), 120) << dark << " outside " << light;
+        return IsBright(light) && Distance(dark, ToRgb(palette::kInk)) < 40;
+    }
+
+    std::unique_ptr<WindowCallbacks> m_keys;
+};
+
+// The first level, the guided one, from the first stack to the claimed reward with keys alone, in a tall and a
+// wide window: a number lifts a stack, arrows carry it, the target lights as under a drag, Enter puts it down,
+// Tab and Enter claim the reward.
+TEST_F(KeyboardTest, KeysAloneWinTheFirstLevel)
+{
+    InTallAndWideWindows(
+        [this](int, int)
+        {
+            TakeKeys();
+            Scene& scene = GetScene();
+            GameManager& game = Game(scene);
+            int drops = 0;
+            while (!game.m_rewardPanel->ActiveSelf() && drops < 40)
+            {
+                ASSERT_TRUE(RunUntil([&] { return ReadyForADrop() || game.m_rewardPanel->ActiveSelf(); }, 10));
+                if (game.m_rewardPanel->ActiveSelf())
+                {
+                    break;
+                }
+                TileController* lifted = LiftAStack();
+                ASSERT_NE(lifted, nullptr) << "drop " << drops;
+                TilesHolder& stack = *lifted->GetNode().GetComponent<TilesHolder>();
+                PlaneBase& cell = ChooseCell(stack);
+                ASSERT_TRUE(ArrowTo(cell)) << "drop " << drops;
+                EXPECT_EQ(lifted->targetPos.Get(), &cell.GetNode()) << "drop " << drops;
+                EXPECT_EQ(cell.GetNode().GetComponent<MeshRenderer>()->material, game.selectedGroundMat)
+                    << "the target is lit as under a drag";
+                Key(GLFW_KEY_ENTER);
+                m_client->Advance(kStep);
+                ASSERT_EQ(cell.m_tilesHolder.Get(), &stack) << "drop " << drops;
+                ++drops;
+            }
+            ASSERT_TRUE(RunUntil([&] { return game.m_rewardPanel->ActiveSelf(); }, 10)) << "the level is won";
+            RunSeconds(1);
+            ASSERT_TRUE(TabTo("ClaimButton"));
+            m_client->Advance(kStep);
+            EXPECT_TRUE(RingIsDrawnAround(*Keyboard().Focused()));
+            Key(GLFW_KEY_ENTER);
+            EXPECT_TRUE(RunUntil([&] { return game.levelNo == 2; }, 10)) << "the reward is claimed";
+        });
+}
+
+TEST_F(KeyboardTest, EscPutsALiftedStackBackAndOtherwiseOpensTheSettings)
+{
+    Open();
+    TakeKeys();
+    Scene& scene = GetScene();
+    GameManager& game = Game(scene);
+    ASSERT_TRUE(RunUntil([&] { return ReadyForADrop(); }, 10));
+    TileController* lifted = LiftAStack();
+    ASSERT_NE(lifted, nullptr);
+    Ref<TileController> stack = lifted;
+    Key(GLFW_KEY_UP);
+    Key(GLFW_KEY_UP);
+    ASSERT_TRUE(stack->targetPos) << "a cell is lit under the carried stack";
+
+    Key(GLFW_KEY_ESCAPE);
+    RunSeconds(0.1f);
+    EXPECT_EQ(Keyboard().Lifted(), nullptr);
+    EXPECT_EQ(stack->GetNode().WorldPosition(), stack->initialPos) << "back in its tray place";
+    EXPECT_EQ(Tray(scene).size(), 3u);
+    for (const auto& cell : scene.FindObjectOfType<PlaneManager>()->m_planes)
+    {
+        EXPECT_EQ(cell->GetNode().GetComponent<MeshRenderer>()->material, game.groundMat);
+    }
+    EXPECT_FALSE(game.settingsPanel->ActiveSelf()) << "that Esc was the stack's";
+
+    Key(GLFW_KEY_ESCAPE);
+    ASSERT_TRUE(game.settingsPanel->ActiveSelf());
+    RunSeconds(0.5f);
+    // Under the open settings Tab walks every button of the panel and nothing behind it, round and back again.
+    std::vector<std::string> walked;
+    for (int press = 0; press < 12; ++press)
+    {
+        Key(GLFW_KEY_TAB);
+        const Selectable* focused = Keyboard().Focused();
+        ASSERT_NE(focused, nullptr);
+        bool onThePanel = false;
+        for (const Node* n = &focused->GetNode(); n != nullptr; n = n->Parent())
+        {
+            onThePanel = onThePanel || n == game.settingsPanel.Get();
+        }
+        EXPECT_TRUE(onThePanel) << focused->GetNode().Name();
+        walked.push_back(focused->GetNode().Name());
+    }
+    std::vector<std::string> panelButtons;
+    for (const Selectable* control : scene.FindObjectsOfType<Selectable>())
+    {
+        for (const Node* n = &control->GetNode(); n != nullptr; n = n->Parent())
+        {
+            if (n == game.settingsPanel.Get() && control->interactable)
+            {
+                panelButtons.push_back(control->GetNode().Name());
+            }
+        }
+    }
+    for (const std::string& name : panelButtons)
+    {
+        EXPECT_NE(std::find(walked.begin(), walked.end(), name), walked.end()) << name << " is never in focus";
+    }
+    ASSERT_TRUE(TabTo("CloseButton"));
+    Key(GLFW_KEY_TAB);
+    Key(GLFW_KEY_TAB, GLFW_MOD_SHIFT);
+    EXPECT_EQ(Keyboard().Focused()->GetNode().Name(), "CloseButton") << "Shift+Tab walks back";
+    EXPECT_TRUE(RingIsDrawnAround(*Keyboard().Focused()));
+    Key(GLFW_KEY_ENTER);
+    Key(GLFW_KEY_ENTER);
+    EXPECT_FALSE(game.settingsPanel->ActiveSelf());
+    EXPECT_FALSE(game.m_isGamePaused);
 }
 
 // Interface elements of a test canvas drawn above the game's.
