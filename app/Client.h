@@ -87,6 +87,13 @@ private:
     explicit Client(const ClientOptions& options);
 
     bool OpenWindow(ClientError& error);
+    // A played game without a size asked for places its window itself, and keeps the place for the next run.
+    bool PlacesItself() const { return m_options.mode == RunMode::Play && !m_options.sizeGiven; }
+    std::string WindowPlacePath() const;
+    // Puts the window where it was left last time, or in the middle of the screen at the largest size of the
+    // game's shape; true when it was left in full screen.
+    bool PlaceWindow();
+    void SaveWindowPlace();
     // Where the saved game lives, held for the whole run; empty for a run that keeps everything in memory.
     bool ClaimDataFolder(ClientError& error);
     // The saved game and the events in the data folder, or in memory for a run that keeps nothing.

@@ -13,6 +13,8 @@ set(TESSERA_DESKTOP_BUILD ${CMAKE_CURRENT_BINARY_DIR}/desktop)
 file(RELATIVE_PATH TESSERA_INSTALLED_DATA_DIR ${CMAKE_INSTALL_FULL_BINDIR}
      ${CMAKE_INSTALL_PREFIX}/${TESSERA_DATA_DESTINATION})
 target_compile_definitions(tessera_app_lib PRIVATE TESSERA_INSTALLED_DATA_DIR="${TESSERA_INSTALLED_DATA_DIR}")
+# The window's class is the menu entry's StartupWMClass, so that a desktop puts the window under the entry.
+target_compile_definitions(tessera_app_lib PRIVATE TESSERA_APP_ID="${TESSERA_APP_ID}")
 
 configure_file(${PROJECT_SOURCE_DIR}/app/desktop/tessera.desktop.in ${TESSERA_DESKTOP_BUILD}/${TESSERA_APP_ID}.desktop
                @ONLY)

@@ -21,6 +21,7 @@
 #include "scene/UiKit.h"
 
 #include <GLFW/glfw3.h>
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 
@@ -961,6 +962,111 @@ TEST_F(ClientTest, F11SwitchesToFullScreenAndBackToTheWindow)
     EXPECT_EQ(glfwGetWindowMonitor(window), nullptr);
     EXPECT_EQ(GetScene().ScreenWidth(), 720);
     EXPECT_EQ(GetScene().ScreenHeight(), 1280);
+}
+
+struct WindowState
+{
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    bool fullscreen = false;
+};
+
+WindowState StateOf(GLFWwindow* window)
+{
+    WindowState state;
+    glfwGetWindowPos(window, &state.x, &state.y);
+    glfwGetWindowSize(window, &state.width, &state.height);
+    state.fullscreen = glfwGetWindowMonitor(window) != nullptr;
+    return state;
+}
+
+} // namespace
+} // namespace tessera::app::testing
+
+// The X11 window behind a GLFW window, as GLFW's native header declares it (that header would need the
+// XRandR headers, which only this needs).
+extern "C" unsigned long glfwGetX11Window(GLFWwindow* window);
+
+namespace tessera::app::testing
+{
+namespace
+{
+
+// What the display says of the window: its class and its icon.
+std::string WindowProperties(GLFWwindow* window)
+{
+    std::string command = "xprop -id " + std::to_string(glfwGetX11Window(window)) + " WM_CLASS _NET_WM_ICON";
+    std::string out;
+    if (FILE* pipe = popen(command.c_str(), "r"))
+    {
+        char buffer[256];
+        while (std::fgets(buffer, sizeof buffer, pipe) != nullptr && out.size() < 4096)
+        {
+            out += buffer;
+        }
+        pclose(pipe);
+    }
+    return out.substr(0, out.find('\n', out.find("_NET_WM_ICON")));
+}
+
+// Without a size asked for, a played game's window is the largest of the game's shape that the screen's work
+// area holds, and the next run opens it as the player left it: its place, its size, full screen or not.
+TEST_F(ClientTest, TheWindowFitsTheScreenAndOpensAsItWasLeft)
+{
+    ClientOptions options = TestOptions(m_data.Path());
+    options.sizeGiven = false;
+    Open(options);
+    GLFWwindow* window = m_client->Window();
+    GLFWmonitor* monitor = glfwGetPrimaryMonitor();
+    if (monitor == nullptr)
+    {
+        GTEST_SKIP() << "the display has no monitor";
+    }
+    int areaX = 0;
+    int areaY = 0;
+    int areaWidth = 0;
+    int areaHeight = 0;
+    glfwGetMonitorWorkarea(monitor, &areaX, &areaY, &areaWidth, &areaHeight);
+    WindowState opened = StateOf(window);
+    EXPECT_TRUE(opened.height == areaHeight || opened.width == areaWidth) << opened.width << "x" << opened.height;
+    EXPECT_LE(opened.width, areaWidth);
+    EXPECT_LE(opened.height, areaHeight);
+    EXPECT_NEAR(static_cast<float>(opened.width) / static_cast<float>(opened.height), 720.0f / 1280.0f, 0.002f);
+
+    // The class a desktop matches to the menu entry's StartupWMClass, and the game's icon.
+    std::string properties = WindowProperties(window);
+    EXPECT_NE(properties.find("WM_CLASS(STRING) = \"tessera\", \"org.tessera.Tessera\""), std::string::npos)
+        << properties;
+    EXPECT_NE(properties.find("Icon (128 x 128)"), std::string::npos) << properties;
+
+    glfwSetWindowSize(window, 500, 900);
+    glfwSetWindowPos(window, 40, 30);
+    RunUntil([&] { return StateOf(window).width == 500 && StateOf(window).x == 40; }, 1);
+    m_client.reset();
+    Open(options);
+    WindowState reopened = StateOf(m_client->Window());
+    EXPECT_EQ(reopened.width, 500);
+    EXPECT_EQ(reopened.height, 900);
+    EXPECT_EQ(reopened.x, 40);
+    EXPECT_EQ(reopened.y, 30);
+    EXPECT_FALSE(reopened.fullscreen);
+
+    WindowCallbacks keys(m_client->Window());
+    keys.Key(GLFW_KEY_F11);
+    m_client->Advance(kStep);
+    ASSERT_TRUE(StateOf(m_client->Window()).fullscreen);
+    m_client.reset();
+    Open(options);
+    EXPECT_TRUE(StateOf(m_client->Window()).fullscreen) << "full screen again";
+    WindowCallbacks again(m_client->Window());
+    again.Key(GLFW_KEY_F11);
+    m_client->Advance(kStep);
+    WindowState back = StateOf(m_client->Window());
+    EXPECT_FALSE(back.fullscreen);
+    EXPECT_EQ(back.width, 500) << "and back to the window it was";
+    EXPECT_EQ(back.height, 900);
 }
 
 std::vector<std::uint8_t> ReadBytes(const std::filesystem::path& path)
