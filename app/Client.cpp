@@ -284,6 +284,8 @@ GameServices Client::MakeServices()
 {
     GameServices services;
     services.audio = m_audio.get();
+    // Nothing on a desktop vibrates.
+    services.platform.vibration = false;
     if (!m_dataFolder.empty())
     {
         const std::filesystem::path folder = m_dataFolder;

@@ -169,7 +169,7 @@ void BuildSingletons(Scene& scene)
 
 } // namespace
 
-void BuildGameScene(Scene& scene, const GameData& data)
+void BuildGameScene(Scene& scene, const GameData& data, const PlatformFeatures& platform)
 {
     if (!AudioManager::Instance)
     {
@@ -428,12 +428,20 @@ void BuildGameScene(Scene& scene, const GameData& data)
     game.retryPanel = retry;
 
     Node& settings = panel("SettingsPanel", "Settings", 1040);
-    game.soundToggle =
-        Bind(ui.MakeSwitch(card(settings), "SoundToggle", {0, 260}, "Music", call(&GameManager::SoundToggle)));
+    // The switches, top to bottom, one under the other; the vibration switch only where something can vibrate
+    // (it is built all the same, hidden, so that the setting keeps its switch).
+    float switchY = 260;
+    auto settingSwitch = [&](const char* name, const char* caption, auto method, bool shown = true) -> Toggle&
+    {
+        Toggle& toggle = ui.MakeSwitch(card(settings), name, {0, switchY}, caption, call(method));
+        toggle.GetNode().Parent()->SetActive(shown);
+        switchY -= shown ? 150 : 0;
+        return toggle;
+    };
+    game.soundToggle = Bind(settingSwitch("SoundToggle", "Music", &GameManager::SoundToggle));
     game.vibrateToggle =
-        Bind(ui.MakeSwitch(card(settings), "VibrateToggle", {0, 110}, "Vibration", call(&GameManager::VibrateToggle)));
-    game.soundEffectToggle = Bind(ui.MakeSwitch(card(settings), "SoundEffectToggle", {0, -40}, "Sound effects",
-                                                call(&GameManager::SoundEffectToggle)));
+        Bind(settingSwitch("VibrateToggle", "Vibration", &GameManager::VibrateToggle, platform.vibration));
+    game.soundEffectToggle = Bind(settingSwitch("SoundEffectToggle", "Sound effects", &GameManager::SoundEffectToggle));
     ui.MakeButton(card(settings), "CloseButton", {0, -220}, {520, 120}, kGreen, "Resume",
                   call(&GameManager::onCloseSettingsButtonClicked));
     // Erasing every stored key asks first; the question lies on top of the button that opens it.

@@ -830,6 +830,18 @@ TEST_F(KeyboardTest, EscPutsALiftedStackBackAndOtherwiseOpensTheSettings)
     EXPECT_FALSE(game.m_isGamePaused);
 }
 
+// Nothing on a desktop vibrates: its settings have no vibration switch, and no gap where it would be.
+TEST_F(ClientTest, TheDesktopSettingsHaveNoVibrationSwitch)
+{
+    Open();
+    GameManager& game = Game(GetScene());
+    ASSERT_TRUE(m_client->Host().Controls().OpenPanel("settings"));
+    RunSeconds(0.5f);
+    Node& card = *game.settingsPanel->FindChild("Card");
+    EXPECT_FALSE(card.FindChild("VibrateToggleRow")->ActiveSelf());
+    EXPECT_EQ(card.FindChild("SoundEffectToggleRow")->LocalPosition().y, 110) << "in the vibration switch's place";
+}
+
 // Interface elements of a test canvas drawn above the game's.
 struct TestCanvas
 {
