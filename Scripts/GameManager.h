@@ -162,7 +162,7 @@ public:
     void OnShopButtonClicked(bool isOpen);
     void OnPurchaseButtonClicked(int index);
     void onUnlockGroundCellClicked(Node* cell) { m_rewards.onUnlockGroundCellClicked(cell); }
-    void ShowGuide(Vec3 pos, Vec3 destinationPos);
+    void ShowGuide(Node& stack, Node& cell);
     void TilePlaced();
     Vec2 ConvertToCanvasPosition(Vec3 worldPosition) const;
     void ShowRankPanel();
@@ -174,7 +174,7 @@ public:
     }
 
 private:
-    void LoopMove(Vec3 pos, Vec3 destinationPos);
+    void LoopMove(const Ref<Node>& stack, const Ref<Node>& cell);
     Routine SetRankListData();
     void StartAds();
     void OnSdkInitialized();

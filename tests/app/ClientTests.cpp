@@ -484,6 +484,25 @@ TEST_P(PointingTest, FollowingTheGuideHandLandsEachGuidedDropOnTheHandsCell)
     }
 }
 
+// Turned from portrait to landscape or back while the guide hand slides, the window lays the tray out anew, and
+// the hand's next slide starts from the stack where it stands now.
+TEST_P(PointingTest, TheGuideHandFollowsTheTrayWhenTheWindowTurns)
+{
+    OpenShaped();
+    Scene& scene = GetScene();
+    Image& hand = *Game(scene).guideImage;
+    ASSERT_TRUE(RunUntil([&] { return ReadyForADrop() && hand.GetNode().ActiveSelf(); }, 10));
+    OneGuideSlide(hand);
+    glfwSetWindowSize(m_client->Window(), GetParam().height, GetParam().width);
+    ASSERT_TRUE(RunUntil([&] { return scene.ScreenWidth() == GetParam().height; }, 2)) << "the window turned";
+    std::vector<Vec2> slide = OneGuideSlide(hand);
+    ASSERT_FALSE(slide.empty());
+    Vec2 stack = ScreenOf(Tray(scene).front()->GetNode().WorldPosition());
+    EXPECT_LT(std::hypot(slide.front().x - stack.x, slide.front().y - stack.y), 2.0f)
+        << "the slide starts at (" << slide.front().x << ", " << slide.front().y << "), the stack stands at ("
+        << stack.x << ", " << stack.y << ")";
+}
+
 // A release without a target: the stack is back in its tray place in the same frame and no cell stays lit.
 TEST_P(PointingTest, ReleasesWithoutATargetPutTheStackBackInTheTrayAtOnce)
 {
