@@ -105,6 +105,11 @@ void TileController::OnPointerUp()
         return;
     }
     isMouseDown = false;
+    // The cell lit earlier may have been filled since, by another stack a second press put down there.
+    if (targetPos && targetPos->GetComponent<PlaneBase>()->m_state != PlaneState::Empty)
+    {
+        targetPos.Reset();
+    }
     if (!targetPos)
     {
         GetNode().SetWorldPosition(initialPos);
