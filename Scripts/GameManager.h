@@ -60,6 +60,7 @@ public:
     Ref<Toggle> vibrateToggle;
     Ref<Toggle> soundToggle;
     Ref<Toggle> soundEffectToggle;
+    Ref<Toggle> reducedMotionToggle;
     Ref<Image> guideImage;
     Ref<Node> guidePanel;
     Ref<TipsManager> m_tipsManager;
@@ -142,6 +143,7 @@ public:
     void SoundToggle() { m_settings.SoundToggle(); }
     void VibrateToggle() { m_settings.VibrateToggle(); }
     void SoundEffectToggle() { m_settings.SoundEffectToggle(); }
+    void ReducedMotionToggle() { m_settings.ReducedMotionToggle(); }
 
     // Items.
     void OnRemoveTileHolderClicked() { m_items.OnRemoveTileHolderClicked(); }
@@ -186,7 +188,7 @@ private:
                     {m_removeText, m_removeButton},
                     {m_exchangeText, m_exchangeButton},
                     {m_respawnText, m_respawnButton}};
-    Settings m_settings{*this, {settingsPanel, soundToggle, vibrateToggle, soundEffectToggle}};
+    Settings m_settings{*this, {settingsPanel, soundToggle, vibrateToggle, soundEffectToggle, reducedMotionToggle}};
     LevelFlow m_flow{*this};
     ItemActions m_items{*this};
     RewardOffers m_rewards{*this};

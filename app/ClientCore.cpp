@@ -59,6 +59,7 @@ void ClientCore::Step(float seconds)
     Scene& scene = GetScene();
     m_host->Controls().BeforeFrame();
     scene.Step(seconds);
+    m_feel.SetReducedMotion(m_host->Controls().ReducedMotion());
     m_feel.Observe(scene, seconds);
     m_notice->Update(seconds);
     m_host->Audio().Update();

@@ -42,6 +42,21 @@ void GameControls::PressPlayKey(PlayKey key)
     }
 }
 
+void GameControls::BeforeFrame()
+{
+    m_keyboard.BeforeFrame();
+    if (GameManager* game = Game())
+    {
+        game->GetSettings().systemReducedMotion = m_systemReducedMotion;
+    }
+}
+
+bool GameControls::ReducedMotion()
+{
+    GameManager* game = Game();
+    return game != nullptr ? game->GetSettings().ReducedMotion() : m_systemReducedMotion;
+}
+
 bool GameControls::OpenPanel(std::string_view panel)
 {
     GameManager* game = Game();

@@ -33,8 +33,13 @@ public:
     // A key of play without a pointer; Esc with no stack lifted is the settings key.
     void PressPlayKey(PlayKey key);
     // Call once before every frame: the keys' pointer steps reach the scene one a frame.
-    void BeforeFrame() { m_keyboard.BeforeFrame(); }
+    void BeforeFrame();
     const KeyboardPlay& Keyboard() const { return m_keyboard; }
+
+    // The device asks for reduced motion (a browser's prefers-reduced-motion); the game hears it every frame.
+    void SetSystemReducedMotion(bool reduced) { m_systemReducedMotion = reduced; }
+    // The player's setting or the device's: effects are calmed.
+    bool ReducedMotion();
 
 private:
     GameManager* Game();
@@ -42,6 +47,7 @@ private:
     Scene& m_scene;
     Ref<GameManager> m_game;
     KeyboardPlay m_keyboard;
+    bool m_systemReducedMotion = false;
 };
 
 } // namespace tessera

@@ -858,7 +858,43 @@ TEST_F(ClientTest, TheDesktopSettingsHaveNoVibrationSwitch)
     RunSeconds(0.5f);
     Node& card = *game.settingsPanel->FindChild("Card");
     EXPECT_FALSE(card.FindChild("VibrateToggleRow")->ActiveSelf());
-    EXPECT_EQ(card.FindChild("SoundEffectToggleRow")->LocalPosition().y, 110) << "in the vibration switch's place";
+    EXPECT_EQ(card.FindChild("SoundEffectToggleRow")->LocalPosition().y,
+              card.FindChild("VibrateToggleRow")->LocalPosition().y)
+        << "in the vibration switch's place";
+}
+
+// The settings' "Reduce motion" switch, clicked in the window, is kept with the other settings and calms the game
+// feel at once; the browser's prefers-reduced-motion does the same without the switch.
+TEST_F(ClientTest, TheReduceMotionSwitchIsStoredAndTakesHold)
+{
+    Open();
+    GameManager& game = Game(GetScene());
+    ASSERT_TRUE(m_client->Host().Controls().OpenPanel("settings"));
+    RunSeconds(0.5f);
+    WindowCallbacks mouse(m_client->Window());
+    auto* toggle =
+        game.settingsPanel->FindChild("Card")->FindChild("ReducedMotionToggleRow")->FindChild("ReducedMotionToggle");
+    ASSERT_NE(toggle, nullptr);
+    EXPECT_FALSE(game.GetSettings().reducedMotionValue) << "off until asked for";
+    EXPECT_FALSE(toggle->GetComponent<Toggle>()->isOn) << "the track is drawn off, as the knob stands";
+    UiElement::Rect rect = toggle->GetComponent<Toggle>()->ScreenRect();
+    mouse.MoveTo(Centre(rect));
+    mouse.Press();
+    m_client->Advance(kStep);
+    mouse.Release();
+    m_client->Advance(kStep);
+    EXPECT_TRUE(game.GetSettings().reducedMotionValue);
+    EXPECT_TRUE(m_client->Host().Store().HasKey("ReducedMotion"));
+    EXPECT_TRUE(m_client->Host().Controls().ReducedMotion());
+
+    mouse.Press();
+    m_client->Advance(kStep);
+    mouse.Release();
+    m_client->Advance(kStep);
+    EXPECT_FALSE(m_client->Host().Store().HasKey("ReducedMotion"));
+    m_client->Host().Controls().SetSystemReducedMotion(true);
+    m_client->Advance(kStep);
+    EXPECT_TRUE(game.GetSettings().ReducedMotion()) << "the device's wish, with the switch off";
 }
 
 // Interface elements of a test canvas drawn above the game's.
