@@ -14,6 +14,9 @@
 
 #include <GLFW/glfw3.h>
 #include <algorithm>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -38,6 +41,8 @@ constexpr float kMaxStepSeconds = 0.1f;
 constexpr float kRepeatableStep = 1.0f / 60.0f;
 constexpr int kWarmUpFrames = 5;
 constexpr int kPanelFrames = 40;
+// A size kept this many frames is where the player stopped resizing.
+constexpr int kSettledFrames = 30;
 
 double MillisecondsSince(Clock::time_point start)
 {
@@ -371,7 +376,10 @@ void Client::StepScene(float seconds)
 {
     int width = 0;
     int height = 0;
-    FitToFramebuffer(width, height);
+    if (FitToFramebuffer(width, height))
+    {
+        SettleAfterResize(width, height);
+    }
     if (m_bot)
     {
         m_bot->BeforeFrame();
@@ -408,6 +416,26 @@ bool Client::FitToFramebuffer(int& width, int& height)
     }
     m_core->FitTo(width, height);
     return true;
+}
+
+void Client::SettleAfterResize(int width, int height)
+{
+    if (width != m_framebufferWidth || height != m_framebufferHeight)
+    {
+        m_framebufferWidth = width;
+        m_framebufferHeight = height;
+        m_framesAtThisSize = 0;
+        return;
+    }
+    if (++m_framesAtThisSize != kSettledFrames)
+    {
+        return;
+    }
+    // Every size on the way allocated its own frame pictures in the driver; the allocator keeps what they freed
+    // unless asked to return it.
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
 }
 
 void Client::Render(FramePixels* capture)

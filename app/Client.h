@@ -104,6 +104,8 @@ private:
     // Follows the framebuffer's size; false while the window is minimised.
     bool FitToFramebuffer(int& width, int& height);
     bool EnsureTarget(int width, int height);
+    // Once a resize has settled, gives the memory that the pictures of the sizes passed through freed back.
+    void SettleAfterResize(int width, int height);
 
     int RunWindow();
     int RunScreenshot();
@@ -127,6 +129,10 @@ private:
     int m_windowedY = 0;
     int m_windowedWidth = 0;
     int m_windowedHeight = 0;
+    // The framebuffer's size in the last frame, and the frames it has kept it.
+    int m_framebufferWidth = 0;
+    int m_framebufferHeight = 0;
+    int m_framesAtThisSize = 0;
 };
 
 } // namespace tessera::app

@@ -24,6 +24,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <unistd.h>
 
 namespace tessera::app::testing
 {
@@ -1134,6 +1135,58 @@ TEST_F(ClientTest, TheWindowFitsTheScreenAndOpensAsItWasLeft)
     EXPECT_FALSE(back.fullscreen);
     EXPECT_EQ(back.width, 500) << "and back to the window it was";
     EXPECT_EQ(back.height, 900);
+}
+
+double ResidentMegabytes()
+{
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0;
+    long resident = 0;
+    statm >> pages >> resident;
+    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+// A storm of resizes, with full screen and back every seventh, allocates frame pictures of many sizes: once
+// the window has settled, the memory they took is given back.
+TEST_F(ClientTest, AResizeStormGivesItsMemoryBackOnceTheWindowSettles)
+{
+    // A shown window, as a player resizes it, drawn and swapped every frame.
+    ClientOptions options = TestOptions(m_data.Path());
+    options.visible = true;
+    Open(options);
+    GLFWwindow* window = m_client->Window();
+    WindowCallbacks keys(window);
+    auto settle = [&]
+    {
+        for (int i = 0; i < 40; ++i)
+        {
+            m_client->Frame(kStep);
+        }
+    };
+    settle();
+    const double before = ResidentMegabytes();
+    std::mt19937 random(7);
+    std::uniform_int_distribution<int> side(300, 1300);
+    for (int i = 1; i <= 400; ++i)
+    {
+        if (i % 7 == 0)
+        {
+            keys.Key(GLFW_KEY_F11);
+        }
+        else
+        {
+            glfwSetWindowSize(window, side(random), side(random));
+        }
+        m_client->Frame(kStep);
+    }
+    if (glfwGetWindowMonitor(window) != nullptr)
+    {
+        keys.Key(GLFW_KEY_F11);
+    }
+    settle();
+    const double after = ResidentMegabytes();
+    EXPECT_LT(after - before, 5.0) << "resident memory " << before << " MB before the storm, " << after
+                                   << " MB after it";
 }
 
 std::vector<std::uint8_t> ReadBytes(const std::filesystem::path& path)
