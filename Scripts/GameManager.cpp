@@ -159,30 +159,35 @@ void GameManager::StopTipsTimer()
 
 // ---- The first level's guide hand ----
 
-void GameManager::ShowGuide(Vec3 pos, Vec3 destinationPos)
+void GameManager::ShowGuide(Node& stack, Node& cell)
 {
     guideImage->GetNode().SetActive(true);
     GetScene().Tweens().Kill(guideImage->GetNode());
-    LoopMove(pos, destinationPos);
+    LoopMove(stack, cell);
 }
 
-// The hand slides from the stack to the cell, jumps back and slides again until it is hidden.
-void GameManager::LoopMove(Vec3 pos, Vec3 destinationPos)
+// The hand slides from the stack to the cell, jumps back and slides again until it is hidden. Each slide starts
+// where the two are now: a window turned on its side moves the tray.
+void GameManager::LoopMove(const Ref<Node>& stack, const Ref<Node>& cell)
 {
+    if (!stack || !cell)
+    {
+        return;
+    }
     Node& hand = guideImage->GetNode();
-    Vec2 from = ConvertToCanvasPosition(pos);
-    Vec2 to = ConvertToCanvasPosition(destinationPos);
+    Vec2 from = ConvertToCanvasPosition(stack->WorldPosition());
+    Vec2 to = ConvertToCanvasPosition(cell->WorldPosition());
     hand.SetWorldPosition({from.x, from.y, 0});
     GetScene()
         .Tweens()
         .Move(hand, {to.x, to.y, 0}, 1.0f)
         .SetEase(Ease::InOutSine)
         .OnComplete(Bound(*this,
-                          [pos, destinationPos](GameManager& game)
+                          [stack, cell](GameManager& game)
                           {
                               if (game.guideImage->GetNode().ActiveSelf())
                               {
-                                  game.LoopMove(pos, destinationPos);
+                                  game.LoopMove(stack, cell);
                               }
                           }));
 }

@@ -62,6 +62,7 @@ public:
     Ref<Toggle> vibrateToggle;
     Ref<Toggle> soundToggle;
     Ref<Toggle> soundEffectToggle;
+    Ref<Toggle> reducedMotionToggle;
     Ref<Image> guideImage;
     Ref<Node> guidePanel;
     Ref<TipsManager> m_tipsManager;
@@ -146,6 +147,7 @@ public:
     void SoundToggle() { m_settings.SoundToggle(); }
     void VibrateToggle() { m_settings.VibrateToggle(); }
     void SoundEffectToggle() { m_settings.SoundEffectToggle(); }
+    void ReducedMotionToggle() { m_settings.ReducedMotionToggle(); }
 
     // Items.
     void OnRemoveTileHolderClicked() { m_items.OnRemoveTileHolderClicked(); }
@@ -166,7 +168,7 @@ public:
     void OnShopButtonClicked(bool isOpen);
     void OnPurchaseButtonClicked(int index);
     void onUnlockGroundCellClicked(Node* cell) { m_rewards.onUnlockGroundCellClicked(cell); }
-    void ShowGuide(Vec3 pos, Vec3 destinationPos);
+    void ShowGuide(Node& stack, Node& cell);
     void TilePlaced();
     Vec2 ConvertToCanvasPosition(Vec3 worldPosition) const;
     void ShowRankPanel();
@@ -178,7 +180,7 @@ public:
     }
 
 private:
-    void LoopMove(Vec3 pos, Vec3 destinationPos);
+    void LoopMove(const Ref<Node>& stack, const Ref<Node>& cell);
     Routine SetRankListData();
     void StartAds();
     void OnSdkInitialized();
@@ -190,7 +192,7 @@ private:
                     {m_removeText, m_removeButton},
                     {m_exchangeText, m_exchangeButton},
                     {m_respawnText, m_respawnButton}};
-    Settings m_settings{*this, {settingsPanel, soundToggle, vibrateToggle, soundEffectToggle}};
+    Settings m_settings{*this, {settingsPanel, soundToggle, vibrateToggle, soundEffectToggle, reducedMotionToggle}};
     LevelFlow m_flow{*this};
     ItemActions m_items{*this};
     RewardOffers m_rewards{*this};

@@ -24,6 +24,7 @@ void Settings::LoadSettingsValues()
     ApplyMusic();
     vibrateToggleValue = !store.HasKey(StoreKeys::kVibrateOff);
     soundEffectToggleValue = !store.HasKey(StoreKeys::kSoundEffectOff);
+    reducedMotionValue = store.HasKey(StoreKeys::kReducedMotionOn);
 }
 
 void Settings::ApplyMusic() const
@@ -50,10 +51,13 @@ void Settings::SetTogglesByValue()
     SetToggleSwitch(*m_widgets.soundToggle, soundToggleValue, false);
     SetToggleSwitch(*m_widgets.vibrateToggle, vibrateToggleValue, false);
     SetToggleSwitch(*m_widgets.soundEffectToggle, soundEffectToggleValue, false);
+    SetToggleSwitch(*m_widgets.reducedMotionToggle, reducedMotionValue, false);
 }
 
 void Settings::SetToggleSwitch(Toggle& toggle, bool state, bool isAnimate)
 {
+    // The track's colour shows the toggle's state, the knob's place the setting's: they must agree.
+    toggle.SetIsOnWithoutNotify(state);
     Node* knob = toggle.GetNode().FindChild(childNames::kSwitchKnob);
     if (!knob)
     {
@@ -71,18 +75,18 @@ void Settings::SetToggleSwitch(Toggle& toggle, bool state, bool isAnimate)
     scene.Tweens().LocalMove(*knob, place, 0.2f).SetUpdate(true).SetEase(Ease::InOutSine);
 }
 
-void Settings::FlipSetting(bool& value, Toggle& toggle, const char* offKey)
+void Settings::FlipSetting(bool& value, Toggle& toggle, const char* key, bool keyMeans)
 {
     value = !value;
     SetToggleSwitch(toggle, value, true);
     KeyValueStore& store = *m_host.GetScene().GetServices().store;
-    if (value)
+    if (value == keyMeans)
     {
-        store.DeleteKey(offKey);
+        store.SetInt(key, 1);
     }
     else
     {
-        store.SetInt(offKey, 1);
+        store.DeleteKey(key);
     }
 }
 
@@ -95,6 +99,11 @@ void Settings::SoundToggle()
 void Settings::VibrateToggle()
 {
     FlipSetting(vibrateToggleValue, *m_widgets.vibrateToggle, StoreKeys::kVibrateOff);
+}
+
+void Settings::ReducedMotionToggle()
+{
+    FlipSetting(reducedMotionValue, *m_widgets.reducedMotionToggle, StoreKeys::kReducedMotionOn, true);
 }
 
 void Settings::SoundEffectToggle()

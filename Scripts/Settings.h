@@ -9,8 +9,8 @@ class Component;
 class Node;
 class Toggle;
 
-// The music, vibration and sound-effect settings: their values, their stored keys and the settings panel's
-// three switches.
+// The music, vibration, sound-effect and reduced-motion settings: their values, their stored keys and the
+// settings panel's switches.
 class Settings
 {
 public:
@@ -20,12 +20,19 @@ public:
         const Ref<Toggle>& soundToggle;
         const Ref<Toggle>& vibrateToggle;
         const Ref<Toggle>& soundEffectToggle;
+        const Ref<Toggle>& reducedMotionToggle;
     };
 
     bool soundToggleValue = true;
     bool vibrateToggleValue = true;
     // Read by the sound player: no effect plays while it is false.
     bool soundEffectToggleValue = true;
+    // Calmer confetti, sprays and shakes for players whom motion troubles; what they show stays.
+    bool reducedMotionValue = false;
+    // The device's own wish for reduced motion (a browser's prefers-reduced-motion), told by the front end.
+    bool systemReducedMotion = false;
+    // What every moving effect asks: the player's setting or the device's.
+    bool ReducedMotion() const { return reducedMotionValue || systemReducedMotion; }
 
     // The widgets are the controller's fields, read at each use.
     Settings(Component& host, Widgets widgets);
@@ -39,10 +46,12 @@ public:
     void SoundToggle();
     void VibrateToggle();
     void SoundEffectToggle();
+    void ReducedMotionToggle();
 
 private:
     void SetToggleSwitch(Toggle& toggle, bool state, bool isAnimate = true);
-    void FlipSetting(bool& value, Toggle& toggle, const char* offKey);
+    // Flips the setting and stores it as the presence of its key while the value is `keyMeans`.
+    void FlipSetting(bool& value, Toggle& toggle, const char* key, bool keyMeans = false);
     void ApplyMusic() const;
 
     Component& m_host;

@@ -17,6 +17,8 @@ struct StoreKeys
     static constexpr const char* kSoundOff = "Sound";
     static constexpr const char* kVibrateOff = "Vibrate";
     static constexpr const char* kSoundEffectOff = "SoundEffect";
+    // Reduced motion is off by default: its key is present while it is on.
+    static constexpr const char* kReducedMotionOn = "ReducedMotion";
     static constexpr const char* kLastGetFavoriteRewardTime = "LastGetFavoriteRewardTime";
     // Present when a badge offers sharing instead of an advertisement.
     static constexpr const char* kItemShare = "ItemShare";

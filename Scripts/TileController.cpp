@@ -153,6 +153,11 @@ void TileController::OnPointerUp()
     }
     const bool wasHeld = isMouseDown;
     isMouseDown = false;
+    // The cell lit earlier may have been filled since, by another stack a second press put down there.
+    if (targetPos && targetPos->GetComponent<PlaneBase>()->m_state != PlaneState::Empty)
+    {
+        targetPos.Reset();
+    }
     if (!targetPos)
     {
         GetNode().SetWorldPosition(initialPos);

@@ -178,7 +178,7 @@ void TilesHolderSpawner::GuideCheck()
         return;
     }
     TrackGuideEvent();
-    m_gameManager->ShowGuide(tilesHolders.front()->GetNode().WorldPosition(), target->GetNode().WorldPosition());
+    m_gameManager->ShowGuide(tilesHolders.front()->GetNode(), target->GetNode());
 }
 
 PlaneBase* TilesHolderSpawner::GuideTarget() const

@@ -1,6 +1,7 @@
 #include "app/Client.h"
 
 #include "Scripts/GameManager.h"
+#include "app/WindowPlace.h"
 #include "app/gfx/Gl.h"
 #include "app/gfx/GlWindow.h"
 #include "engine/Analytics.h"
@@ -15,6 +16,9 @@
 
 #include <GLFW/glfw3.h>
 #include <algorithm>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -26,6 +30,10 @@
 namespace tessera::app
 {
 
+// The game's icon as a PNG file, built into the client (see app/CMakeLists.txt).
+extern const std::uint8_t kWindowIconPng[];
+extern const std::size_t kWindowIconPngSize;
+
 namespace
 {
 
@@ -35,6 +43,8 @@ constexpr float kMaxStepSeconds = 0.1f;
 constexpr float kRepeatableStep = 1.0f / 60.0f;
 constexpr int kWarmUpFrames = 5;
 constexpr int kPanelFrames = 40;
+// A size kept this many frames is where the player stopped resizing.
+constexpr int kSettledFrames = 30;
 
 double MillisecondsSince(Clock::time_point start)
 {
@@ -66,6 +76,43 @@ int DefaultSamples(RunMode mode)
     return mode != RunMode::Screenshot && IsSoftwareRenderer() ? 1 : 4;
 }
 
+void SetWindowIcon(GLFWwindow* window)
+{
+    std::optional<Bitmap> icon = DecodeImage(kWindowIconPng, kWindowIconPngSize);
+    if (!icon)
+    {
+        return;
+    }
+    GLFWimage image{icon->width, icon->height, icon->rgba.data()};
+    glfwSetWindowIcon(window, 1, &image);
+}
+
+// The work area (the screen less its panels) of the monitor the rectangle's centre is on, else of the first.
+WindowRect WorkAreaFor(const WindowRect& rect)
+{
+    int count = 0;
+    GLFWmonitor** monitors = glfwGetMonitors(&count);
+    WindowRect chosen;
+    for (int i = 0; i < count; ++i)
+    {
+        WindowRect area;
+        glfwGetMonitorWorkarea(monitors[i], &area.x, &area.y, &area.width, &area.height);
+        int centreX = rect.x + rect.width / 2;
+        int centreY = rect.y + rect.height / 2;
+        bool holdsCentre =
+            centreX >= area.x && centreX < area.x + area.width && centreY >= area.y && centreY < area.y + area.height;
+        if (i == 0 || holdsCentre)
+        {
+            chosen = area;
+        }
+        if (holdsCentre)
+        {
+            break;
+        }
+    }
+    return chosen;
+}
+
 } // namespace
 
 Client::Client(const ClientOptions& options) : m_options(options)
@@ -80,6 +127,7 @@ Client::~Client()
     m_target = {};
     if (m_window != nullptr)
     {
+        SaveWindowPlace();
         glfwDestroyWindow(m_window);
     }
     if (m_glfwReady)
@@ -164,6 +212,10 @@ bool Client::OpenWindow(ClientError& error)
     // The picture is multisampled offscreen and copied to the window, which therefore has no samples itself.
     window.samples = 0;
     window.scaleToMonitor = true;
+    window.className = TESSERA_APP_ID;
+    window.instanceName = "tessera";
+    // A window that places itself is shown once it is in its place.
+    window.visible = m_options.visible && !PlacesItself();
     std::string message;
     m_window = gfx::CreateEsWindow(window, message);
     if (m_window == nullptr)
@@ -171,19 +223,76 @@ bool Client::OpenWindow(ClientError& error)
         error = {message, kExitPlatform};
         return false;
     }
+    SetWindowIcon(m_window);
+    const bool fullscreen = m_options.fullscreen || (PlacesItself() && PlaceWindow());
+    if (m_options.visible && PlacesItself())
+    {
+        glfwShowWindow(m_window);
+    }
     glfwSwapInterval(m_options.mode == RunMode::Bench ? 0 : 1);
     m_samples = m_options.samples > 0 ? m_options.samples : DefaultSamples(m_options.mode);
-    if (m_options.fullscreen)
+    if (fullscreen)
     {
         ToggleFullscreen();
     }
     return true;
 }
 
+std::string Client::WindowPlacePath() const
+{
+    return (std::filesystem::path(m_dataFolder) / "window.txt").string();
+}
+
+bool Client::PlaceWindow()
+{
+    std::optional<WindowPlace> saved = m_dataFolder.empty() ? std::nullopt : LoadWindowPlace(WindowPlacePath());
+    WindowRect area = WorkAreaFor(saved ? saved->rect : WindowRect{});
+    if (area.width <= 0 || area.height <= 0)
+    {
+        return false;
+    }
+    // The frame the window manager puts around the picture takes its share of the area too.
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+    glfwGetWindowFrameSize(m_window, &left, &top, &right, &bottom);
+    WindowRect inner{area.x + left, area.y + top, area.width - left - right, area.height - top - bottom};
+    WindowRect rect = saved ? KeepInside(saved->rect, inner) : FitShape(inner, m_options.width, m_options.height);
+    glfwSetWindowSize(m_window, rect.width, rect.height);
+    glfwSetWindowPos(m_window, rect.x, rect.y);
+    return saved && saved->fullscreen;
+}
+
+void Client::SaveWindowPlace()
+{
+    if (!PlacesItself() || m_dataFolder.empty())
+    {
+        return;
+    }
+    WindowPlace place;
+    place.fullscreen = glfwGetWindowMonitor(m_window) != nullptr;
+    if (place.fullscreen)
+    {
+        place.rect = {m_windowedX, m_windowedY, m_windowedWidth, m_windowedHeight};
+    }
+    else
+    {
+        glfwGetWindowPos(m_window, &place.rect.x, &place.rect.y);
+        glfwGetWindowSize(m_window, &place.rect.width, &place.rect.height);
+    }
+    if (!app::SaveWindowPlace(WindowPlacePath(), place))
+    {
+        Log::Write("the window's place could not be saved in " + WindowPlacePath());
+    }
+}
+
 GameServices Client::MakeServices()
 {
     GameServices services;
     services.audio = m_audio.get();
+    // Nothing on a desktop vibrates.
+    services.platform.vibration = false;
     if (!m_dataFolder.empty())
     {
         const std::filesystem::path folder = m_dataFolder;
@@ -279,7 +388,10 @@ void Client::StepScene(float seconds)
 {
     int width = 0;
     int height = 0;
-    FitToFramebuffer(width, height);
+    if (FitToFramebuffer(width, height))
+    {
+        SettleAfterResize(width, height);
+    }
     if (m_bot)
     {
         m_bot->BeforeFrame();
@@ -316,6 +428,26 @@ bool Client::FitToFramebuffer(int& width, int& height)
     }
     m_core->FitTo(width, height);
     return true;
+}
+
+void Client::SettleAfterResize(int width, int height)
+{
+    if (width != m_framebufferWidth || height != m_framebufferHeight)
+    {
+        m_framebufferWidth = width;
+        m_framebufferHeight = height;
+        m_framesAtThisSize = 0;
+        return;
+    }
+    if (++m_framesAtThisSize != kSettledFrames)
+    {
+        return;
+    }
+    // Every size on the way allocated its own frame pictures in the driver; the allocator keeps what they freed
+    // unless asked to return it.
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
 }
 
 void Client::Render(FramePixels* capture)

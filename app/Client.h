@@ -91,6 +91,13 @@ private:
     explicit Client(const ClientOptions& options);
 
     bool OpenWindow(ClientError& error);
+    // A played game without a size asked for places its window itself, and keeps the place for the next run.
+    bool PlacesItself() const { return m_options.mode == RunMode::Play && !m_options.sizeGiven; }
+    std::string WindowPlacePath() const;
+    // Puts the window where it was left last time, or in the middle of the screen at the largest size of the
+    // game's shape; true when it was left in full screen.
+    bool PlaceWindow();
+    void SaveWindowPlace();
     // Where the saved game lives, held for the whole run; empty for a run that keeps everything in memory.
     bool ClaimDataFolder(ClientError& error);
     // The saved game and the events in the data folder, or in memory for a run that keeps nothing.
@@ -101,6 +108,8 @@ private:
     // Follows the framebuffer's size; false while the window is minimised.
     bool FitToFramebuffer(int& width, int& height);
     bool EnsureTarget(int width, int height);
+    // Once a resize has settled, gives the memory that the pictures of the sizes passed through freed back.
+    void SettleAfterResize(int width, int height);
 
     int RunWindow();
     // One frame of the window's loop: its step from the wall clock, then a sleep to the game's frame rate.
@@ -131,6 +140,10 @@ private:
     int m_windowedY = 0;
     int m_windowedWidth = 0;
     int m_windowedHeight = 0;
+    // The framebuffer's size in the last frame, and the frames it has kept it.
+    int m_framebufferWidth = 0;
+    int m_framebufferHeight = 0;
+    int m_framesAtThisSize = 0;
 };
 
 } // namespace tessera::app

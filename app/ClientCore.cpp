@@ -32,9 +32,9 @@ ClientCore::~ClientCore() = default;
 
 bool ClientCore::HandleRequests()
 {
-    if (m_input->TakeSettingsRequest())
+    for (PlayKey key : m_input->TakePlayKeys())
     {
-        m_host->Controls().ToggleSettings();
+        m_host->Controls().PressPlayKey(key);
     }
     return m_input->TakeFullscreenRequest();
 }
@@ -58,8 +58,10 @@ void ClientCore::FitTo(int width, int height)
 void ClientCore::Step(float seconds)
 {
     Scene& scene = GetScene();
+    m_host->Controls().BeforeFrame();
     const bool input = scene.GetInput().HasEvents();
     scene.Step(seconds);
+    m_feel.SetReducedMotion(m_host->Controls().ReducedMotion());
     m_feel.Observe(scene, seconds);
     m_notice->Update(seconds);
     m_host->Audio().Update();

@@ -59,8 +59,8 @@ public:
     ClientCore(const ClientCore&) = delete;
     ClientCore& operator=(const ClientCore&) = delete;
 
-    // The settings key toggles the settings; true when the player asked for full screen, which is the front
-    // end's to give.
+    // The keys of play (Esc, the settings key, among them) reach the game; true when the player asked for full
+    // screen, which is the front end's to give.
     bool HandleRequests();
     // Follows the drawing buffer's size: the scene's screen, the tray's place and the camera's framing.
     void FitTo(int width, int height);

@@ -61,8 +61,12 @@ const std::map<std::string, ValueOption>& ValueOptions()
          }},
         {"--seed", [](const std::string& v, ClientOptions& o)
          { return std::string(ParseNumber(v, o.seed) && o.seed > 0 ? "" : "--seed needs a positive whole number"); }},
-        {"--size", [](const std::string& v, ClientOptions& o)
-         { return std::string(ParseSize(v, o.width, o.height) ? "" : "--size needs WIDTHxHEIGHT, e.g. 720x1280"); }},
+        {"--size",
+         [](const std::string& v, ClientOptions& o)
+         {
+             o.sizeGiven = true;
+             return std::string(ParseSize(v, o.width, o.height) ? "" : "--size needs WIDTHxHEIGHT, e.g. 720x1280");
+         }},
         {"--ads",
          [](const std::string& v, ClientOptions& o)
          {
@@ -219,7 +223,8 @@ std::string UsageText()
     return "usage: tessera [options]\n"
            "  --data-dir DIR        where the saved game and events.jsonl live (default ~/.local/share/tessera)\n"
            "  --seed N              seed of the game's random numbers (default: a new one each run)\n"
-           "  --size WxH            window size (default 720x1280)\n"
+           "  --size WxH            window size (default: as the window was left last time, or the largest\n"
+           "                        of the game's shape that fits the screen; 720x1280 for --screenshot)\n"
            "  --fullscreen          start in full screen (F11 switches)\n"
            "  --ads on|off          advertisements (default on; off for --screenshot and --bench-frames)\n"
            "  --autoplay            a bot plays in the window\n"

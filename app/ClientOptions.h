@@ -22,8 +22,11 @@ struct ClientOptions
     RunMode mode = RunMode::Play;
     std::string dataDir;    // store and events.jsonl; empty means the engine's default folder
     std::uint64_t seed = 0; // 0: a seed from the wall clock, so every game differs
-    int width = 720;        // window size in screen coordinates
+    int width = 720;        // window size in screen coordinates: the game's shape
     int height = 1280;
+    // --size: a window of exactly that size; without it a played game opens where the player left the window
+    // last time, or at the largest size of the game's shape that the screen holds.
+    bool sizeGiven = false;
     bool fullscreen = false;
     // Advertisements from the local house network; unset means on for play, off for screenshots and benchmarks.
     std::optional<bool> ads;

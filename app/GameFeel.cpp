@@ -44,6 +44,9 @@ constexpr float kCoinStagger = 0.05f;
 constexpr float kGoldTickSeconds = 0.8f;
 constexpr int kConfettiPieces = 90;
 constexpr float kCardSeconds = 0.3f;
+// Reduced motion keeps one piece in four and a slower pace.
+constexpr int kCalmShare = 4;
+constexpr float kCalmPace = 0.4f;
 constexpr float kCardStartScale = 0.6f;
 constexpr Color kGold{0.99f, 0.76f, 0.20f, 1};
 constexpr Color kComboBadge{0.55f, 0.20f, 0.85f, 1};
@@ -191,14 +194,24 @@ void GameFeel::WatchBursts(Scene& scene, GameManager& game)
     }
 }
 
+int GameFeel::Pieces(int count) const
+{
+    return m_reducedMotion ? std::max(1, count / kCalmShare) : count;
+}
+
+float GameFeel::Pace() const
+{
+    return m_reducedMotion ? kCalmPace : 1.0f;
+}
+
 void GameFeel::StartBurst(Vec2 centre, Color colour, int amount)
 {
     m_lastBurst = {centre, amount};
     m_flashes.push_back({centre, 0, 110 * Unit(), colour});
-    for (int i = 0; i < kBurstChips; ++i)
+    for (int i = 0; i < Pieces(kBurstChips); ++i)
     {
         float angle = Rand(0.15f, 2.99f);
-        float speed = Rand(350, 900) * Unit();
+        float speed = Rand(350, 900) * Unit() * Pace();
         Particle chip;
         chip.position = centre + Vec2{Rand(-40, 40), Rand(-50, 50)} * Unit();
         chip.velocity = Vec2{std::cos(angle), std::sin(angle)} * speed;
@@ -323,7 +336,7 @@ void GameFeel::WatchReward(GameManager& game)
     {
         Vec3 from = game.m_rewardCoin->WorldPosition();
         Vec2 to = CentreOf(*game.m_coinDestination->GetComponent<Image>());
-        for (int i = 0; i < kShowerCoins; ++i)
+        for (int i = 0; i < Pieces(kShowerCoins); ++i)
         {
             Vec2 start = Vec2{from.x, from.y} + Vec2{Rand(-160, 160), Rand(-90, 90)} * Unit();
             Vec2 bend = (start + to) * 0.5f + Vec2{Rand(-320, 320), Rand(-120, 200)} * Unit();
@@ -363,15 +376,15 @@ void GameFeel::WatchWin(GameManager& game)
     bool shown = Opened(game.winPanel);
     if (shown && !m_winShown)
     {
-        for (int i = 0; i < kConfettiPieces; ++i)
+        for (int i = 0; i < Pieces(kConfettiPieces); ++i)
         {
             Particle piece;
             piece.position = {Rand(0, m_screen.x), m_screen.y + Rand(0, 500) * Unit()};
-            piece.velocity = Vec2{Rand(-120, 120), Rand(-500, -150)} * Unit();
+            piece.velocity = Vec2{Rand(-120, 120), Rand(-500, -150)} * (Unit() * Pace());
             piece.life = Rand(2.2f, 3.4f);
             piece.size = Rand(16, 30) * Unit();
             piece.angle = Rand(0, 6.28f);
-            piece.spin = Rand(-9, 9);
+            piece.spin = Rand(-9, 9) * (m_reducedMotion ? 0.0f : 1.0f);
             piece.colour = kConfettiColours[i % std::size(kConfettiColours)];
             piece.strip = true;
             m_particles.push_back(piece);

@@ -42,6 +42,9 @@ public:
     // Draws into a canvas that has begun a frame of the scene's screen size.
     void Draw(gfx::Canvas2D& canvas, const gfx::Font& bold) const;
 
+    // Fewer pieces, slower and without spin, for a player or a device that asks for reduced motion; every
+    // effect still shows.
+    void SetReducedMotion(bool reduced) { m_reducedMotion = reduced; }
     // Called once for every burst, when it starts (the browser vibrates there).
     void SetOnBurst(std::function<void()> onBurst) { m_onBurst = std::move(onBurst); }
 
@@ -125,10 +128,13 @@ private:
     void Age(float seconds);
     float Rand(float low, float high);
     float Unit() const { return m_unit; }
+    int Pieces(int count) const;
+    float Pace() const;
 
     std::mt19937 m_random{20260614u};
     Vec2 m_screen;
     float m_unit = 1; // screen pixels per reference unit of the interface
+    bool m_reducedMotion = false;
     std::function<void()> m_onBurst;
     Ref<GameManager> m_game;
 

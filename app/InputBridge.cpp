@@ -3,6 +3,7 @@
 #include "engine/Scene.h"
 
 #include <GLFW/glfw3.h>
+#include <optional>
 #include <utility>
 
 namespace tessera::app
@@ -31,9 +32,9 @@ InputBridge::~InputBridge()
     glfwSetWindowUserPointer(m_window, nullptr);
 }
 
-bool InputBridge::TakeSettingsRequest()
+std::vector<PlayKey> InputBridge::TakePlayKeys()
 {
-    return std::exchange(m_settingsRequested, false);
+    return std::exchange(m_playKeys, {});
 }
 
 bool InputBridge::TakeFullscreenRequest()
@@ -129,10 +130,63 @@ void InputBridge::OnScroll(GLFWwindow* window, double /*xOffset*/, double yOffse
     bridge->m_scene.GetInput().Queue(event);
 }
 
-void InputBridge::OnKey(GLFWwindow* window, int key, int /*scancode*/, int action, int /*mods*/)
+namespace
+{
+
+// The keys of play; the arrows and Tab also repeat while held.
+std::optional<PlayKey> PlayKeyOf(int key, int action, int mods)
+{
+    bool repeatable = action == GLFW_PRESS || action == GLFW_REPEAT;
+    switch (key)
+    {
+    case GLFW_KEY_1:
+    case GLFW_KEY_KP_1:
+        return action == GLFW_PRESS ? std::optional(PlayKey::Slot1) : std::nullopt;
+    case GLFW_KEY_2:
+    case GLFW_KEY_KP_2:
+        return action == GLFW_PRESS ? std::optional(PlayKey::Slot2) : std::nullopt;
+    case GLFW_KEY_3:
+    case GLFW_KEY_KP_3:
+        return action == GLFW_PRESS ? std::optional(PlayKey::Slot3) : std::nullopt;
+    case GLFW_KEY_TAB:
+        if (!repeatable)
+        {
+            return std::nullopt;
+        }
+        return (mods & GLFW_MOD_SHIFT) != 0 ? PlayKey::Previous : PlayKey::Next;
+    case GLFW_KEY_LEFT:
+        return repeatable ? std::optional(PlayKey::Left) : std::nullopt;
+    case GLFW_KEY_RIGHT:
+        return repeatable ? std::optional(PlayKey::Right) : std::nullopt;
+    case GLFW_KEY_UP:
+        return repeatable ? std::optional(PlayKey::Up) : std::nullopt;
+    case GLFW_KEY_DOWN:
+        return repeatable ? std::optional(PlayKey::Down) : std::nullopt;
+    case GLFW_KEY_ENTER:
+    case GLFW_KEY_KP_ENTER:
+    case GLFW_KEY_SPACE:
+        return action == GLFW_PRESS ? std::optional(PlayKey::Confirm) : std::nullopt;
+    case GLFW_KEY_ESCAPE:
+        return action == GLFW_PRESS ? std::optional(PlayKey::Cancel) : std::nullopt;
+    default:
+        return std::nullopt;
+    }
+}
+
+} // namespace
+
+void InputBridge::OnKey(GLFWwindow* window, int key, int /*scancode*/, int action, int mods)
 {
     InputBridge* bridge = From(window);
-    if (bridge == nullptr || action != GLFW_PRESS)
+    if (bridge == nullptr)
+    {
+        return;
+    }
+    if (std::optional<PlayKey> play = PlayKeyOf(key, action, mods))
+    {
+        bridge->m_playKeys.push_back(*play);
+    }
+    if (action != GLFW_PRESS)
     {
         return;
     }
@@ -141,7 +195,6 @@ void InputBridge::OnKey(GLFWwindow* window, int key, int /*scancode*/, int actio
     {
     case GLFW_KEY_ESCAPE:
         input.KeyDown(Key::Escape);
-        bridge->m_settingsRequested = true;
         break;
     case GLFW_KEY_F11:
         input.KeyDown(Key::F11);

@@ -4,6 +4,9 @@
 // framebuffer pixels with the origin at the bottom-left, so a high-density screen maps one to one.
 
 #include "engine/Math.h"
+#include "host/KeyboardPlay.h"
+
+#include <vector>
 
 struct GLFWwindow;
 
@@ -27,8 +30,8 @@ public:
     // While a bot plays, the player's pointer is not passed on (keys still are).
     void SetPointerEnabled(bool enabled) { m_pointerEnabled = enabled; }
 
-    // Requests gathered since the last call: Esc (the settings panel) and F11 (full screen).
-    bool TakeSettingsRequest();
+    // Requests gathered since the last call: the keys of play (Esc among them) and F11 (full screen).
+    std::vector<PlayKey> TakePlayKeys();
     bool TakeFullscreenRequest();
     // The window system lost the window's picture (uncovered, restored) and wants it drawn again.
     bool TakeRedrawRequest();
@@ -50,7 +53,7 @@ private:
     double m_cursorX = 0;
     double m_cursorY = 0;
     bool m_pointerEnabled = true;
-    bool m_settingsRequested = false;
+    std::vector<PlayKey> m_playKeys;
     bool m_fullscreenRequested = false;
     bool m_redrawRequested = false;
 };

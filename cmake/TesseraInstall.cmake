@@ -21,6 +21,8 @@ set(TESSERA_DESKTOP_BUILD ${CMAKE_CURRENT_BINARY_DIR}/desktop)
 file(RELATIVE_PATH TESSERA_INSTALLED_DATA_DIR ${CMAKE_INSTALL_PREFIX}/${TESSERA_GAMES_DIR}
      ${CMAKE_INSTALL_PREFIX}/${TESSERA_DATA_DESTINATION})
 target_compile_definitions(tessera_app_lib PRIVATE TESSERA_INSTALLED_DATA_DIR="${TESSERA_INSTALLED_DATA_DIR}")
+# The window's class is the menu entry's StartupWMClass, so that a desktop puts the window under the entry.
+target_compile_definitions(tessera_app_lib PRIVATE TESSERA_APP_ID="${TESSERA_APP_ID}")
 
 # One description, wrapped for the package's control file and joined into paragraphs for AppStream.
 file(READ ${PROJECT_SOURCE_DIR}/app/desktop/description.txt TESSERA_DESCRIPTION)

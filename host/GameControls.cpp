@@ -34,6 +34,29 @@ void GameControls::ToggleSettings()
     }
 }
 
+void GameControls::PressPlayKey(PlayKey key)
+{
+    if (!m_keyboard.Press(key) && key == PlayKey::Cancel)
+    {
+        ToggleSettings();
+    }
+}
+
+void GameControls::BeforeFrame()
+{
+    m_keyboard.BeforeFrame();
+    if (GameManager* game = Game())
+    {
+        game->GetSettings().systemReducedMotion = m_systemReducedMotion;
+    }
+}
+
+bool GameControls::ReducedMotion()
+{
+    GameManager* game = Game();
+    return game != nullptr ? game->GetSettings().ReducedMotion() : m_systemReducedMotion;
+}
+
 bool GameControls::OpenPanel(std::string_view panel)
 {
     GameManager* game = Game();

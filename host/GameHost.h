@@ -12,6 +12,7 @@
 #include "engine/store/KeyValueStore.h"
 #include "host/GameControls.h"
 #include "scene/GameData.h"
+#include "scene/GameSceneBuilder.h"
 
 #include <memory>
 
@@ -38,6 +39,8 @@ struct GameServices
     std::unique_ptr<AudioDevice> audio;
     std::unique_ptr<Clock> clock;
     HttpClient* http = nullptr;
+    // What the device can do besides drawing and sound.
+    PlatformFeatures platform;
 };
 
 class GameHost

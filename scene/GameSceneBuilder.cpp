@@ -171,7 +171,7 @@ void BuildSingletons(Scene& scene)
 
 } // namespace
 
-void BuildGameScene(Scene& scene, const GameData& data)
+void BuildGameScene(Scene& scene, const GameData& data, const PlatformFeatures& platform)
 {
     if (!AudioManager::Instance)
     {
@@ -434,18 +434,28 @@ void BuildGameScene(Scene& scene, const GameData& data)
     retry.SetLocalScale({0.1f, 0.1f, 1});
     game.retryPanel = retry;
 
-    Node& settings = panel("SettingsPanel", "Settings", 1040);
-    game.soundToggle =
-        Bind(ui.MakeSwitch(card(settings), "SoundToggle", {0, 260}, "Music", call(&GameManager::SoundToggle)));
+    Node& settings = panel("SettingsPanel", "Settings", 1180);
+    // The switches, top to bottom, one under the other; the vibration switch only where something can vibrate
+    // (it is built all the same, hidden, so that the setting keeps its switch).
+    float switchY = 330;
+    auto settingSwitch = [&](const char* name, const char* caption, auto method, bool shown = true) -> Toggle&
+    {
+        Toggle& toggle = ui.MakeSwitch(card(settings), name, {0, switchY}, caption, call(method));
+        toggle.GetNode().Parent()->SetActive(shown);
+        switchY -= shown ? 150 : 0;
+        return toggle;
+    };
+    game.soundToggle = Bind(settingSwitch("SoundToggle", "Music", &GameManager::SoundToggle));
     game.vibrateToggle =
-        Bind(ui.MakeSwitch(card(settings), "VibrateToggle", {0, 110}, "Vibration", call(&GameManager::VibrateToggle)));
-    game.soundEffectToggle = Bind(ui.MakeSwitch(card(settings), "SoundEffectToggle", {0, -40}, "Sound effects",
-                                                call(&GameManager::SoundEffectToggle)));
-    ui.MakeButton(card(settings), "CloseButton", {0, -220}, {520, 120}, kGreen, "Resume",
+        Bind(settingSwitch("VibrateToggle", "Vibration", &GameManager::VibrateToggle, platform.vibration));
+    game.soundEffectToggle = Bind(settingSwitch("SoundEffectToggle", "Sound effects", &GameManager::SoundEffectToggle));
+    game.reducedMotionToggle =
+        Bind(settingSwitch("ReducedMotionToggle", "Reduce motion", &GameManager::ReducedMotionToggle));
+    ui.MakeButton(card(settings), "CloseButton", {0, -300}, {520, 120}, kGreen, "Resume",
                   call(&GameManager::onCloseSettingsButtonClicked));
     // Erasing every stored key asks first; the question lies on top of the button that opens it.
-    Ref<Node> confirm(ui.Group(card(settings), childNames::kResetConfirm, {0, -380}));
-    ui.MakeButton(card(settings), "ResetButton", {0, -380}, {520, 110}, {0.55f, 0.58f, 0.66f, 1}, "Reset progress",
+    Ref<Node> confirm(ui.Group(card(settings), childNames::kResetConfirm, {0, -450}));
+    ui.MakeButton(card(settings), "ResetButton", {0, -450}, {520, 110}, {0.55f, 0.58f, 0.66f, 1}, "Reset progress",
                   [confirm] { confirm->SetActive(true); });
     confirm->SetSiblingIndex(card(settings)->ChildCount() - 1);
     Image& confirmBack = ui.Panel(confirm.Get(), "Back", {0, 0}, {800, 150}, kRed, 40);

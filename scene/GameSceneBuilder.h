@@ -7,7 +7,14 @@ namespace tessera
 
 class Scene;
 
+// What the platform the game runs on can do, where the scene shows it.
+struct PlatformFeatures
+{
+    // A platform without vibration shows no vibration switch.
+    bool vibration = true;
+};
+
 // Builds every node, template, control and panel of the game scene from the designer's data.
-void BuildGameScene(Scene& scene, const GameData& data);
+void BuildGameScene(Scene& scene, const GameData& data, const PlatformFeatures& platform = {});
 
 } // namespace tessera

@@ -20,6 +20,11 @@ GLFWwindow* TryCreate(const WindowOptions& options, int creationApi)
     glfwWindowHint(GLFW_DEPTH_BITS, 24);
     glfwWindowHint(GLFW_STENCIL_BITS, 8);
     glfwWindowHint(GLFW_SCALE_TO_MONITOR, options.scaleToMonitor ? GLFW_TRUE : GLFW_FALSE);
+    if (options.className != nullptr && options.instanceName != nullptr)
+    {
+        glfwWindowHintString(GLFW_X11_CLASS_NAME, options.className);
+        glfwWindowHintString(GLFW_X11_INSTANCE_NAME, options.instanceName);
+    }
     return glfwCreateWindow(options.width, options.height, options.title, nullptr, nullptr);
 }
 

@@ -19,6 +19,9 @@ struct WindowOptions
     int samples = 4; // multisampling smooths the hex silhouettes; 0 turns it off
     // Grows the window with the monitor's content scale (a high-density screen), as the desktop client wants.
     bool scaleToMonitor = false;
+    // The window's class and instance names on X11 (WM_CLASS), which a desktop matches to the menu entry.
+    const char* className = nullptr;
+    const char* instanceName = nullptr;
 };
 
 // Requires glfwInit() to have succeeded. Asks for ES 3.0 through the native context API and falls back to EGL;

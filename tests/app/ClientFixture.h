@@ -116,6 +116,7 @@ inline ClientOptions TestOptions(const std::filesystem::path& dataDir)
     options.dataDir = dataDir.string();
     options.seed = 1;
     options.fixedStep = kStep;
+    options.sizeGiven = true; // the window shapes the tests draw in, whatever the screen
     options.visible = false;
     options.ads = false; // an advertisement at the start would cover what the tests look at
     return options;

@@ -6,16 +6,77 @@
 #include "app/ClientOptions.h"
 #include "app/FrameTimes.h"
 #include "app/TrayPlacement.h"
+#include "app/WindowPlace.h"
 #include "engine/Scene.h"
 #include "scene/GameData.h"
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 
 namespace tessera::app
 {
+
+bool operator==(const WindowRect& a, const WindowRect& b)
+{
+    return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
+}
+
+std::ostream& operator<<(std::ostream& out, const WindowRect& r)
+{
+    return out << r.width << "x" << r.height << "+" << r.x << "+" << r.y;
+}
+
 namespace
 {
+
+// The game's tall shape on the screens players have: a small laptop's, a desktop's, a rotated one, a tall phone's.
+TEST(WindowPlaceTest, TheGamesShapeFillsTheWorkAreaAsFarAsItCan)
+{
+    const struct
+    {
+        WindowRect area;
+        WindowRect fitted;
+    } cases[] = {
+        {{0, 27, 1366, 741}, {475, 27, 416, 741}},
+        {{0, 0, 1920, 1050}, {665, 0, 590, 1050}},
+        {{1920, 0, 1080, 1890}, {1928, 0, 1063, 1890}},
+        {{0, 0, 720, 1600}, {0, 160, 720, 1280}},
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(FitShape(c.area, 720, 1280), c.fitted) << c.area;
+    }
+}
+
+TEST(WindowPlaceTest, ASavedPlaceIsKeptOnTheScreen)
+{
+    const WindowRect area{0, 0, 1366, 768};
+    EXPECT_EQ(KeepInside({100, 50, 400, 700}, area), (WindowRect{100, 50, 400, 700})) << "on the screen already";
+    EXPECT_EQ(KeepInside({3000, -200, 400, 700}, area), (WindowRect{966, 0, 400, 700})) << "off a monitor now gone";
+    EXPECT_EQ(KeepInside({0, 0, 1080, 1920}, area), (WindowRect{0, 0, 432, 768})) << "from a larger screen";
+}
+
+TEST(WindowPlaceTest, ThePlaceIsSavedAndOnlyAPlaceThisGameWroteIsRead)
+{
+    const std::filesystem::path path = std::filesystem::temp_directory_path() / "tessera-window-place-test.txt";
+    ASSERT_TRUE(SaveWindowPlace(path.string(), {{-1200, 30, 600, 1000}, true}));
+    std::optional<WindowPlace> read = LoadWindowPlace(path.string());
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->rect, (WindowRect{-1200, 30, 600, 1000}));
+    EXPECT_TRUE(read->fullscreen);
+    for (const char* line :
+         {"", "tessera-window-1 10 10 600", "tessera-window-1 10 10 600 1000 1 7", "tessera-window-1 10 10 0 1000 0",
+          "tessera-window-1 10 10 600 99999 0", "tessera-window-1 10 10 600 1000 2", "other 10 10 600 1000 0",
+          "tessera-window-1 a b c d e"})
+    {
+        std::ofstream(path) << line << "\n";
+        EXPECT_FALSE(LoadWindowPlace(path.string())) << line;
+    }
+    std::filesystem::remove(path);
+    EXPECT_FALSE(LoadWindowPlace(path.string())) << "no file";
+}
 
 TEST(ClientOptionsTest, ReadsEveryOption)
 {
@@ -28,6 +89,7 @@ TEST(ClientOptionsTest, ReadsEveryOption)
     EXPECT_EQ(o.seed, 42u);
     EXPECT_EQ(o.width, 1080);
     EXPECT_EQ(o.height, 1920);
+    EXPECT_TRUE(o.sizeGiven);
     EXPECT_TRUE(o.fullscreen);
     EXPECT_EQ(o.ads, false);
     EXPECT_TRUE(o.autoplay);
@@ -37,6 +99,7 @@ TEST(ClientOptionsTest, ReadsEveryOption)
     ASSERT_TRUE(defaults.options);
     EXPECT_EQ(defaults.options->width, 720);
     EXPECT_EQ(defaults.options->height, 1280);
+    EXPECT_FALSE(defaults.options->sizeGiven) << "the window places itself";
     EXPECT_FALSE(defaults.options->ads.has_value()) << "on for play, off for screenshots and benchmarks";
     EXPECT_TRUE(defaults.options->dataDir.empty()) << "the engine's default folder";
 

@@ -5,6 +5,7 @@
 #include "Scripts/GameManager.h"
 #include "Scripts/PlaneBase.h"
 #include "Scripts/PlaneManager.h"
+#include "Scripts/SceneContract.h"
 #include "Scripts/Tile.h"
 #include "Scripts/TileController.h"
 #include "Scripts/TilesHolder.h"
@@ -12,15 +13,19 @@
 #include "Scripts/TilesHolderSpawner.h"
 #include "engine/Render.h"
 #include "engine/Tween.h"
+#include "engine/gfx/Image.h"
 #include "engine/store/SqliteStore.h"
 #include "engine/ui/Ui.h"
 #include "host/DragPath.h"
+#include "host/KeyboardPlay.h"
 #include "scene/GameData.h"
 #include "scene/UiKit.h"
 
 #include <GLFW/glfw3.h>
+#include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <unistd.h>
 
 namespace tessera::app::testing
 {
@@ -549,6 +554,25 @@ TEST_P(PointingTest, FollowingTheGuideHandLandsEachGuidedDropOnTheHandsCell)
     }
 }
 
+// Turned from portrait to landscape or back while the guide hand slides, the window lays the tray out anew, and
+// the hand's next slide starts from the stack where it stands now.
+TEST_P(PointingTest, TheGuideHandFollowsTheTrayWhenTheWindowTurns)
+{
+    OpenShaped();
+    Scene& scene = GetScene();
+    Image& hand = *Game(scene).guideImage;
+    ASSERT_TRUE(RunUntil([&] { return ReadyForADrop() && hand.GetNode().ActiveSelf(); }, 10));
+    OneGuideSlide(hand);
+    glfwSetWindowSize(m_client->Window(), GetParam().height, GetParam().width);
+    ASSERT_TRUE(RunUntil([&] { return scene.ScreenWidth() == GetParam().height; }, 2)) << "the window turned";
+    std::vector<Vec2> slide = OneGuideSlide(hand);
+    ASSERT_FALSE(slide.empty());
+    Vec2 stack = ScreenOf(Tray(scene).front()->GetNode().WorldPosition());
+    EXPECT_LT(std::hypot(slide.front().x - stack.x, slide.front().y - stack.y), 2.0f)
+        << "the slide starts at (" << slide.front().x << ", " << slide.front().y << "), the stack stands at ("
+        << stack.x << ", " << stack.y << ")";
+}
+
 // A release without a target: the stack is back in its tray place in the same frame and no cell stays lit.
 TEST_P(PointingTest, ReleasesWithoutATargetPutTheStackBackInTheTrayAtOnce)
 {
@@ -698,6 +722,289 @@ TEST_F(ClientTest, EscapeOpensAndClosesTheSettingsOnlyWhileTheGameRuns)
     EXPECT_TRUE(game.retryPanel->ActiveSelf());
 }
 
+// Play with keys only, through the window's key callback.
+class KeyboardTest : public ClientTest
+{
+protected:
+    void TakeKeys() { m_keys = std::make_unique<WindowCallbacks>(m_client->Window()); }
+    void Key(int code, int mods = 0)
+    {
+        m_keys->key(m_client->Window(), code, 0, GLFW_PRESS, mods);
+        m_client->Advance(kStep);
+    }
+    // The first tray place with a stack in it.
+    TileController* LiftAStack()
+    {
+        for (int key : {GLFW_KEY_1, GLFW_KEY_2, GLFW_KEY_3})
+        {
+            Key(key);
+            if (Keyboard().Lifted() != nullptr)
+            {
+                return Keyboard().Lifted();
+            }
+        }
+        return nullptr;
+    }
+    const KeyboardPlay& Keyboard() { return m_client->Host().Controls().Keyboard(); }
+    bool ReadyForADrop()
+    {
+        Scene& scene = GetScene();
+        return TrayReady(scene) && !Game(scene).m_isGamePaused &&
+               !scene.FindObjectOfType<TilesHolderChecker>()->m_isCheckingTilesHolders;
+    }
+    // The cell the keys carry the lifted stack over.
+    PlaneBase* Over()
+    {
+        Vec2 at = Keyboard().Pointer();
+        for (const auto& cell : GetScene().FindObjectOfType<PlaneManager>()->m_planes)
+        {
+            Vec2 centre = ScreenOf(cell->GetNode().WorldPosition());
+            if (std::hypot(centre.x - at.x, centre.y - at.y) < 1)
+            {
+                return cell.Get();
+            }
+        }
+        return nullptr;
+    }
+    // Arrow keys, each the one pointing most nearly at the cell on screen, until the stack is carried over it.
+    bool ArrowTo(const PlaneBase& cell)
+    {
+        const std::pair<int, Vec2> arrows[] = {
+            {GLFW_KEY_LEFT, {-1, 0}}, {GLFW_KEY_RIGHT, {1, 0}}, {GLFW_KEY_UP, {0, 1}}, {GLFW_KEY_DOWN, {0, -1}}};
+        for (int press = 0; press < 16 && Over() != &cell; ++press)
+        {
+            Vec2 from = Keyboard().Pointer();
+            Vec2 to = ScreenOf(cell.GetNode().WorldPosition());
+            Vec2 d{to.x - from.x, to.y - from.y};
+            auto best =
+                std::max_element(std::begin(arrows), std::end(arrows),
+                                 [&](const auto& a, const auto& b)
+                                 { return a.second.x * d.x + a.second.y * d.y < b.second.x * d.x + b.second.y * d.y; });
+            Key(best->first);
+        }
+        return Over() == &cell;
+    }
+    // The guide's cell while the guide leads, else the empty cell with most neighbours of the stack's top colour.
+    PlaneBase& ChooseCell(const TilesHolder& stack)
+    {
+        Scene& scene = GetScene();
+        if (PlaneBase* guided = scene.FindObjectOfType<TilesHolderSpawner>()->GuideTarget())
+        {
+            return *guided;
+        }
+        int colour = stack.tiles.back()->colorId;
+        PlaneBase* best = nullptr;
+        int bestMatches = -1;
+        for (const auto& cell : scene.FindObjectOfType<PlaneManager>()->m_planes)
+        {
+            if (cell->m_state != PlaneState::Empty)
+            {
+                continue;
+            }
+            int matches = 0;
+            for (const auto& n : cell->m_neibors)
+            {
+                matches += n->m_tilesHolder && n->m_tilesHolder->tiles.back()->colorId == colour ? 1 : 0;
+            }
+            if (matches > bestMatches)
+            {
+                bestMatches = matches;
+                best = cell.Get();
+            }
+        }
+        return *best;
+    }
+    // Tab until the named button has the focus.
+    bool TabTo(const std::string& name)
+    {
+        for (int press = 0; press < 40; ++press)
+        {
+            const Selectable* focused = Keyboard().Focused();
+            if (focused != nullptr && focused->GetNode().Name() == name)
+            {
+                return true;
+            }
+            Key(GLFW_KEY_TAB);
+        }
+        return false;
+    }
+
+    // The focus ring's two bands, dark outside light, beside the button's left edge.
+    bool RingIsDrawnAround(const Selectable& button)
+    {
+        m_client->Advance(kStep);
+        Picture picture = Render();
+        UiElement::Rect rect = button.ScreenRect();
+        float scale = ReferenceScale(static_cast<float>(picture.Width()), static_cast<float>(picture.Height()));
+        float y = Centre(rect).y;
+        Rgb light = picture.At(Vec2{rect.x0 - 8.5f * scale, y});
+        Rgb dark = picture.At(Vec2{rect.x0 - 14.5f * scale, y});
+        EXPECT_GT(Distance(dark, light), 120) << dark << " outside " << light;
+        return IsBright(light) && Distance(dark, ToRgb(palette::kInk)) < 40;
+    }
+
+    std::unique_ptr<WindowCallbacks> m_keys;
+};
+
+// The first level, the guided one, from the first stack to the claimed reward with keys alone, in a tall and a
+// wide window: a number lifts a stack, arrows carry it, the target lights as under a drag, Enter puts it down,
+// Tab and Enter claim the reward.
+TEST_F(KeyboardTest, KeysAloneWinTheFirstLevel)
+{
+    InTallAndWideWindows(
+        [this](int, int)
+        {
+            TakeKeys();
+            Scene& scene = GetScene();
+            GameManager& game = Game(scene);
+            int drops = 0;
+            while (!game.m_rewardPanel->ActiveSelf() && drops < 40)
+            {
+                ASSERT_TRUE(RunUntil([&] { return ReadyForADrop() || game.m_rewardPanel->ActiveSelf(); }, 10));
+                if (game.m_rewardPanel->ActiveSelf())
+                {
+                    break;
+                }
+                TileController* lifted = LiftAStack();
+                ASSERT_NE(lifted, nullptr) << "drop " << drops;
+                TilesHolder& stack = *lifted->GetNode().GetComponent<TilesHolder>();
+                PlaneBase& cell = ChooseCell(stack);
+                ASSERT_TRUE(ArrowTo(cell)) << "drop " << drops;
+                EXPECT_EQ(lifted->targetPos.Get(), &cell.GetNode()) << "drop " << drops;
+                EXPECT_EQ(cell.GetNode().GetComponent<MeshRenderer>()->material, game.selectedGroundMat)
+                    << "the target is lit as under a drag";
+                Key(GLFW_KEY_ENTER);
+                m_client->Advance(kStep);
+                ASSERT_EQ(cell.m_tilesHolder.Get(), &stack) << "drop " << drops;
+                ++drops;
+            }
+            ASSERT_TRUE(RunUntil([&] { return game.m_rewardPanel->ActiveSelf(); }, 10)) << "the level is won";
+            RunSeconds(1);
+            ASSERT_TRUE(TabTo("ClaimButton"));
+            m_client->Advance(kStep);
+            EXPECT_TRUE(RingIsDrawnAround(*Keyboard().Focused()));
+            Key(GLFW_KEY_ENTER);
+            EXPECT_TRUE(RunUntil([&] { return game.levelNo == 2; }, 10)) << "the reward is claimed";
+        });
+}
+
+TEST_F(KeyboardTest, EscPutsALiftedStackBackAndOtherwiseOpensTheSettings)
+{
+    Open();
+    TakeKeys();
+    Scene& scene = GetScene();
+    GameManager& game = Game(scene);
+    ASSERT_TRUE(RunUntil([&] { return ReadyForADrop(); }, 10));
+    TileController* lifted = LiftAStack();
+    ASSERT_NE(lifted, nullptr);
+    Ref<TileController> stack = lifted;
+    Key(GLFW_KEY_UP);
+    Key(GLFW_KEY_UP);
+    ASSERT_TRUE(stack->targetPos) << "a cell is lit under the carried stack";
+
+    Key(GLFW_KEY_ESCAPE);
+    RunSeconds(0.1f);
+    EXPECT_EQ(Keyboard().Lifted(), nullptr);
+    EXPECT_EQ(stack->GetNode().WorldPosition(), stack->initialPos) << "back in its tray place";
+    EXPECT_EQ(Tray(scene).size(), 3u);
+    for (const auto& cell : scene.FindObjectOfType<PlaneManager>()->m_planes)
+    {
+        EXPECT_EQ(cell->GetNode().GetComponent<MeshRenderer>()->material, game.groundMat);
+    }
+    EXPECT_FALSE(game.settingsPanel->ActiveSelf()) << "that Esc was the stack's";
+
+    Key(GLFW_KEY_ESCAPE);
+    ASSERT_TRUE(game.settingsPanel->ActiveSelf());
+    RunSeconds(0.5f);
+    // Under the open settings Tab walks every button of the panel and nothing behind it, round and back again.
+    std::vector<std::string> walked;
+    for (int press = 0; press < 12; ++press)
+    {
+        Key(GLFW_KEY_TAB);
+        const Selectable* focused = Keyboard().Focused();
+        ASSERT_NE(focused, nullptr);
+        bool onThePanel = false;
+        for (const Node* n = &focused->GetNode(); n != nullptr; n = n->Parent())
+        {
+            onThePanel = onThePanel || n == game.settingsPanel.Get();
+        }
+        EXPECT_TRUE(onThePanel) << focused->GetNode().Name();
+        walked.push_back(focused->GetNode().Name());
+    }
+    std::vector<std::string> panelButtons;
+    for (const Selectable* control : scene.FindObjectsOfType<Selectable>())
+    {
+        for (const Node* n = &control->GetNode(); n != nullptr; n = n->Parent())
+        {
+            if (n == game.settingsPanel.Get() && control->interactable)
+            {
+                panelButtons.push_back(control->GetNode().Name());
+            }
+        }
+    }
+    for (const std::string& name : panelButtons)
+    {
+        EXPECT_NE(std::find(walked.begin(), walked.end(), name), walked.end()) << name << " is never in focus";
+    }
+    ASSERT_TRUE(TabTo("CloseButton"));
+    Key(GLFW_KEY_TAB);
+    Key(GLFW_KEY_TAB, GLFW_MOD_SHIFT);
+    EXPECT_EQ(Keyboard().Focused()->GetNode().Name(), "CloseButton") << "Shift+Tab walks back";
+    EXPECT_TRUE(RingIsDrawnAround(*Keyboard().Focused()));
+    Key(GLFW_KEY_ENTER);
+    Key(GLFW_KEY_ENTER);
+    EXPECT_FALSE(game.settingsPanel->ActiveSelf());
+    EXPECT_FALSE(game.m_isGamePaused);
+}
+
+// Nothing on a desktop vibrates: its settings have no vibration switch, and no gap where it would be.
+TEST_F(ClientTest, TheDesktopSettingsHaveNoVibrationSwitch)
+{
+    Open();
+    GameManager& game = Game(GetScene());
+    ASSERT_TRUE(m_client->Host().Controls().OpenPanel("settings"));
+    RunSeconds(0.5f);
+    Node& card = *game.settingsPanel->FindChild("Card");
+    EXPECT_FALSE(card.FindChild("VibrateToggleRow")->ActiveSelf());
+    EXPECT_EQ(card.FindChild("SoundEffectToggleRow")->LocalPosition().y,
+              card.FindChild("VibrateToggleRow")->LocalPosition().y)
+        << "in the vibration switch's place";
+}
+
+// The settings' "Reduce motion" switch, clicked in the window, is kept with the other settings and calms the game
+// feel at once; the browser's prefers-reduced-motion does the same without the switch.
+TEST_F(ClientTest, TheReduceMotionSwitchIsStoredAndTakesHold)
+{
+    Open();
+    GameManager& game = Game(GetScene());
+    ASSERT_TRUE(m_client->Host().Controls().OpenPanel("settings"));
+    RunSeconds(0.5f);
+    WindowCallbacks mouse(m_client->Window());
+    auto* toggle =
+        game.settingsPanel->FindChild("Card")->FindChild("ReducedMotionToggleRow")->FindChild("ReducedMotionToggle");
+    ASSERT_NE(toggle, nullptr);
+    EXPECT_FALSE(game.GetSettings().reducedMotionValue) << "off until asked for";
+    EXPECT_FALSE(toggle->GetComponent<Toggle>()->isOn) << "the track is drawn off, as the knob stands";
+    UiElement::Rect rect = toggle->GetComponent<Toggle>()->ScreenRect();
+    mouse.MoveTo(Centre(rect));
+    mouse.Press();
+    m_client->Advance(kStep);
+    mouse.Release();
+    m_client->Advance(kStep);
+    EXPECT_TRUE(game.GetSettings().reducedMotionValue);
+    EXPECT_TRUE(m_client->Host().Store().HasKey("ReducedMotion"));
+    EXPECT_TRUE(m_client->Host().Controls().ReducedMotion());
+
+    mouse.Press();
+    m_client->Advance(kStep);
+    mouse.Release();
+    m_client->Advance(kStep);
+    EXPECT_FALSE(m_client->Host().Store().HasKey("ReducedMotion"));
+    m_client->Host().Controls().SetSystemReducedMotion(true);
+    m_client->Advance(kStep);
+    EXPECT_TRUE(game.GetSettings().ReducedMotion()) << "the device's wish, with the switch off";
+}
+
 // Interface elements of a test canvas drawn above the game's.
 struct TestCanvas
 {
@@ -830,6 +1137,163 @@ TEST_F(ClientTest, F11SwitchesToFullScreenAndBackToTheWindow)
     EXPECT_EQ(glfwGetWindowMonitor(window), nullptr);
     EXPECT_EQ(GetScene().ScreenWidth(), 720);
     EXPECT_EQ(GetScene().ScreenHeight(), 1280);
+}
+
+struct WindowState
+{
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    bool fullscreen = false;
+};
+
+WindowState StateOf(GLFWwindow* window)
+{
+    WindowState state;
+    glfwGetWindowPos(window, &state.x, &state.y);
+    glfwGetWindowSize(window, &state.width, &state.height);
+    state.fullscreen = glfwGetWindowMonitor(window) != nullptr;
+    return state;
+}
+
+} // namespace
+} // namespace tessera::app::testing
+
+// The X11 window behind a GLFW window, as GLFW's native header declares it (that header would need the
+// XRandR headers, which only this needs).
+extern "C" unsigned long glfwGetX11Window(GLFWwindow* window);
+
+namespace tessera::app::testing
+{
+namespace
+{
+
+// What the display says of the window: its class and its icon.
+std::string WindowProperties(GLFWwindow* window)
+{
+    std::string command = "xprop -id " + std::to_string(glfwGetX11Window(window)) + " WM_CLASS _NET_WM_ICON";
+    std::string out;
+    if (FILE* pipe = popen(command.c_str(), "r"))
+    {
+        char buffer[256];
+        while (std::fgets(buffer, sizeof buffer, pipe) != nullptr && out.size() < 4096)
+        {
+            out += buffer;
+        }
+        pclose(pipe);
+    }
+    return out.substr(0, out.find('\n', out.find("_NET_WM_ICON")));
+}
+
+// Without a size asked for, a played game's window is the largest of the game's shape that the screen's work
+// area holds, and the next run opens it as the player left it: its place, its size, full screen or not.
+TEST_F(ClientTest, TheWindowFitsTheScreenAndOpensAsItWasLeft)
+{
+    ClientOptions options = TestOptions(m_data.Path());
+    options.sizeGiven = false;
+    Open(options);
+    GLFWwindow* window = m_client->Window();
+    GLFWmonitor* monitor = glfwGetPrimaryMonitor();
+    if (monitor == nullptr)
+    {
+        GTEST_SKIP() << "the display has no monitor";
+    }
+    int areaX = 0;
+    int areaY = 0;
+    int areaWidth = 0;
+    int areaHeight = 0;
+    glfwGetMonitorWorkarea(monitor, &areaX, &areaY, &areaWidth, &areaHeight);
+    WindowState opened = StateOf(window);
+    EXPECT_TRUE(opened.height == areaHeight || opened.width == areaWidth) << opened.width << "x" << opened.height;
+    EXPECT_LE(opened.width, areaWidth);
+    EXPECT_LE(opened.height, areaHeight);
+    EXPECT_NEAR(static_cast<float>(opened.width) / static_cast<float>(opened.height), 720.0f / 1280.0f, 0.002f);
+
+    // The class a desktop matches to the menu entry's StartupWMClass, and the game's icon.
+    std::string properties = WindowProperties(window);
+    EXPECT_NE(properties.find("WM_CLASS(STRING) = \"tessera\", \"org.tessera.Tessera\""), std::string::npos)
+        << properties;
+    EXPECT_NE(properties.find("Icon (128 x 128)"), std::string::npos) << properties;
+
+    glfwSetWindowSize(window, 500, 900);
+    glfwSetWindowPos(window, 40, 30);
+    RunUntil([&] { return StateOf(window).width == 500 && StateOf(window).x == 40; }, 1);
+    m_client.reset();
+    Open(options);
+    WindowState reopened = StateOf(m_client->Window());
+    EXPECT_EQ(reopened.width, 500);
+    EXPECT_EQ(reopened.height, 900);
+    EXPECT_EQ(reopened.x, 40);
+    EXPECT_EQ(reopened.y, 30);
+    EXPECT_FALSE(reopened.fullscreen);
+
+    WindowCallbacks keys(m_client->Window());
+    keys.Key(GLFW_KEY_F11);
+    m_client->Advance(kStep);
+    ASSERT_TRUE(StateOf(m_client->Window()).fullscreen);
+    m_client.reset();
+    Open(options);
+    EXPECT_TRUE(StateOf(m_client->Window()).fullscreen) << "full screen again";
+    WindowCallbacks again(m_client->Window());
+    again.Key(GLFW_KEY_F11);
+    m_client->Advance(kStep);
+    WindowState back = StateOf(m_client->Window());
+    EXPECT_FALSE(back.fullscreen);
+    EXPECT_EQ(back.width, 500) << "and back to the window it was";
+    EXPECT_EQ(back.height, 900);
+}
+
+double ResidentMegabytes()
+{
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0;
+    long resident = 0;
+    statm >> pages >> resident;
+    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+// A storm of resizes, with full screen and back every seventh, allocates frame pictures of many sizes: once
+// the window has settled, the memory they took is given back.
+TEST_F(ClientTest, AResizeStormGivesItsMemoryBackOnceTheWindowSettles)
+{
+    // A shown window, as a player resizes it, drawn and swapped every frame.
+    ClientOptions options = TestOptions(m_data.Path());
+    options.visible = true;
+    Open(options);
+    GLFWwindow* window = m_client->Window();
+    WindowCallbacks keys(window);
+    auto settle = [&]
+    {
+        for (int i = 0; i < 40; ++i)
+        {
+            m_client->Frame(kStep);
+        }
+    };
+    settle();
+    const double before = ResidentMegabytes();
+    std::mt19937 random(7);
+    std::uniform_int_distribution<int> side(300, 1300);
+    for (int i = 1; i <= 400; ++i)
+    {
+        if (i % 7 == 0)
+        {
+            keys.Key(GLFW_KEY_F11);
+        }
+        else
+        {
+            glfwSetWindowSize(window, side(random), side(random));
+        }
+        m_client->Frame(kStep);
+    }
+    if (glfwGetWindowMonitor(window) != nullptr)
+    {
+        keys.Key(GLFW_KEY_F11);
+    }
+    settle();
+    const double after = ResidentMegabytes();
+    EXPECT_LT(after - before, 5.0) << "resident memory " << before << " MB before the storm, " << after
+                                   << " MB after it";
 }
 
 std::vector<std::uint8_t> ReadBytes(const std::filesystem::path& path)

@@ -188,6 +188,31 @@ TEST_F(ClientTest, TheGuideHandStepsAsideWhileTheStackIsHeld)
     EXPECT_EQ(game.guideImage->color.a, shown);
 }
 
+// With reduced motion on, a burst sprays a few slow chips instead of a fountain, the reward a few coins and the
+// win a light fall of confetti that does not spin; the "+N", the coins and the confetti are all still there.
+TEST_F(ClientTest, ReducedMotionCalmsEveryEffectButHidesNone)
+{
+    SqliteStore::Open((m_data.Path() / "store.sqlite").string())->SetInt("ReducedMotion", 1);
+    Open(BotAtLevel(m_data.Path(), 1));
+    GameManager& game = Game(GetScene());
+    const GameFeel& feel = m_client->Feel();
+    ASSERT_TRUE(RunUntil([&] { return feel.Particles() > 0; }, 60)) << "the bot bursts a run";
+    EXPECT_LE(feel.Particles(), 6) << "a quarter of the chips";
+    EXPECT_EQ(feel.FloatingTexts().back(), "+" + std::to_string(feel.LastBurst().amount));
+
+    RunSeconds(2);
+    game.IncreaseLevelSlider(game.slider->maxValue);
+    ASSERT_TRUE(RunUntil([&] { return game.m_rewardPanel->ActiveInHierarchy(); }, 3));
+    game.OnRewardClaimClicked(false);
+    RunSeconds(0.1f);
+    EXPECT_GT(feel.Coins(), 0);
+    EXPECT_LE(feel.Coins(), 3);
+    ASSERT_TRUE(RunUntil([&] { return game.winPanel->ActiveInHierarchy(); }, 3));
+    RunSeconds(0.4f);
+    EXPECT_GT(feel.Particles(), 10) << "confetti";
+    EXPECT_LE(feel.Particles(), 30);
+}
+
 // Portrait and landscape alike: the coins rain into the counter, which counts up, and the win card lies inside
 // the window under its confetti.
 TEST_F(ClientTest, AClaimedRewardShowersCoinsAndTheWinCardGetsConfetti)

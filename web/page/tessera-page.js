@@ -116,6 +116,8 @@
       screenOf : (i) => toPage(call('tessera_cell_x', i), call('tessera_cell_y', i)),
       // The cell lit as the target of the stack being dragged, or -1.
       targetCell : () => call('tessera_target_cell'),
+      // The cell the keys carry a lifted stack over, or -1.
+      keyCell : () => call('tessera_key_cell'),
       // A panel (the reward, the retry, the settings) holds the game.
       paused : () => call('tessera_paused') === 1,
       trayCount : () => call('tessera_tray_count'),

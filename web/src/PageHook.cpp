@@ -16,6 +16,7 @@
 #include "web/src/WebClient.h"
 
 #include <algorithm>
+#include <cmath>
 #include <emscripten/emscripten.h>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -224,6 +225,26 @@ extern "C"
     EMSCRIPTEN_KEEPALIVE int tessera_target_cell()
     {
         return Started() ? TargetCell() : -1;
+    }
+
+    // The cell the keys carry a lifted stack over, or -1.
+    EMSCRIPTEN_KEEPALIVE int tessera_key_cell()
+    {
+        if (!Started() || g_client->Host().Controls().Keyboard().Lifted() == nullptr)
+        {
+            return -1;
+        }
+        const Vec2 at = g_client->Host().Controls().Keyboard().Pointer();
+        const auto& planes = g_client->Host().Board().m_planes;
+        for (std::size_t i = 0; i < planes.size(); ++i)
+        {
+            const Vec2 centre = ScreenOf(planes[i]->GetNode().WorldPosition());
+            if (std::hypot(centre.x - at.x, centre.y - at.y) < 1)
+            {
+                return static_cast<int>(i);
+            }
+        }
+        return -1;
     }
 
     EMSCRIPTEN_KEEPALIVE int tessera_paused()

@@ -33,6 +33,14 @@ EM_JS(void, VibrateDevice, (int milliseconds), {
     }
 });
 
+// The player's device asks for reduced motion (it can change while the game runs: the query is asked each frame).
+// clang-format off
+EM_JS(int, DeviceWantsReducedMotion, (), {
+    Module.reducedMotionQuery = Module.reducedMotionQuery || (window.matchMedia ? window.matchMedia('(prefers-reduced-motion: reduce)') : { matches: false });
+    return Module.reducedMotionQuery.matches ? 1 : 0;
+});
+// clang-format on
+
 // Advertisements are on unless the page's address asks for ?ads=off (the browser test does).
 // The body is JavaScript, which the formatter would break.
 // clang-format off
@@ -172,6 +180,7 @@ void WebClient::Frame(double nowMilliseconds)
     FollowCanvasSize();
     // A full screen request is left to the browser's own full screen key.
     m_core->HandleRequests();
+    m_core->Host().Controls().SetSystemReducedMotion(DeviceWantsReducedMotion() != 0);
     m_core->Step(static_cast<float>(std::clamp(elapsed, 0.0, kMaxStepSeconds)));
     // A canvas left untouched keeps showing its last picture: a board at rest is not drawn again.
     if (!m_core->NeedsDraw())
