@@ -198,7 +198,7 @@ TEST_F(ClientTest, ReducedMotionCalmsEveryEffectButHidesNone)
     const GameFeel& feel = m_client->Feel();
     ASSERT_TRUE(RunUntil([&] { return feel.Particles() > 0; }, 60)) << "the bot bursts a run";
     EXPECT_LE(feel.Particles(), 6) << "a quarter of the chips";
-    EXPECT_EQ(feel.FloatingTexts().back(), "+" + std::to_string(feel.LastBurst().amount));
+    EXPECT_EQ(feel.FloatingLabels().back().text, "+" + std::to_string(feel.LastBurst().amount));
 
     RunSeconds(2);
     game.IncreaseLevelSlider(game.slider->maxValue);
