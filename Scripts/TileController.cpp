@@ -197,18 +197,19 @@ void TileController::OnPointerUp()
 void TileController::RefuseDrop()
 {
     AudioManager::PlayEffect("TileReturn");
-    m_refusal =
-        GetScene()
-            .Tweens()
-            .Float(GetNode(), 0, 1, kRefusalSeconds,
-                   Bound(*this,
-                         [](TileController& self, float t)
-                         {
-                             const float swing = std::sin(2 * kPi * kRefusalSwings * t) * (1 - t);
-                             self.GetNode().SetWorldPosition(self.initialPos + Vec3{kRefusalWidth * swing, 0, 0});
-                         }))
-            .SetEase(Ease::Linear)
-            .SetUpdate(true);
+    const bool calm = m_gameManager && m_gameManager->GetSettings().ReducedMotion();
+    const float width = kRefusalWidth * (calm ? kCalmRefusalShare : 1);
+    m_refusal = GetScene()
+                    .Tweens()
+                    .Float(GetNode(), 0, 1, kRefusalSeconds,
+                           Bound(*this,
+                                 [width](TileController& self, float t)
+                                 {
+                                     const float swing = std::sin(2 * kPi * kRefusalSwings * t) * (1 - t);
+                                     self.GetNode().SetWorldPosition(self.initialPos + Vec3{width * swing, 0, 0});
+                                 }))
+                    .SetEase(Ease::Linear)
+                    .SetUpdate(true);
 }
 
 void TileController::StopRefusal()

@@ -22,6 +22,8 @@ public:
     static constexpr float kRefusalSeconds = 0.35f;
     static constexpr float kRefusalWidth = 0.22f;
     static constexpr int kRefusalSwings = 3;
+    // With reduced motion the shake is a small nudge: still there, so the refusal still reads.
+    static constexpr float kCalmRefusalShare = 0.3f;
 
     Vec3 mOffset;
     Ref<Node> targetPos;

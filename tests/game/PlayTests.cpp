@@ -159,6 +159,26 @@ TEST(Play, AReleaseThatPutsNothingDownShakesTheStackAtItsTrayPlaceWithASound)
     }
 }
 
+// With reduced motion the refusal is a small nudge with the same sound: calmer, but still there to be seen.
+TEST(Play, WithReducedMotionARefusedReleaseNudgesTheStackInsteadOfShakingIt)
+{
+    GameFixture f(1, StoreWith({{"Level", 2}, {"ReducedMotion", 1}}));
+    f.OpenLevel();
+    f.driver.RunSeconds(1);
+    TilesHolder& stack = *f.Tray().tilesHolders[1];
+    const Vec3 home = stack.GetNode().WorldPosition();
+    DragAndRelease(f, stack, {14, 0, 0});
+    EXPECT_EQ(LastEffect(f), "TileReturn");
+    float widest = 0;
+    for (int frame = 0; frame < f.driver.FramesFor(TileController::kRefusalSeconds); ++frame)
+    {
+        f.driver.StepFrames(1);
+        widest = std::max(widest, std::fabs((stack.GetNode().WorldPosition() - home).x));
+    }
+    EXPECT_GT(widest, 0);
+    EXPECT_LE(widest, TileController::kCalmRefusalShare * TileController::kRefusalWidth);
+}
+
 // Pressed again while it shakes, the stack is the player's at once: it follows the drag and lands where it is let go.
 TEST(Play, AStackPressedWhileItShakesFollowsTheDragAndLandsOnItsCell)
 {
