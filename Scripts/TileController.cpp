@@ -145,6 +145,12 @@ Node* TileController::NearestOverlappedEmptyCell() const
     return nearest;
 }
 
+bool TileController::OverTrayPlace() const
+{
+    const Vec3 d = GetNode().WorldPosition() - initialPos;
+    return d.x * d.x + d.z * d.z < board::kCellCircumradius * board::kCellCircumradius;
+}
+
 void TileController::OnPointerUp()
 {
     if (!m_gameManager)
@@ -160,8 +166,10 @@ void TileController::OnPointerUp()
     }
     if (!targetPos)
     {
+        // Let go over its own tray place, the stack was put back on purpose: that is no refusal.
+        const bool refused = wasHeld && !OverTrayPlace();
         GetNode().SetWorldPosition(initialPos);
-        if (wasHeld)
+        if (refused)
         {
             RefuseDrop();
         }

@@ -50,6 +50,7 @@ private:
     void InvokeCallTilesHolder();
     void SetTarget(Node& cell);
     Node* NearestOverlappedEmptyCell() const;
+    bool OverTrayPlace() const;
     void SetCellMaterial(Node& cell, const MaterialRef& material);
     void RefuseDrop();
     void StopRefusal();

@@ -159,6 +159,34 @@ TEST(Play, AReleaseThatPutsNothingDownShakesTheStackAtItsTrayPlaceWithASound)
     }
 }
 
+// Carried away and brought back over its own tray place, the stack was put back on purpose: it settles there
+// without a shake or the refusal's sound.
+TEST(Play, AStackLetGoOverItsOwnTrayPlaceSettlesWithoutAShake)
+{
+    GameFixture f(1, StoreWith({{"Level", 2}}));
+    f.OpenLevel();
+    f.driver.RunSeconds(1);
+    TilesHolder& stack = *f.Tray().tilesHolders[1];
+    const Vec3 home = stack.GetNode().WorldPosition();
+    Input& input = f.scene.GetInput();
+    std::vector<Vec2> path = DragPath(*f.scene.MainCamera(), home, {14, 0, 0}, 12);
+    const std::vector<Vec2> back = DragPath(*f.scene.MainCamera(), {14, 0, 0}, home, 12);
+    path.insert(path.end(), back.begin() + 1, back.end());
+    input.PointerDown(path.front());
+    for (const Vec2& point : path)
+    {
+        input.PointerMove(point);
+        f.driver.StepFrames(1);
+    }
+    input.PointerUp(path.back());
+    for (int frame = 0; frame < f.driver.FramesFor(TileController::kRefusalSeconds); ++frame)
+    {
+        f.driver.StepFrames(1);
+        EXPECT_EQ(stack.GetNode().WorldPosition(), home);
+    }
+    EXPECT_NE(LastEffect(f), "TileReturn");
+}
+
 // With reduced motion the refusal is a small nudge with the same sound: calmer, but still there to be seen.
 TEST(Play, WithReducedMotionARefusedReleaseNudgesTheStackInsteadOfShakingIt)
 {
