@@ -36,7 +36,7 @@ enum ExitCode
     kExitOk = 0,
     kExitPlatform = 1,   // no display, no OpenGL ES context, no font, a file that cannot be written
     kExitData = 2,       // a broken designer data file
-    kExitDataFolder = 3, // the data folder is in use by another running game, or the account has none
+    kExitDataFolder = 3, // the data folder is in use by another running game, its lock cannot be used, or there is none
     kExitUsage = 64,
 };
 
