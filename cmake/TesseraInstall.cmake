@@ -90,8 +90,8 @@ install(DIRECTORY ${PROJECT_SOURCE_DIR}/scene/data/ DESTINATION ${TESSERA_DATA_D
 install(FILES ${TESSERA_DESKTOP_BUILD}/${TESSERA_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${TESSERA_DESKTOP_BUILD}/${TESSERA_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 
-# The package: dpkg-shlibdeps turns the libraries the game links into package dependencies; the fonts are read
-# from their Debian folder (see ClientOptions).
+# The package: dpkg-shlibdeps turns the libraries the game links into package dependencies; libcurl, opened at
+# the first download, and the fonts, read from their Debian folder (see ClientOptions), are named here.
 set(CPACK_PACKAGE_NAME tessera)
 set(CPACK_PACKAGE_VENDOR "The Tessera authors")
 set(CPACK_PACKAGE_CONTACT "${TESSERA_MAINTAINER}")
@@ -103,5 +103,5 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS fonts-dejavu-core)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core, libcurl4 (>= 7.87.0) | libcurl4t64")
 include(CPack)

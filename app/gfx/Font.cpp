@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <vector>
 
 #pragma GCC diagnostic push
@@ -346,14 +346,24 @@ Font::~Font() = default;
 
 std::optional<Font> Font::Load(const std::string& path, std::string& error)
 {
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
+    std::error_code failure;
+    const bool regular = std::filesystem::is_regular_file(path, failure);
+    std::ifstream file(path, std::ios::binary | std::ios::ate);
+    const std::streamoff size = regular && file ? static_cast<std::streamoff>(file.tellg()) : -1;
+    if (size < 0)
     {
         error = "cannot open font file " + path;
         return std::nullopt;
     }
+    // In one read: a character at a time cost a few milliseconds of every start.
     auto impl = std::make_unique<Impl>();
-    impl->ttf.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    impl->ttf.resize(static_cast<std::size_t>(size));
+    file.seekg(0);
+    if (!file.read(reinterpret_cast<char*>(impl->ttf.data()), size))
+    {
+        error = "cannot read font file " + path;
+        return std::nullopt;
+    }
     int offset = impl->ttf.empty() ? -1 : stbtt_GetFontOffsetForIndex(impl->ttf.data(), 0);
     if (offset < 0 || stbtt_InitFont(&impl->info, impl->ttf.data(), offset) == 0)
     {

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <curl/curl.h>
+#include <dlfcn.h>
 #include <limits>
 #include <mutex>
+#include <optional>
 #include <utility>
 
 namespace tessera
@@ -12,6 +14,85 @@ namespace tessera
 
 namespace
 {
+
+// libcurl and its TLS stack are opened at the first download, not at start: most sessions start and draw
+// long before they fetch anything, and many never do.
+struct CurlApi
+{
+    decltype(&curl_easy_cleanup) easyCleanup;
+    decltype(&curl_easy_getinfo) easyGetinfo;
+    decltype(&curl_easy_init) easyInit;
+    decltype(&curl_easy_setopt) easySetopt;
+    decltype(&curl_easy_strerror) easyStrerror;
+    decltype(&curl_free) freeString;
+    decltype(&curl_global_init) globalInit;
+    decltype(&curl_multi_add_handle) multiAddHandle;
+    decltype(&curl_multi_cleanup) multiCleanup;
+    decltype(&curl_multi_info_read) multiInfoRead;
+    decltype(&curl_multi_init) multiInit;
+    decltype(&curl_multi_perform) multiPerform;
+    decltype(&curl_multi_poll) multiPoll;
+    decltype(&curl_multi_remove_handle) multiRemoveHandle;
+    decltype(&curl_multi_wakeup) multiWakeup;
+    decltype(&curl_url) url;
+    decltype(&curl_url_cleanup) urlCleanup;
+    decltype(&curl_url_get) urlGet;
+    decltype(&curl_url_set) urlSet;
+    decltype(&curl_url_strerror) urlStrerror;
+};
+
+template <typename Function> bool Resolve(void* library, const char* name, Function& function)
+{
+    function = reinterpret_cast<Function>(dlsym(library, name));
+    return function != nullptr;
+}
+
+// Empty when libcurl is missing or lacks a function the game uses.
+std::optional<CurlApi> OpenCurl()
+{
+    void* library = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
+    if (library == nullptr)
+    {
+        return std::nullopt;
+    }
+    CurlApi api{};
+    const bool complete =
+        Resolve(library, "curl_easy_cleanup", api.easyCleanup) &&
+        Resolve(library, "curl_easy_getinfo", api.easyGetinfo) && Resolve(library, "curl_easy_init", api.easyInit) &&
+        Resolve(library, "curl_easy_setopt", api.easySetopt) &&
+        Resolve(library, "curl_easy_strerror", api.easyStrerror) && Resolve(library, "curl_free", api.freeString) &&
+        Resolve(library, "curl_global_init", api.globalInit) &&
+        Resolve(library, "curl_multi_add_handle", api.multiAddHandle) &&
+        Resolve(library, "curl_multi_cleanup", api.multiCleanup) &&
+        Resolve(library, "curl_multi_info_read", api.multiInfoRead) &&
+        Resolve(library, "curl_multi_init", api.multiInit) &&
+        Resolve(library, "curl_multi_perform", api.multiPerform) &&
+        Resolve(library, "curl_multi_poll", api.multiPoll) &&
+        Resolve(library, "curl_multi_remove_handle", api.multiRemoveHandle) &&
+        Resolve(library, "curl_multi_wakeup", api.multiWakeup) && Resolve(library, "curl_url", api.url) &&
+        Resolve(library, "curl_url_cleanup", api.urlCleanup) && Resolve(library, "curl_url_get", api.urlGet) &&
+        Resolve(library, "curl_url_set", api.urlSet) && Resolve(library, "curl_url_strerror", api.urlStrerror);
+    if (!complete)
+    {
+        dlclose(library);
+        return std::nullopt;
+    }
+    api.globalInit(CURL_GLOBAL_DEFAULT);
+    return api;
+}
+
+// Opened once, on first use, and kept until exit; null when downloads cannot work on this machine.
+const CurlApi* LoadedCurl()
+{
+    static const std::optional<CurlApi> api = OpenCurl();
+    return api ? &*api : nullptr;
+}
+
+// Only once LoadedCurl has succeeded.
+const CurlApi& Curl()
+{
+    return *LoadedCurl();
+}
 
 // How long the worker sleeps when nothing happens; new requests, cancels and shutdown wake it at once.
 constexpr int kIdleWaitMilliseconds = 1000;
@@ -30,31 +111,25 @@ bool IsSuccessStatus(long status)
 // Empty when the URL may be fetched; otherwise why not. Only http and https ever reach the network.
 std::string UrlProblem(const std::string& url)
 {
-    CURLU* parsed = curl_url();
+    CURLU* parsed = Curl().url();
     char* scheme = nullptr;
-    CURLUcode result = curl_url_set(parsed, CURLUPART_URL, url.c_str(), 0);
+    CURLUcode result = Curl().urlSet(parsed, CURLUPART_URL, url.c_str(), 0);
     if (result == CURLUE_OK)
     {
-        result = curl_url_get(parsed, CURLUPART_SCHEME, &scheme, 0);
+        result = Curl().urlGet(parsed, CURLUPART_SCHEME, &scheme, 0);
     }
     std::string problem;
     if (result != CURLUE_OK)
     {
-        problem = std::string("invalid URL: ") + curl_url_strerror(result);
+        problem = std::string("invalid URL: ") + Curl().urlStrerror(result);
     }
     else if (std::string(scheme) != "http" && std::string(scheme) != "https")
     {
         problem = std::string("unsupported scheme: ") + scheme;
     }
-    curl_free(scheme);
-    curl_url_cleanup(parsed);
+    Curl().freeString(scheme);
+    Curl().urlCleanup(parsed);
     return problem;
-}
-
-void InitializeCurlOnce()
-{
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
 struct Finished
@@ -68,33 +143,33 @@ class Transfer
 {
 public:
     Transfer(CURLM* multi, std::shared_ptr<HttpRequest> request, const std::string& url, const HttpOptions& options)
-        : m_multi(multi), m_easy(curl_easy_init()), m_request(std::move(request)), m_maxBytes(options.maxBytes),
+        : m_multi(multi), m_easy(Curl().easyInit()), m_request(std::move(request)), m_maxBytes(options.maxBytes),
           m_picture(options.picture)
     {
-        curl_easy_setopt(m_easy, CURLOPT_URL, url.c_str());
-        curl_easy_setopt(m_easy, CURLOPT_USERAGENT, "Tessera");
+        Curl().easySetopt(m_easy, CURLOPT_URL, url.c_str());
+        Curl().easySetopt(m_easy, CURLOPT_USERAGENT, "Tessera");
         // Signals would hit the game's threads; timeouts are handled without them.
-        curl_easy_setopt(m_easy, CURLOPT_NOSIGNAL, 1L);
+        Curl().easySetopt(m_easy, CURLOPT_NOSIGNAL, 1L);
         Limit(options);
         ReportToThis();
-        curl_multi_add_handle(m_multi, m_easy);
+        Curl().multiAddHandle(m_multi, m_easy);
     }
 
     ~Transfer()
     {
-        curl_multi_remove_handle(m_multi, m_easy);
-        curl_easy_cleanup(m_easy);
+        Curl().multiRemoveHandle(m_multi, m_easy);
+        Curl().easyCleanup(m_easy);
     }
 
     Transfer(const Transfer&) = delete;
     Transfer& operator=(const Transfer&) = delete;
 
     // At shutdown: a name lookup still running is abandoned instead of joined, so a slow DNS cannot hold up exit.
-    void SkipSlowCleanup() { curl_easy_setopt(m_easy, CURLOPT_QUICK_EXIT, 1L); }
+    void SkipSlowCleanup() { Curl().easySetopt(m_easy, CURLOPT_QUICK_EXIT, 1L); }
 
     Finished Complete(CURLcode result)
     {
-        curl_easy_getinfo(m_easy, CURLINFO_RESPONSE_CODE, &m_response.status);
+        Curl().easyGetinfo(m_easy, CURLINFO_RESPONSE_CODE, &m_response.status);
         m_response.ok = result == CURLE_OK && IsSuccessStatus(m_response.status);
         if (m_overCap || result == CURLE_FILESIZE_EXCEEDED)
         {
@@ -102,7 +177,7 @@ public:
         }
         else if (result != CURLE_OK)
         {
-            m_response.error = m_errorText[0] != '\0' ? m_errorText : curl_easy_strerror(result);
+            m_response.error = m_errorText[0] != '\0' ? m_errorText : Curl().easyStrerror(result);
         }
         else if (!m_response.ok)
         {
@@ -133,26 +208,27 @@ private:
 
     void Limit(const HttpOptions& options)
     {
-        curl_easy_setopt(m_easy, CURLOPT_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(m_easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(m_easy, CURLOPT_FOLLOWLOCATION, 1L);
-        curl_easy_setopt(m_easy, CURLOPT_MAXREDIRS, std::max(0L, options.maxRedirects));
-        curl_easy_setopt(m_easy, CURLOPT_CONNECTTIMEOUT_MS, ToMilliseconds(options.connectTimeoutSeconds));
-        curl_easy_setopt(m_easy, CURLOPT_TIMEOUT_MS, ToMilliseconds(options.totalTimeoutSeconds));
+        Curl().easySetopt(m_easy, CURLOPT_PROTOCOLS_STR, "http,https");
+        Curl().easySetopt(m_easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+        Curl().easySetopt(m_easy, CURLOPT_FOLLOWLOCATION, 1L);
+        Curl().easySetopt(m_easy, CURLOPT_MAXREDIRS, std::max(0L, options.maxRedirects));
+        Curl().easySetopt(m_easy, CURLOPT_CONNECTTIMEOUT_MS, ToMilliseconds(options.connectTimeoutSeconds));
+        Curl().easySetopt(m_easy, CURLOPT_TIMEOUT_MS, ToMilliseconds(options.totalTimeoutSeconds));
         // A declared size over the cap is refused before any body arrives; OnData covers undeclared sizes.
         const auto largestSize = static_cast<std::size_t>(std::numeric_limits<curl_off_t>::max());
-        curl_easy_setopt(m_easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(std::min(m_maxBytes, largestSize)));
+        Curl().easySetopt(m_easy, CURLOPT_MAXFILESIZE_LARGE,
+                          static_cast<curl_off_t>(std::min(m_maxBytes, largestSize)));
     }
 
     void ReportToThis()
     {
-        curl_easy_setopt(m_easy, CURLOPT_WRITEFUNCTION, &Transfer::OnData);
-        curl_easy_setopt(m_easy, CURLOPT_WRITEDATA, this);
-        curl_easy_setopt(m_easy, CURLOPT_NOPROGRESS, 0L);
-        curl_easy_setopt(m_easy, CURLOPT_XFERINFOFUNCTION, &Transfer::OnProgress);
-        curl_easy_setopt(m_easy, CURLOPT_XFERINFODATA, this);
-        curl_easy_setopt(m_easy, CURLOPT_ERRORBUFFER, m_errorText);
-        curl_easy_setopt(m_easy, CURLOPT_PRIVATE, this);
+        Curl().easySetopt(m_easy, CURLOPT_WRITEFUNCTION, &Transfer::OnData);
+        Curl().easySetopt(m_easy, CURLOPT_WRITEDATA, this);
+        Curl().easySetopt(m_easy, CURLOPT_NOPROGRESS, 0L);
+        Curl().easySetopt(m_easy, CURLOPT_XFERINFOFUNCTION, &Transfer::OnProgress);
+        Curl().easySetopt(m_easy, CURLOPT_XFERINFODATA, this);
+        Curl().easySetopt(m_easy, CURLOPT_ERRORBUFFER, m_errorText);
+        Curl().easySetopt(m_easy, CURLOPT_PRIVATE, this);
     }
 
     static std::size_t OnData(char* data, std::size_t size, std::size_t count, void* user)
@@ -190,13 +266,18 @@ private:
 class HttpWorker
 {
 public:
-    HttpWorker()
+    HttpWorker() = default;
+
+    ~HttpWorker()
     {
-        InitializeCurlOnce();
-        m_multi = curl_multi_init();
+        if (m_multi != nullptr)
+        {
+            Curl().multiCleanup(m_multi);
+        }
     }
 
-    ~HttpWorker() { curl_multi_cleanup(m_multi); }
+    // Before the first transfer, once libcurl is loaded.
+    void Open() { m_multi = Curl().multiInit(); }
 
     HttpWorker(const HttpWorker&) = delete;
     HttpWorker& operator=(const HttpWorker&) = delete;
@@ -222,7 +303,13 @@ public:
         return std::exchange(m_finished, {});
     }
 
-    void Wake() { curl_multi_wakeup(m_multi); }
+    void Wake()
+    {
+        if (m_multi != nullptr)
+        {
+            Curl().multiWakeup(m_multi);
+        }
+    }
 
     void Stop()
     {
@@ -236,9 +323,9 @@ public:
         {
             StartIncoming();
             int running = 0;
-            curl_multi_perform(m_multi, &running);
+            Curl().multiPerform(m_multi, &running);
             CollectFinished();
-            curl_multi_poll(m_multi, nullptr, 0, kIdleWaitMilliseconds, nullptr);
+            Curl().multiPoll(m_multi, nullptr, 0, kIdleWaitMilliseconds, nullptr);
         }
         // Shutdown does not wait for servers: unfinished transfers are simply dropped.
         for (const auto& transfer : m_transfers)
@@ -277,14 +364,14 @@ private:
     void CollectFinished()
     {
         int queued = 0;
-        while (CURLMsg* message = curl_multi_info_read(m_multi, &queued))
+        while (CURLMsg* message = Curl().multiInfoRead(m_multi, &queued))
         {
             if (message->msg != CURLMSG_DONE)
             {
                 continue;
             }
             Transfer* transfer = nullptr;
-            curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &transfer);
+            Curl().easyGetinfo(message->easy_handle, CURLINFO_PRIVATE, &transfer);
             Finish(transfer->Complete(message->data.result));
             std::erase_if(m_transfers, [transfer](const auto& owned) { return owned.get() == transfer; });
         }
@@ -316,13 +403,29 @@ void HttpRequest::Cancel()
 
 HttpClient::HttpClient() : m_worker(std::make_shared<HttpWorker>())
 {
-    m_thread = std::thread([worker = m_worker.get()] { worker->Run(); });
 }
 
 HttpClient::~HttpClient()
 {
-    m_worker->Stop();
-    m_thread.join();
+    if (m_thread.joinable())
+    {
+        m_worker->Stop();
+        m_thread.join();
+    }
+}
+
+std::string HttpClient::StartWorker()
+{
+    if (LoadedCurl() == nullptr)
+    {
+        return "downloads are unavailable: libcurl cannot be loaded";
+    }
+    if (!m_thread.joinable())
+    {
+        m_worker->Open();
+        m_thread = std::thread([worker = m_worker.get()] { worker->Run(); });
+    }
+    return {};
 }
 
 std::shared_ptr<HttpRequest> HttpClient::Get(const std::string& url, HttpOptions options,
@@ -330,7 +433,11 @@ std::shared_ptr<HttpRequest> HttpClient::Get(const std::string& url, HttpOptions
 {
     std::shared_ptr<HttpRequest> request(new HttpRequest(std::move(onDone), m_worker));
     ++m_pending;
-    const std::string problem = UrlProblem(url);
+    std::string problem = StartWorker();
+    if (problem.empty())
+    {
+        problem = UrlProblem(url);
+    }
     if (!problem.empty())
     {
         HttpResponse response;

@@ -61,7 +61,8 @@ private:
 };
 
 // Downloads over http and https without ever blocking the frame: transfers run on a worker thread, and their
-// results reach the game only through Poll, on the main thread. All methods are for the main thread.
+// results reach the game only through Poll, on the main thread. All methods are for the main thread. Nothing
+// of libcurl is loaded, and no thread runs, before the first Get.
 class HttpClient
 {
 public:
@@ -79,6 +80,9 @@ public:
     std::size_t PendingCount() const { return m_pending; }
 
 private:
+    // Loads libcurl and starts the worker at the first download; why not when downloads cannot work.
+    std::string StartWorker();
+
     std::shared_ptr<HttpWorker> m_worker;
     std::thread m_thread;
     std::size_t m_pending = 0;

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
 #include <mutex>
@@ -201,6 +202,21 @@ INSTANTIATE_TEST_SUITE_P(
                       Outcome{"RedirectToFileRefused", "/to-file", Options(1 << 20, 3), false, 302, ""},
                       Outcome{"StalledServerTimesOut", "/stall", Options(1 << 20, 3, 0.3), false, 0, ""}),
     [](const auto& info) { return info.param.name; });
+
+TEST(HttpClientTest, LoadsLibcurlOnlyAtTheFirstDownload)
+{
+    const auto curlLoaded = [] { return dlopen("libcurl.so.4", RTLD_LAZY | RTLD_NOLOAD) != nullptr; };
+    LocalServer server;
+    HttpClient client;
+    client.Poll();
+    EXPECT_FALSE(curlLoaded()) << "a game that never downloads should not pay for libcurl and its TLS stack";
+    bool ok = false;
+    client.Get("http://127.0.0.1:" + std::to_string(server.Port()) + "/hello", {},
+               [&](const HttpResponse& response) { ok = response.ok; });
+    PollUntilIdle(client);
+    EXPECT_TRUE(curlLoaded());
+    EXPECT_TRUE(ok);
+}
 
 TEST(HttpClientTest, RefusesOtherSchemesAndBadUrlsWithoutTouchingTheNetwork)
 {
