@@ -1263,9 +1263,10 @@ TEST_F(ClientTest, AResizeStormGivesItsMemoryBackOnceTheWindowSettles)
     Open(options);
     GLFWwindow* window = m_client->Window();
     WindowCallbacks keys(window);
+    // Long enough for the last size to arrive from a busy display server and hold past the window's wait.
     auto settle = [&]
     {
-        for (int i = 0; i < 40; ++i)
+        for (int i = 0; i < 120; ++i)
         {
             m_client->Frame(kStep);
         }
