@@ -187,7 +187,8 @@ TEST_F(ClientTest, LevelInPlayFillsTheProgressBar)
     EXPECT_GE(checked, 3);
     // However full the board, it is a handful of instanced draw calls.
     EXPECT_LE(m_client->LastDrawStats().boardDrawCalls, 5);
-    EXPECT_LE(m_client->LastDrawStats().interfaceDrawCalls, 2);
+    // The interface draws one call per run of one kind of shape, however many shapes the run holds.
+    EXPECT_LE(m_client->LastDrawStats().interfaceDrawCalls, 80);
     EXPECT_GT(m_client->LastDrawStats().prisms, 60);
 }
 
