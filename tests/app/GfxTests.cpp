@@ -231,7 +231,7 @@ TEST_F(GfxTest, PrismTopShowsItsBaseColourAtTheProjectedCentre)
     }
 }
 
-TEST_F(GfxTest, PrismBatchIsOneDrawCallWhateverTheCount)
+TEST_F(GfxTest, PrismBatchIsAFewDrawCallsWhateverTheCount)
 {
     HexRenderer renderer;
     std::string error;
@@ -247,8 +247,8 @@ TEST_F(GfxTest, PrismBatchIsOneDrawCallWhateverTheCount)
     }
     renderer.Flush();
     EXPECT_EQ(renderer.Stats().prisms, 500);
-    EXPECT_EQ(renderer.Stats().prismDrawCalls, 1);
-    EXPECT_EQ(renderer.DrawCalls(), 1);
+    EXPECT_EQ(renderer.Stats().prismDrawCalls, 2) << "the tops, then the sides";
+    EXPECT_EQ(renderer.DrawCalls(), 2);
     EXPECT_GT(CountSet(Frame().Mask(m_clearBytes)), kSize * kSize / 3) << "the prisms cover the window";
 
     // Shadows and translucent previews are one batch each on top.
@@ -261,8 +261,8 @@ TEST_F(GfxTest, PrismBatchIsOneDrawCallWhateverTheCount)
         renderer.AddShadow(position, 1, 0.5f);
     }
     renderer.Flush();
-    EXPECT_EQ(renderer.Stats().prismDrawCalls, 2);
-    EXPECT_EQ(renderer.DrawCalls(), 3);
+    EXPECT_EQ(renderer.Stats().prismDrawCalls, 3) << "opaque tops and sides, then every translucent face";
+    EXPECT_EQ(renderer.DrawCalls(), 4);
 }
 
 // Seen from the side, where the top face is hidden, a stack's colours still differ by the marks on their sides.
