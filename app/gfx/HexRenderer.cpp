@@ -220,7 +220,7 @@ void main()
     float t = float(gl_VertexID >> 1) / u_bands;
     vec2 corner = vec2(float(gl_VertexID & 1) * 2.0 - 1.0, t * 2.0 - 1.0);
     v_color = ToSrgb(mix(ToLinear(u_bottom), ToLinear(u_top), t));
-    gl_Position = vec4(corner, 0.0, 1.0);
+    gl_Position = vec4(corner, 1.0, 1.0); // on the far plane, behind everything
 }
 )";
 
@@ -600,7 +600,12 @@ void HexRenderer::Flush()
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
 
+    // Nearest first: the depth test then rejects hidden faces (the tiles under a stack's top) before shading.
+    SortByDepth(m_opaque, false);
+    DrawOpaquePrisms();
+    // The backdrop and the ground come after the opaque prisms, so the depth test skips the pixels they cover.
     if (m_hasBackground)
     {
         DrawBackground();
@@ -609,11 +614,6 @@ void HexRenderer::Flush()
     {
         DrawGround();
     }
-    glDisable(GL_BLEND);
-    glDepthMask(GL_TRUE);
-    // Nearest first: the depth test then rejects hidden faces (the tiles under a stack's top) before shading.
-    SortByDepth(m_opaque, false);
-    DrawOpaquePrisms();
     if (!m_shadows.empty())
     {
         DrawShadows();
@@ -642,7 +642,7 @@ void HexRenderer::Flush()
 
 void HexRenderer::DrawBackground()
 {
-    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
     glDepthMask(GL_FALSE);
     m_backgroundProgram.Use();
     SetColour(m_backgroundProgram.Uniform("u_top"), m_backgroundTop);
@@ -652,7 +652,6 @@ void HexRenderer::DrawBackground()
     m_backdropVao.Bind();
     glDrawArrays(GL_TRIANGLE_STRIP, 0, 2 * (kBackdropBands + 1));
     ++m_stats.drawCalls;
-    glEnable(GL_DEPTH_TEST);
     glDepthMask(GL_TRUE);
 }
 
