@@ -161,8 +161,16 @@ void main()
     vec3 ambient = mix(u_groundAmbient, u_sky, n.y * 0.5 + 0.5);
     // The foot of every prism sits in its neighbours' shade; this also separates stacked tiles.
     float occlusion = mix(0.7, 1.0, smoothstep(0.0, 0.85, v_height));
-    float specular = pow(max(dot(n, normalize(l + v)), 0.0), 40.0) * u_specular;
-    float rim = pow(1.0 - max(dot(n, v), 0.0), 3.0) * u_rim;
+    // Whole powers by multiplying: a software renderer's pow is a logarithm and an exponential per pixel.
+    float h = max(dot(n, normalize(l + v)), 0.0);
+    float h8 = h * h;
+    h8 *= h8;
+    h8 *= h8;
+    float h32 = h8 * h8;
+    h32 *= h32;
+    float specular = h32 * h8 * u_specular;
+    float edge = 1.0 - max(dot(n, v), 0.0);
+    float rim = edge * edge * edge * u_rim;
 
     vec3 color = base * (ambient * occlusion + u_light * wrap) + u_light * specular + rim * (base + vec3(0.25));
     o_color = vec4(ToSrgb(color) * v_color.a, v_color.a);
