@@ -237,7 +237,9 @@ uniform float u_pixelRatio;
 out vec4 o_color;
 
 const float kOnEdge = 128.0 / 255.0;
-const int kImage = 4; // this kind and the ones after it read a texture
+const int kImage = 4; // this kind and the ones up to the icons read a texture
+const int kIcon = 6;
+const int kFill = 7; // a box of one colour
 
 vec4 Premultiply(vec4 c) { return vec4(c.rgb * c.a, c.a); }
 
@@ -247,8 +249,12 @@ float Coverage(float d) { return clamp(0.5 - d * u_pixelRatio, 0.0, 1.0); }
 // Boxes, shadows and images share the rounded rectangle's distance d.
 vec4 Box(float d)
 {
-    float t = clamp(v_local.y / v_half.y * 0.5 + 0.5, 0.0, 1.0);
-    vec4 fill = vec4(ToSrgb(mix(v_linear1, v_linear0, t)), mix(v_color1.a, v_color0.a, t));
+    vec4 fill = v_color0;
+    if (kKind != kFill)
+    {
+        float t = clamp(v_local.y / v_half.y * 0.5 + 0.5, 0.0, 1.0);
+        fill = vec4(ToSrgb(mix(v_linear1, v_linear0, t)), mix(v_color1.a, v_color0.a, t));
+    }
     vec4 color = Premultiply(fill);
     float borderWidth = v_params.y;
     if (borderWidth > 0.0)
@@ -330,7 +336,7 @@ void main()
     // Only the textured kinds sample, before any discard, where derivatives are defined.
     vec4 texel = vec4(0.0);
     float texelSlope = 0.0;
-    if (kKind >= kImage)
+    if (kKind >= kImage && kKind <= kIcon)
     {
         vec2 uvDx = dFdx(v_texCoord);
         vec2 uvDy = dFdy(v_texCoord);
@@ -352,7 +358,8 @@ void main()
     case 3: color = Line(); break;
     case 4: color = Image(texel, boxDistance); break;
     case 5: color = Glyph(texel, texelSlope); break;
-    default: color = DrawnIcon(texel); break;
+    case 6: color = DrawnIcon(texel); break;
+    default: color = Box(boxDistance); break;
     }
     if (color.a <= 0.0)
     {
@@ -508,8 +515,9 @@ void Canvas2D::Push(const ShapeGpu& shape, float margin)
 
 void Canvas2D::DrawBox(Rect rect, const BoxStyle& style)
 {
-    ShapeGpu shape =
-        NewShape(Kind::Box, {rect.x + rect.w * 0.5f, rect.y + rect.h * 0.5f}, {rect.w * 0.5f, rect.h * 0.5f});
+    // A flat fill needs no gradient, which costs a colour-space conversion per pixel.
+    const Kind kind = style.top == style.bottom ? Kind::Fill : Kind::Box;
+    ShapeGpu shape = NewShape(kind, {rect.x + rect.w * 0.5f, rect.y + rect.h * 0.5f}, {rect.w * 0.5f, rect.h * 0.5f});
     Store(shape.color0, style.top);
     Store(shape.color1, style.bottom);
     Store(shape.border, style.border);

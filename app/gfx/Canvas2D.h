@@ -127,8 +127,9 @@ private:
         Image,
         Glyph,
         Icon,
+        Fill, // a box of one colour
     };
-    static constexpr int kKinds = static_cast<int>(Kind::Icon) + 1;
+    static constexpr int kKinds = static_cast<int>(Kind::Fill) + 1;
 
     struct KindProgram
     {

@@ -462,7 +462,7 @@ TEST_F(GfxTest, RoundedRectFillsCornersAndBorderAtTheirPixels)
     canvas.DrawBox({40, 20, 160, 100}, {fill, fill, 30, 4, border});
     canvas.DrawBox({40, 160, 160, 60}, BoxStyle::Gradient({1, 1, 1, 1}, {0, 0, 0, 1}, 8));
     canvas.End();
-    EXPECT_EQ(canvas.DrawCalls(), 1);
+    EXPECT_EQ(canvas.DrawCalls(), 2) << "a flat fill and a gradient draw with programs of their own";
 
     Frame frame;
     ExpectColourNear(frame.At(120, 70), fill, 2, "fill centre");
