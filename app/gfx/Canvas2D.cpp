@@ -36,7 +36,6 @@ flat out vec3 v_linear1;
 flat out vec4 v_border;
 flat out vec4 v_params;
 flat out vec4 v_clip;
-flat out int v_kind;
 flat out int v_slot;
 
 const int kShadow = 1;
@@ -64,7 +63,6 @@ void main()
     v_border = i_border;
     v_params = i_params;
     v_clip = i_clip;
-    v_kind = kind;
     v_slot = int(i_axis.w + 0.5);
     gl_Position = vec4(position / u_viewport * 2.0 - 1.0, 0.0, 1.0);
 }
@@ -232,7 +230,6 @@ flat in vec3 v_linear1;
 flat in vec4 v_border;
 flat in vec4 v_params;
 flat in vec4 v_clip;
-flat in int v_kind;
 flat in int v_slot;
 
 uniform float u_pixelRatio;
@@ -240,6 +237,9 @@ uniform float u_pixelRatio;
 out vec4 o_color;
 
 const float kOnEdge = 128.0 / 255.0;
+const int kImage = 4; // this kind and the ones up to the icons read a texture
+const int kIcon = 6;
+const int kFill = 7; // a box of one colour
 
 vec4 Premultiply(vec4 c) { return vec4(c.rgb * c.a, c.a); }
 
@@ -249,8 +249,12 @@ float Coverage(float d) { return clamp(0.5 - d * u_pixelRatio, 0.0, 1.0); }
 // Boxes, shadows and images share the rounded rectangle's distance d.
 vec4 Box(float d)
 {
-    float t = clamp(v_local.y / v_half.y * 0.5 + 0.5, 0.0, 1.0);
-    vec4 fill = vec4(ToSrgb(mix(v_linear1, v_linear0, t)), mix(v_color1.a, v_color0.a, t));
+    vec4 fill = v_color0;
+    if (kKind != kFill)
+    {
+        float t = clamp(v_local.y / v_half.y * 0.5 + 0.5, 0.0, 1.0);
+        fill = vec4(ToSrgb(mix(v_linear1, v_linear0, t)), mix(v_color1.a, v_color0.a, t));
+    }
     vec4 color = Premultiply(fill);
     float borderWidth = v_params.y;
     if (borderWidth > 0.0)
@@ -329,10 +333,16 @@ vec4 DrawnIcon(vec4 texel)
 
 void main()
 {
-    vec2 uvDx = dFdx(v_texCoord);
-    vec2 uvDy = dFdy(v_texCoord);
-    vec4 texel = SampleSlot(v_slot, v_texCoord, uvDx, uvDy);
-    float texelSlope = length(vec2(dFdx(texel.r), dFdy(texel.r)));
+    // Only the textured kinds sample, before any discard, where derivatives are defined.
+    vec4 texel = vec4(0.0);
+    float texelSlope = 0.0;
+    if (kKind >= kImage && kKind <= kIcon)
+    {
+        vec2 uvDx = dFdx(v_texCoord);
+        vec2 uvDy = dFdy(v_texCoord);
+        texel = SampleSlot(v_slot, v_texCoord, uvDx, uvDy);
+        texelSlope = length(vec2(dFdx(texel.r), dFdy(texel.r)));
+    }
     vec2 pixel = gl_FragCoord.xy / u_pixelRatio;
     if (pixel.x < v_clip.x || pixel.y < v_clip.y || pixel.x > v_clip.z || pixel.y > v_clip.w)
     {
@@ -340,7 +350,7 @@ void main()
     }
     float boxDistance = SdBox(v_local, v_half, min(v_params.x, min(v_half.x, v_half.y)));
     vec4 color;
-    switch (v_kind)
+    switch (kKind)
     {
     case 0: color = Box(boxDistance); break;
     case 1: color = Shadow(boxDistance); break;
@@ -348,7 +358,8 @@ void main()
     case 3: color = Line(); break;
     case 4: color = Image(texel, boxDistance); break;
     case 5: color = Glyph(texel, texelSlope); break;
-    default: color = DrawnIcon(texel); break;
+    case 6: color = DrawnIcon(texel); break;
+    default: color = Box(boxDistance); break;
     }
     if (color.a <= 0.0)
     {
@@ -361,6 +372,13 @@ void main()
 std::string Source(const std::string& body)
 {
     return std::string(glsl::kHeader) + glsl::kColour + glsl::kShapes + body;
+}
+
+// Each kind of shape has its own program, the kind a constant: a software renderer runs every branch of a
+// switch for every pixel, so one program for all kinds would pay for the dearest shape everywhere.
+std::string KindConstants(int kind)
+{
+    return "const int kKind = " + std::to_string(kind) + ";\n";
 }
 
 // One sampler per texture slot and SampleSlot(), which reads the slot a shape names. Explicit gradients: the slot
@@ -398,34 +416,36 @@ Canvas2D::Canvas2D() = default;
 
 bool Canvas2D::Init(std::string& error)
 {
-    m_program = GlProgram::Build("canvas", Source(kCanvasVertex), Source(SlotSampling() + kCanvasFragment), error);
-    if (!m_program.Valid())
+    for (int kind = 0; kind < kKinds; ++kind)
     {
-        return false;
+        KindProgram& k = m_programs[static_cast<std::size_t>(kind)];
+        k.program = GlProgram::Build("canvas", Source(kCanvasVertex),
+                                     Source(KindConstants(kind) + SlotSampling() + kCanvasFragment), error);
+        if (!k.program.Valid())
+        {
+            return false;
+        }
+        k.program.Use();
+        for (int slot = 0; slot < kTextureSlots; ++slot)
+        {
+            std::string name = "u_texture" + std::to_string(slot);
+            glUniform1i(k.program.Uniform(name.c_str()), slot);
+        }
+        k.viewport = k.program.Uniform("u_viewport");
+        k.pixelRatio = k.program.Uniform("u_pixelRatio");
     }
     m_icons = DistanceAtlas::Bake("interface icons", kIconLayout, kIcons, error);
     if (!m_icons.Valid())
     {
         return false;
     }
-    m_program.Use();
-    for (int slot = 0; slot < kTextureSlots; ++slot)
-    {
-        std::string name = "u_texture" + std::to_string(slot);
-        glUniform1i(m_program.Uniform(name.c_str()), slot);
-    }
-    m_viewportLocation = m_program.Uniform("u_viewport");
-    m_pixelRatioLocation = m_program.Uniform("u_pixelRatio");
 
     const float corners[8] = {-1, -1, 1, -1, 1, 1, -1, 1};
     m_vao.Bind();
     m_quad.Upload(corners, sizeof(corners), GL_STATIC_DRAW);
     GlVertexArray::FloatAttribute(0, 2, 2 * sizeof(float), 0);
     m_instances.Reserve(sizeof(ShapeGpu) * 256);
-    for (GLuint i = 0; i < 8; ++i)
-    {
-        GlVertexArray::FloatAttribute(1 + i, 4, sizeof(ShapeGpu), i * 4 * sizeof(float), 1);
-    }
+    PointInstancesAt(0);
     glBindVertexArray(0);
     m_ready = true;
     return true;
@@ -495,8 +515,9 @@ void Canvas2D::Push(const ShapeGpu& shape, float margin)
 
 void Canvas2D::DrawBox(Rect rect, const BoxStyle& style)
 {
-    ShapeGpu shape =
-        NewShape(Kind::Box, {rect.x + rect.w * 0.5f, rect.y + rect.h * 0.5f}, {rect.w * 0.5f, rect.h * 0.5f});
+    // A flat fill needs no gradient, which costs a colour-space conversion per pixel.
+    const Kind kind = style.top == style.bottom ? Kind::Fill : Kind::Box;
+    ShapeGpu shape = NewShape(kind, {rect.x + rect.w * 0.5f, rect.y + rect.h * 0.5f}, {rect.w * 0.5f, rect.h * 0.5f});
     Store(shape.color0, style.top);
     Store(shape.color1, style.bottom);
     Store(shape.border, style.border);
@@ -662,9 +683,6 @@ void Canvas2D::FlushBatch()
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
 
-    m_program.Use();
-    glUniform2f(m_viewportLocation, m_width, m_height);
-    glUniform1f(m_pixelRatioLocation, m_pixelRatio);
     for (int slot = 0; slot < m_slotCount; ++slot)
     {
         glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(slot));
@@ -674,14 +692,44 @@ void Canvas2D::FlushBatch()
 
     m_vao.Bind();
     m_instances.Upload(std::span<const ShapeGpu>(m_shapes));
-    glDrawArraysInstanced(GL_TRIANGLE_FAN, 0, 4, static_cast<GLsizei>(m_shapes.size()));
+    // Runs of one kind keep the order shapes were drawn in, which is the order they overlap in.
+    for (std::size_t first = 0; first < m_shapes.size();)
+    {
+        const float kind = m_shapes[first].axis[2];
+        std::size_t end = first + 1;
+        while (end < m_shapes.size() && m_shapes[end].axis[2] == kind)
+        {
+            ++end;
+        }
+        DrawRun(static_cast<int>(kind), first, end - first);
+        first = end;
+    }
     glBindVertexArray(0);
     glDepthMask(GL_TRUE);
 
-    ++m_stats.drawCalls;
     m_stats.shapes += static_cast<int>(m_shapes.size());
     m_shapes.clear();
     m_slotCount = 0;
+}
+
+void Canvas2D::PointInstancesAt(std::size_t first)
+{
+    // GL ES 3.0 has no base instance, so a run starts where its instances' attributes point.
+    for (GLuint i = 0; i < 8; ++i)
+    {
+        GlVertexArray::FloatAttribute(1 + i, 4, sizeof(ShapeGpu), first * sizeof(ShapeGpu) + i * 4 * sizeof(float), 1);
+    }
+}
+
+void Canvas2D::DrawRun(int kind, std::size_t first, std::size_t count)
+{
+    const KindProgram& k = m_programs[static_cast<std::size_t>(std::clamp(kind, 0, kKinds - 1))];
+    k.program.Use();
+    glUniform2f(k.viewport, m_width, m_height);
+    glUniform1f(k.pixelRatio, m_pixelRatio);
+    PointInstancesAt(first);
+    glDrawArraysInstanced(GL_TRIANGLE_FAN, 0, 4, static_cast<GLsizei>(count));
+    ++m_stats.drawCalls;
 }
 
 } // namespace tessera::gfx

@@ -127,6 +127,15 @@ private:
         Image,
         Glyph,
         Icon,
+        Fill, // a box of one colour
+    };
+    static constexpr int kKinds = static_cast<int>(Kind::Fill) + 1;
+
+    struct KindProgram
+    {
+        GlProgram program;
+        GLint viewport = -1;
+        GLint pixelRatio = -1;
     };
 
     struct ShapeGpu
@@ -145,14 +154,14 @@ private:
     void Push(const ShapeGpu& shape, float margin);
     int SlotFor(GLuint texture);
     void FlushBatch();
+    void PointInstancesAt(std::size_t first);
+    void DrawRun(int kind, std::size_t first, std::size_t count);
 
-    GlProgram m_program;
+    std::array<KindProgram, kKinds> m_programs;
     DistanceAtlas m_icons;
     GlVertexArray m_vao;
     GlBuffer m_quad{GL_ARRAY_BUFFER};
     GlBuffer m_instances{GL_ARRAY_BUFFER};
-    GLint m_viewportLocation = -1;
-    GLint m_pixelRatioLocation = -1;
 
     std::vector<ShapeGpu> m_shapes;
     std::array<GLuint, kTextureSlots> m_slots{};

@@ -98,7 +98,7 @@ vec3 SymbolInk(vec3 base)
 
 vec3 DecorateTop(vec3 base, vec2 p, float pixel, int symbol, float progress)
 {
-    if (progress > 0.0)
+    if (kProgress && progress > 0.0)
     {
         float angle = ClockAngle(p);
         float radius = length(p);
@@ -110,7 +110,7 @@ vec3 DecorateTop(vec3 base, vec2 p, float pixel, int symbol, float progress)
         sweep = progress >= 1.0 ? 1.0 : sweep;
         base = mix(base, mix(base, vec3(0.95, 0.92, 0.85), 0.55), sweep);
     }
-    if (symbol >= 0)
+    if (kSymbols && symbol >= 0)
     {
         // The baked distance, read within the symbol's own cell; beyond it the symbol is far away.
         vec2 q = p / kSymbolRadius;
@@ -144,11 +144,12 @@ void main()
     vec3 base = v_linear;
     int symbol = int(floor(v_params.x + 0.5));
     float progress = v_params.z;
-    if (v_top > 0.5)
+    bool top = kTops && (!kSides || v_top > 0.5);
+    if (top)
     {
         base = DecorateTop(base, v_face, pixel, symbol, progress);
     }
-    else if (symbol >= 0 && symbol < kTileSymbols)
+    else if (kSymbols && symbol >= 0 && symbol < kTileSymbols)
     {
         base = DecorateSide(base, v_face, pixel, symbol);
     }
@@ -160,8 +161,16 @@ void main()
     vec3 ambient = mix(u_groundAmbient, u_sky, n.y * 0.5 + 0.5);
     // The foot of every prism sits in its neighbours' shade; this also separates stacked tiles.
     float occlusion = mix(0.7, 1.0, smoothstep(0.0, 0.85, v_height));
-    float specular = pow(max(dot(n, normalize(l + v)), 0.0), 40.0) * u_specular;
-    float rim = pow(1.0 - max(dot(n, v), 0.0), 3.0) * u_rim;
+    // Whole powers by multiplying: a software renderer's pow is a logarithm and an exponential per pixel.
+    float h = max(dot(n, normalize(l + v)), 0.0);
+    float h8 = h * h;
+    h8 *= h8;
+    h8 *= h8;
+    float h32 = h8 * h8;
+    h32 *= h32;
+    float specular = h32 * h8 * u_specular;
+    float edge = 1.0 - max(dot(n, v), 0.0);
+    float rim = edge * edge * edge * u_rim;
 
     vec3 color = base * (ambient * occlusion + u_light * wrap) + u_light * specular + rim * (base + vec3(0.25));
     o_color = vec4(ToSrgb(color) * v_color.a, v_color.a);
@@ -219,7 +228,7 @@ void main()
     float t = float(gl_VertexID >> 1) / u_bands;
     vec2 corner = vec2(float(gl_VertexID & 1) * 2.0 - 1.0, t * 2.0 - 1.0);
     v_color = ToSrgb(mix(ToLinear(u_bottom), ToLinear(u_top), t));
-    gl_Position = vec4(corner, 0.0, 1.0);
+    gl_Position = vec4(corner, 1.0, 1.0); // on the far plane, behind everything
 }
 )";
 
@@ -291,10 +300,23 @@ struct PrismVertex
     float normal[3];
 };
 
-std::string Source(const char* body)
+std::string Source(const std::string& body)
 {
     return std::string(glsl::kHeader) + glsl::kColour + glsl::kShapes + body;
 }
+
+// What a prism program decorates, fixed when it is compiled: a software renderer runs every branch for every
+// pixel, so a top never pays for the side notches, nor a plain tile for a progress sweep it does not show.
+std::string PrismConstants(const HexRenderer::PrismLook& look)
+{
+    auto flag = [](const char* name, bool on)
+    { return std::string("const bool ") + name + (on ? " = true;\n" : " = false;\n"); };
+    return flag("kTops", look.tops) + flag("kSides", look.sides) + flag("kProgress", look.progress) +
+           flag("kSymbols", look.symbols);
+}
+
+// The top face comes first in the prism's indices, then the chamfer, the walls and the bottom.
+constexpr GLsizei kTopIndexCount = 18;
 
 Vec3 Corner(int k)
 {
@@ -326,12 +348,21 @@ HexRenderer::HexRenderer() = default;
 
 bool HexRenderer::Init(std::string& error)
 {
-    m_prismProgram = GlProgram::Build("hex prisms", Source(kPrismVertex), Source(kPrismFragment), error);
+    bool prismsReady = true;
+    for (int key = 0; key < kPrismLooks; ++key)
+    {
+        const PrismLook look = PrismLook::FromKey(key);
+        if (look.Drawn())
+        {
+            m_prismPrograms[static_cast<std::size_t>(key)] = GlProgram::Build(
+                "hex prisms", Source(kPrismVertex), Source(PrismConstants(look) + kPrismFragment), error);
+            prismsReady = prismsReady && m_prismPrograms[static_cast<std::size_t>(key)].Valid();
+        }
+    }
     m_shadowProgram = GlProgram::Build("contact shadows", Source(kShadowVertex), Source(kShadowFragment), error);
     m_backgroundProgram = GlProgram::Build("backdrop", Source(kBackgroundVertex), Source(kBackgroundFragment), error);
     m_groundProgram = GlProgram::Build("ground", Source(kGroundVertex), Source(kGroundFragment), error);
-    m_ready =
-        m_prismProgram.Valid() && m_shadowProgram.Valid() && m_backgroundProgram.Valid() && m_groundProgram.Valid();
+    m_ready = prismsReady && m_shadowProgram.Valid() && m_backgroundProgram.Valid() && m_groundProgram.Valid();
     if (!m_ready)
     {
         return false;
@@ -577,7 +608,12 @@ void HexRenderer::Flush()
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
 
+    // Nearest first: the depth test then rejects hidden faces (the tiles under a stack's top) before shading.
+    SortByDepth(m_opaque, false);
+    DrawOpaquePrisms();
+    // The backdrop and the ground come after the opaque prisms, so the depth test skips the pixels they cover.
     if (m_hasBackground)
     {
         DrawBackground();
@@ -586,11 +622,6 @@ void HexRenderer::Flush()
     {
         DrawGround();
     }
-    glDisable(GL_BLEND);
-    glDepthMask(GL_TRUE);
-    // Nearest first: the depth test then rejects hidden faces (the tiles under a stack's top) before shading.
-    SortByDepth(m_opaque, false);
-    DrawPrisms(m_opaque, m_prismVao, m_opaqueInstances);
     if (!m_shadows.empty())
     {
         DrawShadows();
@@ -601,7 +632,10 @@ void HexRenderer::Flush()
         SortByDepth(m_translucent, true);
         SetPremultipliedBlending();
         glDepthMask(GL_FALSE);
-        DrawPrisms(m_translucent, m_translucentVao, m_translucentInstances);
+        // Their faces keep together, each prism over the farther ones, so one program draws them all.
+        m_translucentVao.Bind();
+        m_translucentInstances.Upload(std::span<const PrismGpu>(m_translucent));
+        DrawPrismFaces(PrismLook::Everything(), 0, m_prismIndexCount, m_translucent.size());
     }
 
     glDepthMask(GL_TRUE);
@@ -616,7 +650,7 @@ void HexRenderer::Flush()
 
 void HexRenderer::DrawBackground()
 {
-    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
     glDepthMask(GL_FALSE);
     m_backgroundProgram.Use();
     SetColour(m_backgroundProgram.Uniform("u_top"), m_backgroundTop);
@@ -626,7 +660,6 @@ void HexRenderer::DrawBackground()
     m_backdropVao.Bind();
     glDrawArrays(GL_TRIANGLE_STRIP, 0, 2 * (kBackdropBands + 1));
     ++m_stats.drawCalls;
-    glEnable(GL_DEPTH_TEST);
     glDepthMask(GL_TRUE);
 }
 
@@ -644,35 +677,77 @@ void HexRenderer::DrawGround()
     ++m_stats.drawCalls;
 }
 
-void HexRenderer::DrawPrisms(const std::vector<PrismGpu>& prisms, const GlVertexArray& vao, GlBuffer& buffer)
+HexRenderer::PrismLook HexRenderer::LookOf(const PrismGpu& prism)
 {
-    if (prisms.empty())
+    return {true, true, prism.params[2] > 0.0f, prism.params[0] >= 0.0f};
+}
+
+void HexRenderer::DrawOpaquePrisms()
+{
+    if (m_opaque.empty())
     {
         return;
     }
+    // Prisms that show the same decorations draw together, each group still nearest first; the depth test makes
+    // the order between groups invisible.
+    std::stable_partition(m_opaque.begin(), m_opaque.end(), [](const PrismGpu& p) { return !LookOf(p).progress; });
+    auto withProgress =
+        std::find_if(m_opaque.begin(), m_opaque.end(), [](const PrismGpu& p) { return LookOf(p).progress; });
+    std::stable_partition(m_opaque.begin(), withProgress, [](const PrismGpu& p) { return !LookOf(p).symbols; });
+    std::stable_partition(withProgress, m_opaque.end(), [](const PrismGpu& p) { return !LookOf(p).symbols; });
+
+    m_prismVao.Bind();
+    m_opaqueInstances.Upload(std::span<const PrismGpu>(m_opaque));
+    for (std::size_t first = 0; first < m_opaque.size();)
+    {
+        const PrismLook look = LookOf(m_opaque[first]);
+        std::size_t end = first + 1;
+        while (end < m_opaque.size() && LookOf(m_opaque[end]).Key() == look.Key())
+        {
+            ++end;
+        }
+        PointInstancesAt(first);
+        DrawPrismFaces({true, false, look.progress, look.symbols}, 0, kTopIndexCount, end - first);
+        DrawPrismFaces({false, true, false, look.symbols}, kTopIndexCount, m_prismIndexCount - kTopIndexCount,
+                       end - first);
+        first = end;
+    }
+}
+
+void HexRenderer::PointInstancesAt(std::size_t first)
+{
+    // GL ES 3.0 has no base instance, so a group starts where its instances' attributes point.
+    for (GLuint i = 0; i < 6; ++i)
+    {
+        GlVertexArray::FloatAttribute(3 + i, 4, sizeof(PrismGpu), first * sizeof(PrismGpu) + i * 4 * sizeof(float), 1);
+    }
+}
+
+void HexRenderer::DrawPrismFaces(const PrismLook& look, GLsizei firstIndex, GLsizei indexCount, std::size_t instances)
+{
+    const GlProgram& program = m_prismPrograms[static_cast<std::size_t>(look.Key())];
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
-    m_prismProgram.Use();
-    glUniformMatrix4fv(m_prismProgram.Uniform("u_viewProjection"), 1, GL_FALSE, m_viewProjection.m);
-    glUniform3f(m_prismProgram.Uniform("u_lightDir"), m_lightDir.x, m_lightDir.y, m_lightDir.z);
-    glUniform4fv(m_prismProgram.Uniform("u_eye"), 1, m_eye);
-    SetColour(m_prismProgram.Uniform("u_light"), m_lighting.light);
-    SetColour(m_prismProgram.Uniform("u_sky"), m_lighting.skyAmbient);
-    SetColour(m_prismProgram.Uniform("u_groundAmbient"), m_lighting.groundAmbient);
-    glUniform1f(m_prismProgram.Uniform("u_rim"), m_lighting.rim);
-    glUniform1f(m_prismProgram.Uniform("u_specular"), m_lighting.specular);
+    program.Use();
+    glUniformMatrix4fv(program.Uniform("u_viewProjection"), 1, GL_FALSE, m_viewProjection.m);
+    glUniform3f(program.Uniform("u_lightDir"), m_lightDir.x, m_lightDir.y, m_lightDir.z);
+    glUniform4fv(program.Uniform("u_eye"), 1, m_eye);
+    SetColour(program.Uniform("u_light"), m_lighting.light);
+    SetColour(program.Uniform("u_sky"), m_lighting.skyAmbient);
+    SetColour(program.Uniform("u_groundAmbient"), m_lighting.groundAmbient);
+    glUniform1f(program.Uniform("u_rim"), m_lighting.rim);
+    glUniform1f(program.Uniform("u_specular"), m_lighting.specular);
     const Vec2 perUnit = m_symbols.UvPerUnit();
-    glUniform4f(m_prismProgram.Uniform("u_symbolCells"), static_cast<float>(m_symbols.Columns()),
+    glUniform4f(program.Uniform("u_symbolCells"), static_cast<float>(m_symbols.Columns()),
                 static_cast<float>(m_symbols.Rows()), perUnit.x, perUnit.y);
-    glUniform2f(m_prismProgram.Uniform("u_symbolField"), kSymbolLayout.range, 0.5f * kSymbolLayout.cellUnits);
+    glUniform2f(program.Uniform("u_symbolField"), kSymbolLayout.range, 0.5f * kSymbolLayout.cellUnits);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, m_symbols.Texture().Id());
-    glUniform1i(m_prismProgram.Uniform("u_symbols"), 0);
+    glUniform1i(program.Uniform("u_symbols"), 0);
 
-    vao.Bind();
-    buffer.Upload(std::span<const PrismGpu>(prisms));
-    glDrawElementsInstanced(GL_TRIANGLES, m_prismIndexCount, GL_UNSIGNED_SHORT, nullptr,
-                            static_cast<GLsizei>(prisms.size()));
+    glDrawElementsInstanced(GL_TRIANGLES, indexCount, GL_UNSIGNED_SHORT,
+                            reinterpret_cast<const void*>(static_cast<std::size_t>(firstIndex) * sizeof(std::uint16_t)),
+                            static_cast<GLsizei>(instances));
     ++m_stats.drawCalls;
     ++m_stats.prismDrawCalls;
 }

@@ -8,6 +8,7 @@
 #include "app/gfx/Gl.h"
 #include "engine/Math.h"
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -91,6 +92,29 @@ public:
     int DrawCalls() const { return m_stats.drawCalls; }
     const HexStats& Stats() const { return m_stats; }
 
+    // The faces and decorations one prism program draws.
+    struct PrismLook
+    {
+        bool tops = true;
+        bool sides = true;
+        bool progress = true;
+        bool symbols = true;
+
+        static constexpr PrismLook Everything() { return {}; }
+        static constexpr PrismLook FromKey(int key)
+        {
+            return {(key & 1) != 0, (key & 2) != 0, (key & 4) != 0, (key & 8) != 0};
+        }
+        constexpr int Key() const { return (tops ? 1 : 0) | (sides ? 2 : 0) | (progress ? 4 : 0) | (symbols ? 8 : 0); }
+        // Translucent prisms draw with everything; opaque ones by their tops, then their sides, which show no
+        // progress.
+        constexpr bool Drawn() const
+        {
+            return Key() == Everything().Key() || (tops && !sides) || (!tops && sides && !progress);
+        }
+    };
+    static constexpr int kPrismLooks = 16;
+
 private:
     struct PrismGpu
     {
@@ -111,12 +135,15 @@ private:
     void BuildQuad();
     void DrawBackground();
     void DrawGround();
-    void DrawPrisms(const std::vector<PrismGpu>& prisms, const GlVertexArray& vao, GlBuffer& buffer);
+    static PrismLook LookOf(const PrismGpu& prism);
+    void DrawOpaquePrisms();
+    void PointInstancesAt(std::size_t first);
+    void DrawPrismFaces(const PrismLook& look, GLsizei firstIndex, GLsizei indexCount, std::size_t instances);
     void DrawShadows();
     void SortByDepth(std::vector<PrismGpu>& prisms, bool farthestFirst) const;
     static PrismGpu Pack(const PrismInstance& prism);
 
-    GlProgram m_prismProgram;
+    std::array<GlProgram, kPrismLooks> m_prismPrograms;
     GlProgram m_shadowProgram;
     GlProgram m_backgroundProgram;
     GlProgram m_groundProgram;

@@ -185,9 +185,11 @@ TEST_F(ClientTest, LevelInPlayFillsTheProgressBar)
         checked += Distance(top, ToRgb(ColourOf(*stack->tiles.back()))) < 45 ? 1 : 0;
     }
     EXPECT_GE(checked, 3);
-    // However full the board, it is a handful of instanced draw calls.
-    EXPECT_LE(m_client->LastDrawStats().boardDrawCalls, 5);
-    EXPECT_LE(m_client->LastDrawStats().interfaceDrawCalls, 2);
+    // However full the board, it is a handful of instanced draw calls: the backdrop, the shadows, the translucent
+    // prisms, and the tops and the sides of each look of opaque prism.
+    EXPECT_LE(m_client->LastDrawStats().boardDrawCalls, 11);
+    // The interface draws one call per run of one kind of shape, however many shapes the run holds.
+    EXPECT_LE(m_client->LastDrawStats().interfaceDrawCalls, 80);
     EXPECT_GT(m_client->LastDrawStats().prisms, 60);
 }
 
