@@ -1,6 +1,7 @@
 #include "host/DragPath.h"
 
 #include "engine/Camera.h"
+#include "engine/Input.h"
 
 #include <algorithm>
 #include <cmath>
@@ -31,6 +32,24 @@ std::vector<Vec2> FlickPath(const Camera& camera, Vec3 from, Vec3 to, float pixe
         path.push_back({Lerp(start.x, end.x, t), Lerp(start.y, end.y, t)});
     }
     return path;
+}
+
+void Play(Input& input, const PointerStep& step)
+{
+    switch (step.kind)
+    {
+    case PointerStep::Kind::Down:
+        input.PointerDown(step.at);
+        break;
+    case PointerStep::Kind::Move:
+        input.PointerMove(step.at);
+        break;
+    case PointerStep::Kind::Up:
+        input.PointerUp(step.at);
+        break;
+    case PointerStep::Kind::Wait:
+        break;
+    }
 }
 
 } // namespace tessera

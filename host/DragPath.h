@@ -8,6 +8,7 @@ namespace tessera
 {
 
 class Camera;
+class Input;
 
 // How fast a player's drag crosses the screen, in screen heights a second: a little over 2000 pixels a second
 // on a 1280-pixel-high screen, a quick but ordinary flick from the tray to the board.
@@ -21,5 +22,20 @@ std::vector<Vec2> DragPath(const Camera& camera, Vec3 from, Vec3 to, int steps);
 // A flick: the press on the stack, then a straight line on screen to the cell at a steady speed, one point a
 // frame, the last one over the cell.
 std::vector<Vec2> FlickPath(const Camera& camera, Vec3 from, Vec3 to, float pixelsPerSecond, float frameSeconds);
+
+// One step of a finger played into the scene's input, a frame at a time; a wait holds the finger still.
+struct PointerStep
+{
+    enum class Kind
+    {
+        Down,
+        Move,
+        Up,
+        Wait,
+    } kind;
+    Vec2 at;
+};
+
+void Play(Input& input, const PointerStep& step);
 
 } // namespace tessera

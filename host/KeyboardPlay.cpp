@@ -133,21 +133,8 @@ void KeyboardPlay::BeforeFrame()
 {
     if (!m_steps.empty())
     {
-        PointerStep step = m_steps.front();
+        Play(m_scene.GetInput(), m_steps.front());
         m_steps.pop_front();
-        Input& input = m_scene.GetInput();
-        switch (step.kind)
-        {
-        case PointerStep::Kind::Down:
-            input.PointerDown(step.at);
-            break;
-        case PointerStep::Kind::Move:
-            input.PointerMove(step.at);
-            break;
-        case PointerStep::Kind::Up:
-            input.PointerUp(step.at);
-            break;
-        }
     }
     FollowFocus();
 }

@@ -2,6 +2,7 @@
 
 #include "engine/Math.h"
 #include "engine/Object.h"
+#include "host/DragPath.h"
 
 #include <deque>
 #include <vector>
@@ -56,17 +57,6 @@ public:
     const Image* Ring() const;
 
 private:
-    struct PointerStep
-    {
-        enum class Kind
-        {
-            Down,
-            Move,
-            Up,
-        } kind;
-        Vec2 at;
-    };
-
     // The tray stacks that may be lifted now, each at its tray place's index; null where a place is empty.
     std::vector<TileController*> TrayPlaces() const;
     // What Tab walks: the tray stacks that may be lifted, then the buttons on screen in reading order.

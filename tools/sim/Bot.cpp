@@ -76,23 +76,8 @@ void Bot::BeforeFrame()
     {
         return;
     }
-    PointerStep step = m_gesture.front();
+    Play(scene.GetInput(), m_gesture.front());
     m_gesture.pop_front();
-    Input& input = scene.GetInput();
-    switch (step.kind)
-    {
-    case PointerStep::Kind::Down:
-        input.PointerDown(step.at);
-        break;
-    case PointerStep::Kind::Move:
-        input.PointerMove(step.at);
-        break;
-    case PointerStep::Kind::Up:
-        input.PointerUp(step.at);
-        break;
-    case PointerStep::Kind::Wait:
-        break;
-    }
 }
 
 void Bot::AfterFrame()

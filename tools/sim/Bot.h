@@ -2,6 +2,7 @@
 
 #include "engine/Math.h"
 #include "engine/ads/AdEvent.h"
+#include "host/DragPath.h"
 
 #include <deque>
 #include <map>
@@ -68,18 +69,6 @@ public:
     bool Settled() const;
 
 private:
-    struct PointerStep
-    {
-        enum class Kind
-        {
-            Down,
-            Move,
-            Up,
-            Wait,
-        } kind;
-        Vec2 at;
-    };
-
     bool HandlePanels();
     bool ClickButton(const std::string& nodeName);
     void ChooseMove();
