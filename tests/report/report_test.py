@@ -32,9 +32,9 @@ def run_report(folder, sim, *plan):
 
 
 def load_report_module():
-    spec = importlib.util.spec_from_file_location('report', REPORT)
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
+    found = importlib.util.spec_from_file_location('report', REPORT)
+    module = importlib.util.module_from_spec(found)
+    found.loader.exec_module(module)
     return module
 
 
