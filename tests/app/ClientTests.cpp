@@ -228,6 +228,21 @@ struct WindowCallbacks
     GLFWkeyfun key = nullptr;
 };
 
+// A drag through the window's own callbacks: pressed at the path's first point, one point a frame, let go at the
+// last.
+void DragAlong(const WindowCallbacks& mouse, Client& client, const std::vector<Vec2>& path)
+{
+    mouse.MoveTo(path.front());
+    mouse.Press();
+    client.Advance(kStep);
+    for (auto point = path.begin() + 1; point != path.end(); ++point)
+    {
+        mouse.MoveTo(*point);
+        client.Advance(kStep);
+    }
+    mouse.Release();
+}
+
 // In a tall window the tray is a row in front of the board, in a wide one a column beside it: either way the
 // stack lands on the cell the pointer is over.
 TEST_F(ClientTest, MouseDragThroughTheWindowDropsATrayStackOnACell)
@@ -248,15 +263,7 @@ TEST_F(ClientTest, MouseDragThroughTheWindowDropsATrayStackOnACell)
             const std::vector<Vec2> path =
                 DragPath(*scene.MainCamera(), stack.GetNode().WorldPosition(), cell.GetNode().WorldPosition(), 12);
 
-            mouse.MoveTo(path.front());
-            mouse.Press();
-            m_client->Advance(kStep);
-            for (auto point = path.begin() + 1; point != path.end(); ++point)
-            {
-                mouse.MoveTo(*point);
-                m_client->Advance(kStep);
-            }
-            mouse.Release();
+            DragAlong(mouse, *m_client, path);
             RunSeconds(0.2f);
 
             EXPECT_EQ(cell.m_state, PlaneState::Occupied);
@@ -309,15 +316,7 @@ TEST_F(ClientTest, EveryFlickFromTheTrayLandsOnTheCellItIsReleasedOver)
                         PlaneBase& cell = *planes[cellIndex];
                         const std::vector<Vec2> path = FlickPath(*scene.MainCamera(), stack.GetNode().WorldPosition(),
                                                                  cell.GetNode().WorldPosition(), speed, kStep);
-                        mouse.MoveTo(path.front());
-                        mouse.Press();
-                        m_client->Advance(kStep);
-                        for (auto point = path.begin() + 1; point != path.end(); ++point)
-                        {
-                            mouse.MoveTo(*point);
-                            m_client->Advance(kStep);
-                        }
-                        mouse.Release();
+                        DragAlong(mouse, *m_client, path);
                         m_client->Advance(kStep);
                         if (cell.m_tilesHolder.Get() != &stack)
                         {
