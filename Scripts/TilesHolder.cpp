@@ -105,13 +105,10 @@ int TilesHolder::CheckMatchedTileNum(int colorId) const
 
 void TilesHolder::ResetGround()
 {
-    if (groundTile)
+    // The cell lets go of this stack as it resets.
+    if (auto* cell = groundTile ? groundTile->GetComponent<PlaneBase>() : nullptr)
     {
-        if (auto* cell = groundTile->GetComponent<PlaneBase>())
-        {
-            cell->Reset();
-        }
-        groundTile.Reset();
+        cell->Reset();
     }
 }
 
