@@ -1,5 +1,7 @@
 #include "Scripts/Board.h"
 
+#include "engine/Random.h"
+
 #include <algorithm>
 #include <utility>
 
@@ -68,6 +70,53 @@ void Board::SetLockLevel(int cell, int level)
 {
     At(cell).state = level != 0 ? PlaneState::Locked : PlaneState::Empty;
     At(cell).lockLevel = level;
+}
+
+std::vector<std::pair<int, int>> Board::LockCells(const std::vector<LockCellLevels>& orders, Random& random)
+{
+    std::vector<std::pair<int, int>> drawn;
+    std::vector<int> locked; // this draw's cells of level 1 or more
+    std::vector<int> candidates;
+    for (int cell = 0; cell < CellCount(); ++cell)
+    {
+        candidates.push_back(cell);
+    }
+    for (const LockCellLevels& order : orders)
+    {
+        const int n = order.maxNum > order.num ? random.Range(order.num, order.maxNum + 1) : order.num;
+        for (int i = 0; i < n; ++i)
+        {
+            if (candidates.empty())
+            {
+                for (int cell = 0; cell < CellCount(); ++cell)
+                {
+                    if (!Contains(locked, cell))
+                    {
+                        candidates.push_back(cell);
+                    }
+                }
+            }
+            if (candidates.empty())
+            {
+                break;
+            }
+            const int chosen =
+                candidates[static_cast<std::size_t>(random.Range(0, static_cast<int>(candidates.size())))];
+            SetLockLevel(chosen, order.level);
+            drawn.emplace_back(chosen, order.level);
+            if (order.level >= 1)
+            {
+                locked.push_back(chosen);
+            }
+            // The chosen cell's neighbours wait until every untouched cell has been drawn.
+            std::erase(candidates, chosen);
+            for (int neighbour : Neibors(chosen))
+            {
+                std::erase(candidates, neighbour);
+            }
+        }
+    }
+    return drawn;
 }
 
 std::vector<Board::StackId> Board::ExchangeTileHolders(const Tops& tops)

@@ -6,6 +6,7 @@
 
 #include <map>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace tessera
@@ -14,10 +15,21 @@ namespace tessera
 // The board as the game reasons about it: cells by index in board order, each cell's neighbours, state and lock
 // level, and which stack stands on which cell. Stacks are known by their ids; what lies on them is asked for
 // when a query needs it. The cells in the scene show this model.
+class Random;
+
 class Board
 {
 public:
     using StackId = ObjectId;
+
+    // One lock order of a level's row: `num` cells, or from `num` to `maxNum` (both included) when that is more,
+    // each locked with `level`.
+    struct LockCellLevels
+    {
+        int num = 0;
+        int maxNum = 0;
+        int level = 1;
+    };
 
     // What the exchange and the queries read of a stack: its top colour and the length of its top run.
     struct StackTop
@@ -49,6 +61,10 @@ public:
     void Free(int cell);
     // A level other than 0 locks the cell, 0 empties it; the stack on it, if any, stays listed.
     void SetLockLevel(int cell, int level);
+
+    // Draws the cells a level's lock orders lock, in order, as (cell, level): no two neighbours while untouched
+    // cells remain, never a cell locked twice. The cells are locked here as they are drawn.
+    std::vector<std::pair<int, int>> LockCells(const std::vector<LockCellLevels>& orders, Random& random);
 
     // The exchange item: swaps stacks so that stacks of one top colour become neighbours, for a few colours.
     // Returns the stacks that changed cells, each once, in the order they were first moved; none when nothing

@@ -91,44 +91,13 @@ void PlaneManager::LockCellsByLevel(int curLevel)
     }
     auto row = std::find_if(lockCellDatas.begin(), lockCellDatas.end(),
                             [targetLevel](const LockCellData& r) { return r.level == targetLevel; });
-    std::vector<PlaneBase*> candidates;
-    for (auto& plane : m_planes)
-    {
-        candidates.push_back(plane.Get());
-    }
     if (row == lockCellDatas.end())
     {
         return;
     }
-    Random& random = GetScene().GetRandom();
-    for (const LockCellLevels& order : row->levels)
+    for (auto [cell, level] : m_board.LockCells(row->levels, GetScene().GetRandom()))
     {
-        int n = order.maxNum > order.num ? random.Range(order.num, order.maxNum + 1) : order.num;
-        for (int i = 0; i < n; ++i)
-        {
-            if (candidates.empty())
-            {
-                for (auto& plane : m_planes)
-                {
-                    if (!IsLocked(plane->GetNode()))
-                    {
-                        candidates.push_back(plane.Get());
-                    }
-                }
-            }
-            if (candidates.empty())
-            {
-                break;
-            }
-            PlaneBase* chosen =
-                candidates[static_cast<std::size_t>(random.Range(0, static_cast<int>(candidates.size())))];
-            LockGroundCell(*chosen, order.level);
-            std::erase(candidates, chosen);
-            for (auto& neighbour : chosen->m_neibors)
-            {
-                std::erase(candidates, neighbour.Get());
-            }
-        }
+        LockGroundCell(*m_planes[static_cast<std::size_t>(cell)], level);
     }
 }
 

@@ -17,12 +17,7 @@ class TilesHolder;
 class PlaneManager final : public Component
 {
 public:
-    struct LockCellLevels
-    {
-        int num = 0;
-        int maxNum = 0;
-        int level = 1;
-    };
+    using LockCellLevels = Board::LockCellLevels;
     struct LockCellData
     {
         int level = 0;

@@ -1,9 +1,12 @@
 // The board model on its own: the neighbour graph from the cells' positions, which stack stands where, and the
 // exchange and the queries that read the stacks' tops.
 #include "Scripts/Board.h"
+#include "engine/Random.h"
 
+#include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <set>
 
 using namespace tessera;
 
@@ -160,4 +163,34 @@ TEST(BoardModel, ColoursWithAnEmptyNeighbourComeOnceInBoardOrderAndLockedCellsDo
     EXPECT_EQ(board.GetColorsWithEmptyNeibor(tops), std::vector<int>{5});
     board.SetLockLevel(4, 0);
     EXPECT_EQ(board.GetColorsWithEmptyNeibor(tops), (std::vector<int>{5, 3, 7}));
+}
+
+TEST(BoardModel, LocksOfOneDrawStandApartUntilTheBoardRunsOutAndNoCellIsLockedTwice)
+{
+    for (std::uint64_t seed = 1; seed <= 30; ++seed)
+    {
+        Board board = Hexagon(2.0f);
+        Random random(seed);
+        // No three cells of two rings cover the board with their neighbours, so four locks always stand apart;
+        // the next eighteen refill, come to stand beside them and run out when every cell is locked.
+        const auto drawn = board.LockCells({{4, 4, 1}, {0, 0, 1}, {18, 0, 2}}, random);
+        ASSERT_EQ(drawn.size(), 19u);
+        std::set<int> cells;
+        for (std::size_t i = 0; i < drawn.size(); ++i)
+        {
+            const auto [cell, level] = drawn[i];
+            ASSERT_TRUE(cells.insert(cell).second) << "cell " << cell << " locked twice";
+            EXPECT_EQ(level, i < 4 ? 1 : 2);
+            EXPECT_EQ(board.State(cell), PlaneState::Locked);
+            EXPECT_EQ(board.LockLevel(cell), level);
+        }
+        for (std::size_t i = 0; i < 4; ++i)
+        {
+            for (std::size_t j = 0; j < i; ++j)
+            {
+                const auto& around = board.Neibors(drawn[i].first);
+                EXPECT_EQ(std::count(around.begin(), around.end(), drawn[j].first), 0) << "seed " << seed;
+            }
+        }
+    }
 }
