@@ -51,12 +51,19 @@ void PlaneBase::SetLockLevel(int level)
 }
 
 // The one place where a cell and a stack are tied together or let go: the board's model, this cell's state and
-// stack, and the stack's cell change together.
+// stack, and the stack's cell change together. As in the model, a stack stands on one cell and a cell holds one
+// stack, so the stack this cell held and the cell the stack stood on are let go.
 void PlaneBase::Hold(TilesHolder* holder)
 {
     if (TilesHolder* old = m_tilesHolder.Get(); old && old != holder && old->groundTile == &GetNode())
     {
         old->groundTile.Reset();
+    }
+    PlaneBase* before = holder && holder->groundTile ? holder->groundTile->GetComponent<PlaneBase>() : nullptr;
+    if (before && before != this && before->m_tilesHolder == holder)
+    {
+        before->m_tilesHolder.Reset();
+        before->m_state = PlaneState::Empty;
     }
     m_tilesHolder = holder;
     m_state = holder ? PlaneState::Occupied : PlaneState::Empty;
