@@ -49,6 +49,8 @@ const Corruption kCorruptions[] = {
      "cell 11 is occupied without a stack"},
     {"StackMovesToAnotherCellThatIsNotTold", [](FirstLevel& f) { f.BoardStack().groundTile = &f.Cell(12).GetNode(); },
      "cell 11's stack stands on another cell"},
+    {"CellLockedByHandBehindTheBoardsBack", [](FirstLevel& f) { f.Cell(5).m_state = PlaneState::Locked; },
+     "cell 5 shows another state, lock or stack than the board's model"},
     {"StackParkedWithItsTiles",
      [](FirstLevel& f)
      {
