@@ -8,20 +8,22 @@
 #   game       engine Scripts
 #   scene      engine Scripts scene
 #   host       engine Scripts scene host
-#   tools      engine Scripts scene host tools             the back ends
+#   bot        engine Scripts scene host bot
+#   tools      engine Scripts scene host bot tools         the back ends
 #   client     engine Scripts scene host app               the window
-#   desktop    engine Scripts scene host tools app         the window, the back ends
+#   desktop    engine Scripts scene host bot tools app     the window, the back ends
 #   web        engine Scripts scene host app web           the window, the back ends
-set(TESSERA_LAYERS engine platform game scene host tools client desktop web)
-set(TESSERA_LAYER_FOLDERS engine Scripts scene host tools app web)
+set(TESSERA_LAYERS engine platform game scene host bot tools client desktop web)
+set(TESSERA_LAYER_FOLDERS engine Scripts scene host bot tools app web)
 set(TESSERA_LAYER_engine engine)
 set(TESSERA_LAYER_platform engine BACK_ENDS BACK_END_LIBRARIES WINDOW)
 set(TESSERA_LAYER_game engine Scripts)
 set(TESSERA_LAYER_scene engine Scripts scene)
 set(TESSERA_LAYER_host engine Scripts scene host)
-set(TESSERA_LAYER_tools engine Scripts scene host tools BACK_ENDS)
+set(TESSERA_LAYER_bot engine Scripts scene host bot)
+set(TESSERA_LAYER_tools engine Scripts scene host bot tools BACK_ENDS)
 set(TESSERA_LAYER_client engine Scripts scene host app WINDOW)
-set(TESSERA_LAYER_desktop engine Scripts scene host tools app WINDOW BACK_ENDS)
+set(TESSERA_LAYER_desktop engine Scripts scene host bot tools app WINDOW BACK_ENDS)
 set(TESSERA_LAYER_web engine Scripts scene host app web WINDOW BACK_ENDS)
 
 # The engine's platform back ends, which only a front end (or the simulator) chooses.
