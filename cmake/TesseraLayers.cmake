@@ -1,6 +1,8 @@
 # The house's layers, kept by the compiler. Each library is compiled with a folder of stand-in headers at the
 # front of its include path: one for every header its layer may not use, each of them an #error that names the
-# rule. Code that reaches past its layer therefore fails to build, with the reason in the message.
+# rule. Code that reaches past its layer therefore fails to build, with the reason in the message. An include
+# written relative to its own file finds the real header before the stand-ins, so every compile of a layer also
+# runs through check_includes, which refuses any header the compiler read that has a stand-in in the layer.
 #
 #   layer      may include the folders                     and the headers of
 #   engine     engine
@@ -85,6 +87,9 @@ function(tessera_layer target layer)
   endif()
   tessera_layer_guard_folder(${layer} guard)
   target_include_directories(${target} BEFORE PRIVATE ${guard})
+  get_filename_component(root ${CMAKE_CURRENT_FUNCTION_LIST_DIR} DIRECTORY)
+  set_property(TARGET ${target} PROPERTY CXX_COMPILER_LAUNCHER ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/check_includes
+                                                               ${guard} ${root} ${CMAKE_CXX_COMPILER_LAUNCHER})
 endfunction()
 
 # Every layer's stand-ins are written, whichever libraries this build makes, so the layers can be checked alone.
