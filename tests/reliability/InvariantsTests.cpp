@@ -4,10 +4,10 @@
 #include "Scripts/Tile.h"
 #include "Scripts/TilesHolder.h"
 #include "Scripts/TilesHolderSpawner.h"
+#include "bot/Invariants.h"
 #include "engine/Node.h"
 #include "engine/store/MemoryStore.h"
 #include "host/GameHost.h"
-#include "tools/sim/Invariants.h"
 
 #include <functional>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "tools/sim/Invariants.h"
+#include "bot/Invariants.h"
 
 #include "Scripts/GameManager.h"
 #include "Scripts/PlaneManager.h"
