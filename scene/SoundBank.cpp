@@ -338,14 +338,23 @@ SoundClipsById ClipsBySound(SoundClips clips)
     SoundClipsById byId;
     for (std::shared_ptr<AudioClip>& clip : all)
     {
-        const std::string name = clip ? clip->name : "";
+        if (!clip)
+        {
+            continue; // a sound without its clip, told below
+        }
+        const std::string& name = clip->name;
         const auto named = std::find_if(sounds::kNames.begin(), sounds::kNames.end(),
                                         [&name](const char* soundName) { return name == soundName; });
         if (named == sounds::kNames.end())
         {
             throw std::runtime_error("the sound bank holds the clip \"" + name + "\", which no sound is named after");
         }
-        byId[static_cast<std::size_t>(named - sounds::kNames.begin())] = std::move(clip);
+        std::shared_ptr<const AudioClip>& filed = byId[static_cast<std::size_t>(named - sounds::kNames.begin())];
+        if (filed)
+        {
+            throw std::runtime_error("the sound bank holds two clips for the sound \"" + name + "\"");
+        }
+        filed = std::move(clip);
     }
     for (std::size_t i = 0; i < byId.size(); ++i)
     {

@@ -28,7 +28,7 @@ void StartSynthesisingSoundClips();
 SoundClips TakeSoundClips();
 
 // Files every clip under the sound it is named after, once, so that nothing is looked up by name in play. A sound
-// without a clip, or a clip that no sound is named after, is an error that names it.
+// without a clip or with two, or a clip that no sound is named after, is an error that names it.
 SoundClipsById ClipsBySound(SoundClips clips);
 
 } // namespace tessera

@@ -25,17 +25,6 @@ int MusicSource(const GameFixture& f)
     return 0;
 }
 
-// Every source but the looping music is the effect source.
-int EffectPlays(const GameFixture& f)
-{
-    int plays = 0;
-    for (int source = 1; source <= 8; ++source)
-    {
-        plays += f.audio->IsLooping(source) ? 0 : f.audio->PlayCount(source);
-    }
-    return plays;
-}
-
 std::string LastEffect(const GameFixture& f)
 {
     for (int source = 1; source <= 8; ++source)
@@ -64,15 +53,15 @@ TEST(AudioManager, EveryEffectPlaysItsOwnClipOnTheEffectSource)
     AudioManager& audio = f.host.GetAudioManager();
     for (SoundId effect : kEffects)
     {
-        int plays = EffectPlays(f);
+        int plays = f.EffectPlays();
         audio.PlayEffect(effect);
-        EXPECT_EQ(EffectPlays(f), plays + 1) << sounds::Name(effect);
+        EXPECT_EQ(f.EffectPlays(), plays + 1) << sounds::Name(effect);
         EXPECT_EQ(LastEffect(f), sounds::Name(effect));
     }
-    int plays = EffectPlays(f);
+    int plays = f.EffectPlays();
     audio.PlayEffect(SoundId::Win);
     audio.PlayEffect(SoundId::Win); // the same clip again starts from the beginning
-    EXPECT_EQ(EffectPlays(f), plays + 2);
+    EXPECT_EQ(f.EffectPlays(), plays + 2);
     EXPECT_EQ(LastEffect(f), "Win");
 }
 
@@ -82,12 +71,12 @@ TEST(AudioManager, WithSoundEffectsOffNothingSoundsAndTheMusicPlaysOn)
     store->SetInt("SoundEffect", 1);
     GameFixture f(1, store);
     f.OpenLevel(); // the level start's own "Click" stays silent
-    EXPECT_EQ(EffectPlays(f), 0);
+    EXPECT_EQ(f.EffectPlays(), 0);
     for (SoundId effect : kEffects)
     {
         f.host.GetAudioManager().PlayEffect(effect);
     }
-    EXPECT_EQ(EffectPlays(f), 0);
+    EXPECT_EQ(f.EffectPlays(), 0);
     int music = MusicSource(f);
     ASSERT_NE(music, 0);
     EXPECT_TRUE(f.audio->IsPlaying(music));
@@ -144,18 +133,18 @@ TEST(AudioManager, PlayFollowsTheSoundEffectSettingOfTheReloadedScene)
     f.driver.StepFrames(1);
     f.Game().SoundEffectToggle(); // off, and stored
     LoadSceneAgain(f);
-    int plays = EffectPlays(f);
+    int plays = f.EffectPlays();
     f.host.GetAudioManager().PlayEffect(SoundId::Click);
-    EXPECT_EQ(EffectPlays(f), plays);
+    EXPECT_EQ(f.EffectPlays(), plays);
 
     f.Game().SoundEffectToggle(); // on, through the new controller
     f.host.GetAudioManager().PlayEffect(SoundId::Click);
-    EXPECT_EQ(EffectPlays(f), plays + 1);
+    EXPECT_EQ(f.EffectPlays(), plays + 1);
 
     LoadSceneAgain(f);
     f.host.GetAudioManager().PlayEffect(SoundId::Click);
-    EXPECT_EQ(EffectPlays(f), plays + 2);
+    EXPECT_EQ(f.EffectPlays(), plays + 2);
     f.Game().SoundEffectToggle();
     f.host.GetAudioManager().PlayEffect(SoundId::Click);
-    EXPECT_EQ(EffectPlays(f), plays + 2);
+    EXPECT_EQ(f.EffectPlays(), plays + 2);
 }
