@@ -7,6 +7,7 @@
 #include <cmath>
 #include <limits>
 #include <numeric>
+#include <tuple>
 #include <utility>
 
 namespace tessera
@@ -155,8 +156,8 @@ std::optional<float> BoxCollider::Raycast(const Ray& ray) const
 
 struct Physics::Shape
 {
-    Collider* collider;
-    std::uint64_t id; // the collider's, as one integer
+    Ref<Collider> collider; // a handle: the shapes outlive a frame in which colliders may go
+    std::uint64_t id;       // the collider's, as one integer
     const Node* node;
     bool trigger;
     Collider::Bounds bounds;
@@ -238,14 +239,8 @@ Shape ShapeOf(Collider& c)
     const CylinderCollider* cylinder = c.AsCylinder();
     const Vec3 centre = c.WorldCenter();
     const Vec3 scale = c.GetNode().LossyScale();
-    return {&c,
-            Key(c.Id()),
-            &c.GetNode(),
-            c.isTrigger,
-            c.BoundsAt(centre, scale),
-            cylinder,
-            centre,
-            cylinder ? cylinder->RadiusAt(scale) : 0};
+    return {Ref<Collider>(c),          Key(c.Id()), &c.GetNode(), c.isTrigger,
+            c.BoundsAt(centre, scale), cylinder,    centre,       cylinder ? cylinder->RadiusAt(scale) : 0};
 }
 
 std::vector<Shape> LiveShapes(const std::vector<Collider*>& colliders)
@@ -418,14 +413,15 @@ struct Physics::Grid
 namespace
 {
 
+using PairChange = Physics::PairChange;
+
 // The same after only the colliders in `moved` (none a trigger) took new shapes: a trigger that touched one shares
 // a square with its old shape, one that touches it now with its new one, and the other pairs touch as they did.
-// Returns whether any pair began or ended.
-bool RetestMoved(const std::vector<Shape>& shapes, const std::vector<std::size_t>& triggers,
+// Adds each pair that began or ended to `changes`.
+void RetestMoved(const std::vector<Shape>& shapes, const std::vector<std::size_t>& triggers,
                  std::vector<std::vector<std::size_t>>& touching, TriggerGrid& grid,
-                 const std::vector<Physics::Moved>& moved)
+                 const std::vector<Physics::Moved>& moved, std::vector<PairChange>& changes)
 {
-    bool changed = false;
     std::vector<std::size_t> near;
     for (const Physics::Moved& m : moved)
     {
@@ -443,12 +439,50 @@ bool RetestMoved(const std::vector<Shape>& shapes, const std::vector<std::size_t
             const bool has = Touches(shapes, triggers[t], m.place);
             if (had != has)
             {
-                changed = true;
+                changes.push_back({{triggers[t], m.place}, has});
                 had ? static_cast<void>(list.erase(at)) : static_cast<void>(list.insert(at, m.place));
             }
         }
     }
-    return changed;
+}
+
+std::vector<PairPlaces> PlacesOf(const std::vector<std::size_t>& triggers,
+                                 const std::vector<std::vector<std::size_t>>& touching)
+{
+    std::vector<PairPlaces> places;
+    for (std::size_t t = 0; t < triggers.size(); ++t)
+    {
+        for (std::size_t j : touching[t])
+        {
+            places.emplace_back(triggers[t], j);
+        }
+    }
+    return places;
+}
+
+// The pairs of `after` that `before` lacks began, the pairs of `before` that `after` lacks ended: both lists are in
+// order, trigger by trigger.
+void AddDifferences(const std::vector<PairPlaces>& before, const std::vector<PairPlaces>& after,
+                    std::vector<PairChange>& changes)
+{
+    std::size_t b = 0;
+    std::size_t a = 0;
+    while (b < before.size() || a < after.size())
+    {
+        if (a == after.size() || (b < before.size() && before[b] < after[a]))
+        {
+            changes.push_back({before[b++], false});
+        }
+        else if (b == before.size() || after[a] < before[b])
+        {
+            changes.push_back({after[a++], true});
+        }
+        else
+        {
+            ++b;
+            ++a;
+        }
+    }
 }
 
 // Pairs come trigger by trigger, each trigger's in the colliders' order.
@@ -530,19 +564,27 @@ void Notify(Collider* self, Collider* other, bool enter)
     }
 }
 
-// Each pair of `pairs` marked missing reports to both of its colliders, while they live.
+// The pair reports to both of its colliders, while they live.
+void NotifyPair(const ColliderPair& pair, bool enter)
+{
+    if (pair.first && pair.second)
+    {
+        Notify(pair.first.Get(), pair.second.Get(), enter);
+        if (pair.first && pair.second)
+        {
+            Notify(pair.second.Get(), pair.first.Get(), enter);
+        }
+    }
+}
+
+// Each pair of `pairs` marked missing reports to both of its colliders.
 void NotifyMissing(const std::vector<ColliderPair>& pairs, const std::vector<bool>& missing, bool enter)
 {
     for (std::size_t i = 0; i < pairs.size(); ++i)
     {
-        const ColliderPair& pair = pairs[i];
-        if (missing[i] && pair.first && pair.second)
+        if (missing[i])
         {
-            Notify(pair.first.Get(), pair.second.Get(), enter);
-            if (pair.first && pair.second)
-            {
-                Notify(pair.second.Get(), pair.first.Get(), enter);
-            }
+            NotifyPair(pairs[i], enter);
         }
     }
 }
@@ -559,64 +601,94 @@ std::vector<bool> MissingByIds(const std::vector<ColliderPair>& pairs, const std
     return missing;
 }
 
-// The same by the colliders' places among the same live colliders: both lists are in order, trigger by trigger.
-std::vector<bool> MissingByPlaces(const std::vector<PairPlaces>& pairs, const std::vector<PairPlaces>& others)
+bool SameIds(const std::vector<Shape>& a, const std::vector<Shape>& b)
 {
-    std::vector<bool> missing(pairs.size());
-    std::size_t o = 0;
-    for (std::size_t i = 0; i < pairs.size(); ++i)
-    {
-        while (o < others.size() && others[o] < pairs[i])
-        {
-            ++o;
-        }
-        missing[i] = o == others.size() || others[o] != pairs[i];
-    }
-    return missing;
-}
-
-std::vector<PairPlaces> PlacesOf(const std::vector<std::size_t>& triggers,
-                                 const std::vector<std::vector<std::size_t>>& touching)
-{
-    std::vector<PairPlaces> places;
-    for (std::size_t t = 0; t < triggers.size(); ++t)
-    {
-        for (std::size_t j : touching[t])
-        {
-            places.emplace_back(triggers[t], j);
-        }
-    }
-    return places;
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](const Shape& x, const Shape& y) { return x.id == y.id; });
 }
 
 } // namespace
 
-// While the same colliders live, only those whose node (or a parent) moved have a new shape. Returns false when
-// the colliders are not the same and every shape was found afresh.
-bool Physics::UpdateShapes(const Scene::ChangeCounts& changes, std::vector<Moved>& moved)
+// While the same colliders live, only those whose node (or a parent) moved have a new shape.
+void Physics::UpdateMovedShapes(std::uint64_t transformsBefore)
 {
-    const bool sameColliders = m_overlapsFoundAt && m_overlapsFoundAt->hierarchy == changes.hierarchy &&
-                               m_overlapsFoundAt->components == changes.components &&
-                               m_overlapsFoundAt->enabled == changes.enabled;
-    if (!sameColliders)
-    {
-        m_shapes = LiveShapes(m_scene.Colliders());
-        return false;
-    }
     for (std::size_t i = 0; i < m_shapes.size(); ++i)
     {
         Shape& shape = m_shapes[i];
-        if (shape.node->MovedSince(m_overlapsFoundAt->transforms))
+        if (shape.node->MovedSince(transformsBefore))
         {
-            Shape now = ShapeOf(*shape.collider);
-            if (!now.SameAs(shape))
-            {
-                moved.push_back({i, shape.bounds});
-                shape = now;
-            }
+            TakeShape(i, ShapeOf(*shape.collider));
         }
     }
+}
+
+void Physics::TakeShape(std::size_t place, const Shape& now)
+{
+    Shape& shape = m_shapes[place];
+    if (!now.SameAs(shape))
+    {
+        m_moved.push_back({place, shape.bounds, shape.trigger || now.trigger});
+        shape = now;
+    }
+}
+
+// Something was switched, came or went: every shape is found afresh. Returns false when the live colliders are not
+// the same as before, and the shapes are then left as they were.
+bool Physics::UpdateAllShapes(std::vector<Shape>& live)
+{
+    live = LiveShapes(m_scene.Colliders());
+    if (!SameIds(live, m_shapes))
+    {
+        return false;
+    }
+    for (std::size_t i = 0; i < live.size(); ++i)
+    {
+        TakeShape(i, live[i]);
+    }
     return true;
+}
+
+// Among other colliders than before the pairs are told apart by the colliders' ids.
+void Physics::FindAfresh(std::vector<Shape> live)
+{
+    const std::vector<ColliderPair> before = PairsOf(m_shapes, m_triggers, m_touching);
+    m_shapes = std::move(live);
+    m_grid->squares = FindTouching(m_shapes, m_triggers, m_touching);
+    const std::vector<ColliderPair> now = PairsOf(m_shapes, m_triggers, m_touching);
+    if (SamePairs(now, before))
+    {
+        return;
+    }
+    const std::vector<bool> ended = MissingByIds(before, now);
+    const std::vector<bool> began = MissingByIds(now, before);
+    NotifyMissing(before, ended, false);
+    NotifyMissing(now, began, true);
+}
+
+// Among the same colliders only the pairs of those that moved can begin or end.
+void Physics::RetouchMoved()
+{
+    m_changes.clear();
+    const bool triggerMoved = std::any_of(m_moved.begin(), m_moved.end(), [](const Moved& m) { return m.trigger; });
+    if (triggerMoved)
+    {
+        const std::vector<PairPlaces> before = PlacesOf(m_triggers, m_touching);
+        m_grid->squares = FindTouching(m_shapes, m_triggers, m_touching);
+        AddDifferences(before, PlacesOf(m_triggers, m_touching), m_changes);
+    }
+    else if (m_grid->squares)
+    {
+        // Without triggers nothing touches.
+        RetestMoved(m_shapes, m_triggers, m_touching, *m_grid->squares, m_moved, m_changes);
+    }
+    // The ended pairs report first, then the new ones, each in the triggers' order.
+    std::sort(m_changes.begin(), m_changes.end(),
+              [](const PairChange& a, const PairChange& b)
+              { return std::tie(a.began, a.places) < std::tie(b.began, b.places); });
+    for (const PairChange& change : m_changes)
+    {
+        NotifyPair({m_shapes[change.places.first].collider, m_shapes[change.places.second].collider}, change.began);
+    }
 }
 
 void Physics::StepTriggers()
@@ -626,48 +698,26 @@ void Physics::StepTriggers()
     {
         return;
     }
-    std::vector<Moved> moved;
-    const bool sameColliders = UpdateShapes(changes, moved);
+    const bool sameColliders = m_overlapsFoundAt && m_overlapsFoundAt->hierarchy == changes.hierarchy &&
+                               m_overlapsFoundAt->components == changes.components &&
+                               m_overlapsFoundAt->enabled == changes.enabled;
+    m_moved.clear();
+    std::vector<Shape> live;
+    if (sameColliders)
+    {
+        UpdateMovedShapes(m_overlapsFoundAt->transforms);
+    }
+    else if (!UpdateAllShapes(live))
+    {
+        m_overlapsFoundAt = changes;
+        FindAfresh(std::move(live));
+        return;
+    }
     m_overlapsFoundAt = changes;
-    if (sameColliders && moved.empty())
+    if (!m_moved.empty())
     {
-        return;
+        RetouchMoved();
     }
-    const bool triggerMoved =
-        std::any_of(moved.begin(), moved.end(), [this](const Moved& m) { return m_shapes[m.place].trigger; });
-    if (sameColliders && !triggerMoved)
-    {
-        // Without triggers nothing touches; otherwise most frames nothing starts or stops touching.
-        if (!m_grid->squares || !RetestMoved(m_shapes, m_triggers, m_touching, *m_grid->squares, moved))
-        {
-            return;
-        }
-    }
-    else
-    {
-        m_grid->squares = FindTouching(m_shapes, m_triggers, m_touching);
-    }
-    // The same pairs in the same order report nothing.
-    std::vector<PairPlaces> places = PlacesOf(m_triggers, m_touching);
-    if (sameColliders && places == m_overlapPlaces)
-    {
-        return;
-    }
-    std::vector<ColliderPair> now = PairsOf(m_shapes, m_triggers, m_touching);
-    if (!sameColliders && SamePairs(now, m_overlaps))
-    {
-        m_overlapPlaces = std::move(places);
-        return;
-    }
-    // Among the same colliders their places name them; otherwise their ids do.
-    const std::vector<bool> ended =
-        sameColliders ? MissingByPlaces(m_overlapPlaces, places) : MissingByIds(m_overlaps, now);
-    const std::vector<bool> began =
-        sameColliders ? MissingByPlaces(places, m_overlapPlaces) : MissingByIds(now, m_overlaps);
-    m_overlapPlaces = std::move(places);
-    const std::vector<ColliderPair> previous = std::exchange(m_overlaps, std::move(now));
-    NotifyMissing(previous, ended, false);
-    NotifyMissing(m_overlaps, began, true);
 }
 
 std::vector<RaycastHit> Physics::RaycastAll(const Ray& ray) const
