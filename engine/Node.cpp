@@ -115,6 +115,8 @@ void Node::SetParent(Node* parent, bool keepWorldPosition)
     }
     m_parent = parent;
     ++m_scene->m_hierarchyVersion;
+    // A new parent places the node anew even where its local transform stays.
+    MarkMoved();
     if (parent)
     {
         parent->m_children.push_back(this);

@@ -243,6 +243,11 @@ Shape ShapeOf(Collider& c)
             c.BoundsAt(centre, scale), cylinder,    centre,       cylinder ? cylinder->RadiusAt(scale) : 0};
 }
 
+bool IsShapeOf(const Shape& shape, const Collider& c)
+{
+    return shape.id == Key(c.Id());
+}
+
 std::vector<Shape> LiveShapes(const std::vector<Collider*>& colliders)
 {
     std::vector<Shape> shapes;
@@ -601,12 +606,6 @@ std::vector<bool> MissingByIds(const std::vector<ColliderPair>& pairs, const std
     return missing;
 }
 
-bool SameIds(const std::vector<Shape>& a, const std::vector<Shape>& b)
-{
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
-                      [](const Shape& x, const Shape& y) { return x.id == y.id; });
-}
-
 } // namespace
 
 // While the same colliders live, only those whose node (or a parent) moved have a new shape.
@@ -615,37 +614,31 @@ void Physics::UpdateMovedShapes(std::uint64_t transformsBefore)
     for (std::size_t i = 0; i < m_shapes.size(); ++i)
     {
         Shape& shape = m_shapes[i];
-        if (shape.node->MovedSince(transformsBefore))
+        if (!shape.node->MovedSince(transformsBefore))
         {
-            TakeShape(i, ShapeOf(*shape.collider));
+            continue;
+        }
+        const Shape now = ShapeOf(*shape.collider);
+        if (!now.SameAs(shape))
+        {
+            m_moved.push_back({i, shape.bounds, shape.trigger || now.trigger});
+            shape = now;
         }
     }
 }
 
-void Physics::TakeShape(std::size_t place, const Shape& now)
+// Whether the live colliders are those the shapes were found for, in the same order.
+bool Physics::SameLiveColliders() const
 {
-    Shape& shape = m_shapes[place];
-    if (!now.SameAs(shape))
+    std::size_t place = 0;
+    for (const Collider* c : m_scene.Colliders())
     {
-        m_moved.push_back({place, shape.bounds, shape.trigger || now.trigger});
-        shape = now;
+        if (IsLive(*c) && (place == m_shapes.size() || !IsShapeOf(m_shapes[place++], *c)))
+        {
+            return false;
+        }
     }
-}
-
-// Something was switched, came or went: every shape is found afresh. Returns false when the live colliders are not
-// the same as before, and the shapes are then left as they were.
-bool Physics::UpdateAllShapes(std::vector<Shape>& live)
-{
-    live = LiveShapes(m_scene.Colliders());
-    if (!SameIds(live, m_shapes))
-    {
-        return false;
-    }
-    for (std::size_t i = 0; i < live.size(); ++i)
-    {
-        TakeShape(i, live[i]);
-    }
-    return true;
+    return place == m_shapes.size();
 }
 
 // Among other colliders than before the pairs are told apart by the colliders' ids.
@@ -701,18 +694,15 @@ void Physics::StepTriggers()
     const bool sameColliders = m_overlapsFoundAt && m_overlapsFoundAt->hierarchy == changes.hierarchy &&
                                m_overlapsFoundAt->components == changes.components &&
                                m_overlapsFoundAt->enabled == changes.enabled;
-    m_moved.clear();
-    std::vector<Shape> live;
-    if (sameColliders)
-    {
-        UpdateMovedShapes(m_overlapsFoundAt->transforms);
-    }
-    else if (!UpdateAllShapes(live))
+    // Something switched, came or went, yet often the same colliders live.
+    if (!sameColliders && !SameLiveColliders())
     {
         m_overlapsFoundAt = changes;
-        FindAfresh(std::move(live));
+        FindAfresh(LiveShapes(m_scene.Colliders()));
         return;
     }
+    m_moved.clear();
+    UpdateMovedShapes(m_overlapsFoundAt ? m_overlapsFoundAt->transforms : 0);
     m_overlapsFoundAt = changes;
     if (!m_moved.empty())
     {

@@ -105,8 +105,7 @@ public:
 private:
     struct Grid;
     void UpdateMovedShapes(std::uint64_t transformsBefore);
-    bool UpdateAllShapes(std::vector<Shape>& live);
-    void TakeShape(std::size_t place, const Shape& now);
+    bool SameLiveColliders() const;
     void FindAfresh(std::vector<Shape> live);
     void RetouchMoved();
 
