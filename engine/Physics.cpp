@@ -422,22 +422,21 @@ using PairChange = Physics::PairChange;
 
 // The same after only the colliders in `moved` (none a trigger) took new shapes: a trigger that touched one shares
 // a square with its old shape, one that touches it now with its new one, and the other pairs touch as they did.
-// Adds each pair that began or ended to `changes`.
+// Adds each pair that began or ended to `changes`, in no particular order.
 void RetestMoved(const std::vector<Shape>& shapes, const std::vector<std::size_t>& triggers,
                  std::vector<std::vector<std::size_t>>& touching, TriggerGrid& grid,
                  const std::vector<Physics::Moved>& moved, std::vector<PairChange>& changes)
 {
-    std::vector<std::size_t> near;
+    constexpr std::size_t kNone = std::numeric_limits<std::size_t>::max();
+    std::vector<std::size_t> lastTested(triggers.size(), kNone); // a trigger near both shapes is tested once
     for (const Physics::Moved& m : moved)
     {
-        near.clear();
-        const auto add = [&near](std::size_t t) { near.push_back(t); };
-        grid.ForEachNear(m.oldBounds, add);
-        grid.ForEachNear(shapes[m.place].bounds, add);
-        std::sort(near.begin(), near.end());
-        near.erase(std::unique(near.begin(), near.end()), near.end());
-        for (std::size_t t : near)
+        const auto retest = [&](std::size_t t)
         {
+            if (std::exchange(lastTested[t], m.place) == m.place)
+            {
+                return;
+            }
             std::vector<std::size_t>& list = touching[t];
             const auto at = std::lower_bound(list.begin(), list.end(), m.place);
             const bool had = at != list.end() && *at == m.place;
@@ -447,7 +446,9 @@ void RetestMoved(const std::vector<Shape>& shapes, const std::vector<std::size_t
                 changes.push_back({{triggers[t], m.place}, has});
                 had ? static_cast<void>(list.erase(at)) : static_cast<void>(list.insert(at, m.place));
             }
-        }
+        };
+        grid.ForEachNear(m.oldBounds, retest);
+        grid.ForEachNear(shapes[m.place].bounds, retest);
     }
 }
 
