@@ -126,6 +126,27 @@ TEST(Physics, OverlapsFollowMovingParentsMovingTriggersAndColliderDestroyedEarly
     EXPECT_EQ(log.events.back(), "exit A");
 }
 
+// A new parent carries a collider to where its local position lies under that parent, though no position changed.
+TEST(Physics, ACollidersNewParentCarriesItIntoAndOutOfTriggers)
+{
+    World w;
+    w.Cell("A", {0, 0, 0});
+    Node& away = w.scene.CreateNode("away");
+    away.SetLocalPosition({-5, 0, 0});
+    Node& over = w.scene.CreateNode("over");
+    Node& stack = w.scene.CreateNode("stack", &away);
+    stack.SetLocalPosition({0, 3, 0});
+    stack.AddComponent<CylinderCollider>().radius = 0.3f;
+    auto& log = stack.AddComponent<TriggerLog>();
+    w.driver.StepFrames(1);
+    stack.SetParent(&over, false);
+    w.driver.StepFrames(1);
+    EXPECT_EQ(log.events, (std::vector<std::string>{"enter A"}));
+    stack.SetParent(&away, false);
+    w.driver.StepFrames(1);
+    EXPECT_EQ(log.events, (std::vector<std::string>{"enter A", "exit A"}));
+}
+
 // Triggers of very different sizes and far apart: only nearby triggers are tested against a collider, yet every
 // overlap reports, in the triggers' order, wherever the collider jumps to.
 TEST(Physics, TriggersFarApartOrSpanningTheWorldReportEveryOverlapInOrder)
