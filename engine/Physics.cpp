@@ -287,26 +287,43 @@ public:
         m_starts.assign(static_cast<std::size_t>(m_columns * m_rows) + 1, 0);
         for (std::size_t t : triggers)
         {
-            ForEachSquare(shapes[t].bounds, [&](std::size_t square) { ++m_starts[square + 1]; });
+            ForEachSquare(CoveredArea(shapes[t].bounds), [&](std::size_t square) { ++m_starts[square + 1]; });
         }
         std::partial_sum(m_starts.begin(), m_starts.end(), m_starts.begin());
         m_triggers.resize(m_starts.back());
         std::vector<std::size_t> next(m_starts.begin(), m_starts.end() - 1);
         for (std::size_t t = 0; t < triggers.size(); ++t)
         {
-            ForEachSquare(shapes[triggers[t]].bounds, [&](std::size_t square) { m_triggers[next[square]++] = t; });
+            ForEachSquare(CoveredArea(shapes[triggers[t]].bounds),
+                          [&](std::size_t square) { m_triggers[next[square]++] = t; });
         }
     }
 
-    // Calls `near(t)` for every trigger t (its place in the list given to the constructor) that shares a square
-    // with `bounds`; a trigger may come more than once.
-    template <typename Near> void ForEachNear(const Collider::Bounds& bounds, Near near)
+    // The squares a box covers, as columns x0 to x1 and rows z0 to z1.
+    struct Area
     {
-        if (bounds.max.x < m_origin.x || bounds.max.z < m_origin.z)
+        int x0 = 0;
+        int x1 = -1;
+        int z0 = 0;
+        int z1 = -1;
+        bool operator==(const Area&) const = default;
+    };
+
+    // None for a box wholly before the first column or row; boxes past the last ones lie in them.
+    Area AreaOf(const Collider::Bounds& b) const
+    {
+        if (b.max.x < m_origin.x || b.max.z < m_origin.z)
         {
-            return;
+            return {};
         }
-        ForEachSquare(bounds,
+        return CoveredArea(b);
+    }
+
+    // Calls `near(t)` for every trigger t (its place in the list given to the constructor) that lies in one of the
+    // area's squares; a trigger may come more than once.
+    template <typename Near> void ForEachNear(const Area& area, Near near) const
+    {
+        ForEachSquare(area,
                       [&](std::size_t square)
                       {
                           for (std::size_t i = m_starts[square]; i < m_starts[square + 1]; ++i)
@@ -334,15 +351,17 @@ private:
         return at >= static_cast<float>(count - 1) ? count - 1 : static_cast<int>(at);
     }
 
-    template <typename Visit> void ForEachSquare(const Collider::Bounds& b, Visit visit)
+    Area CoveredArea(const Collider::Bounds& b) const
     {
-        int x0 = Square((b.min.x - m_origin.x) / m_size, m_columns);
-        int x1 = Square((b.max.x - m_origin.x) / m_size, m_columns);
-        int z0 = Square((b.min.z - m_origin.z) / m_size, m_rows);
-        int z1 = Square((b.max.z - m_origin.z) / m_size, m_rows);
-        for (int z = z0; z <= z1; ++z)
+        return {Square((b.min.x - m_origin.x) / m_size, m_columns), Square((b.max.x - m_origin.x) / m_size, m_columns),
+                Square((b.min.z - m_origin.z) / m_size, m_rows), Square((b.max.z - m_origin.z) / m_size, m_rows)};
+    }
+
+    template <typename Visit> void ForEachSquare(const Area& area, Visit visit) const
+    {
+        for (int z = area.z0; z <= area.z1; ++z)
         {
-            for (int x = x0; x <= x1; ++x)
+            for (int x = area.x0; x <= area.x1; ++x)
             {
                 visit(static_cast<std::size_t>(z * m_columns + x));
             }
@@ -390,7 +409,7 @@ std::optional<TriggerGrid> FindTouching(const std::vector<Shape>& shapes, std::v
     std::vector<std::size_t> lastTested(triggers.size(), kNone);
     for (std::size_t j = 0; j < shapes.size(); ++j)
     {
-        grid.ForEachNear(shapes[j].bounds,
+        grid.ForEachNear(grid.AreaOf(shapes[j].bounds),
                          [&](std::size_t t)
                          {
                              if (lastTested[t] == j)
@@ -447,8 +466,14 @@ void RetestMoved(const std::vector<Shape>& shapes, const std::vector<std::size_t
                 had ? static_cast<void>(list.erase(at)) : static_cast<void>(list.insert(at, m.place));
             }
         };
-        grid.ForEachNear(m.oldBounds, retest);
-        grid.ForEachNear(shapes[m.place].bounds, retest);
+        // Most moves stay within the same squares.
+        const TriggerGrid::Area was = grid.AreaOf(m.oldBounds);
+        const TriggerGrid::Area is = grid.AreaOf(shapes[m.place].bounds);
+        grid.ForEachNear(was, retest);
+        if (!(is == was))
+        {
+            grid.ForEachNear(is, retest);
+        }
     }
 }
 
