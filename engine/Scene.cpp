@@ -77,9 +77,9 @@ void Scene::RegisterComponent(Component& component)
     m_components.push_back(&component);
     m_updaters.push_back(&component);
     ++m_componentsVersion;
-    for (auto& [type, lookup] : m_typeLookups)
+    for (TypeLookup& lookup : m_typeLookups)
     {
-        if (void* t = lookup.cast(&component))
+        if (void* t = lookup.cast ? lookup.cast(&component) : nullptr)
         {
             lookup.matches.emplace_back(&component, t);
         }
@@ -112,9 +112,9 @@ void Scene::UnregisterComponent(Component& component)
     std::erase(m_components, &component);
     std::erase(m_updaters, &component);
     ++m_componentsVersion;
-    for (auto& [type, lookup] : m_typeLookups)
+    for (TypeLookup& lookup : m_typeLookups)
     {
-        if (lookup.cast(&component) != nullptr)
+        if (lookup.cast && lookup.cast(&component) != nullptr)
         {
             std::erase_if(lookup.matches, [&component](const auto& match) { return match.first == &component; });
         }

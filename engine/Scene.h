@@ -6,12 +6,11 @@
 #include "engine/Routine.h"
 #include "engine/Time.h"
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
-#include <typeindex>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -147,9 +146,17 @@ private:
     // the scene's thousands of components whether it is a T again would cost more than most frames.
     struct TypeLookup
     {
-        void* (*cast)(Component*) = nullptr; // the component as a T, or null
+        void* (*cast)(Component*) = nullptr; // the component as a T, or null; null until T is first looked up
         std::vector<std::pair<Component*, void*>> matches;
     };
+    // Each type looked up gets its own place in m_typeLookups, the same in every scene: the game looks its
+    // managers up many times a frame, where hashing a type's name would cost more than the lookup.
+    template <typename T> static std::size_t TypePlace()
+    {
+        static const std::size_t place = s_typePlaces++;
+        return place;
+    }
+    static inline std::atomic<std::size_t> s_typePlaces{0};
 
     Services m_services;
     Time m_time;
@@ -171,7 +178,7 @@ private:
     std::uint64_t m_transformVersion = 1;
     // Bumped whenever a component is switched on or off.
     std::uint64_t m_enabledVersion = 1;
-    mutable std::unordered_map<std::type_index, TypeLookup> m_typeLookups;
+    mutable std::vector<TypeLookup> m_typeLookups; // by TypePlace
     std::vector<Collider*> m_colliders;
     std::vector<Canvas*> m_canvases;
     std::vector<Camera*> m_cameras;
@@ -199,7 +206,12 @@ private:
 
 template <typename T> const std::vector<std::pair<Component*, void*>>& Scene::ComponentsOfType() const
 {
-    TypeLookup& lookup = m_typeLookups[std::type_index(typeid(T))];
+    const std::size_t place = TypePlace<T>();
+    if (place >= m_typeLookups.size())
+    {
+        m_typeLookups.resize(place + 1);
+    }
+    TypeLookup& lookup = m_typeLookups[place];
     if (lookup.cast == nullptr)
     {
         lookup.cast = [](Component* c) -> void* { return dynamic_cast<T*>(c); };
