@@ -376,6 +376,8 @@ private:
     std::vector<std::size_t> m_triggers; // places in the trigger list, square by square
 };
 
+constexpr std::size_t kNotTested = std::numeric_limits<std::size_t>::max();
+
 // Whether trigger i touches collider j. Only pairs with a trigger in them report, so two triggers are tested once,
 // by the one that comes first.
 bool Touches(const std::vector<Shape>& shapes, std::size_t i, std::size_t j)
@@ -386,8 +388,26 @@ bool Touches(const std::vector<Shape>& shapes, std::size_t i, std::size_t j)
     return counted && a.node != b.node && ShapesOverlap(a, b);
 }
 
-// Every trigger against every collider near it: for each trigger (its place in `shapes`, in `triggers`), the places
-// of the colliders it touches, in order. Returns the triggers' squares, or none without triggers.
+// The triggers among those `near` visits that touch collider j, in order, into `touching`; `lastTested` marks the
+// triggers tested for j, for a trigger near it in more than one square.
+template <typename NearEach>
+void FindTouchingOne(const std::vector<Shape>& shapes, const std::vector<std::size_t>& triggers, std::size_t j,
+                     NearEach nearEach, std::vector<std::size_t>& lastTested, std::vector<std::size_t>& touching)
+{
+    touching.clear();
+    nearEach(
+        [&](std::size_t t)
+        {
+            if (std::exchange(lastTested[t], j) != j && Touches(shapes, triggers[t], j))
+            {
+                touching.push_back(t);
+            }
+        });
+    std::sort(touching.begin(), touching.end());
+}
+
+// Every trigger against every collider near it: for each collider (its place in `shapes`), the triggers (their
+// places in `triggers`) it touches, in order. Returns the triggers' squares, or none without triggers.
 std::optional<TriggerGrid> FindTouching(const std::vector<Shape>& shapes, std::vector<std::size_t>& triggers,
                                         std::vector<std::vector<std::size_t>>& touching)
 {
@@ -399,29 +419,18 @@ std::optional<TriggerGrid> FindTouching(const std::vector<Shape>& shapes, std::v
             triggers.push_back(i);
         }
     }
-    touching.assign(triggers.size(), {});
+    touching.assign(shapes.size(), {});
     if (triggers.empty())
     {
         return std::nullopt;
     }
     TriggerGrid grid(shapes, triggers);
-    constexpr std::size_t kNone = std::numeric_limits<std::size_t>::max();
-    std::vector<std::size_t> lastTested(triggers.size(), kNone);
+    std::vector<std::size_t> lastTested(triggers.size(), kNotTested);
     for (std::size_t j = 0; j < shapes.size(); ++j)
     {
-        grid.ForEachNear(grid.AreaOf(shapes[j].bounds),
-                         [&](std::size_t t)
-                         {
-                             if (lastTested[t] == j)
-                             {
-                                 return;
-                             }
-                             lastTested[t] = j;
-                             if (Touches(shapes, triggers[t], j))
-                             {
-                                 touching[t].push_back(j);
-                             }
-                         });
+        const TriggerGrid::Area area = grid.AreaOf(shapes[j].bounds);
+        FindTouchingOne(
+            shapes, triggers, j, [&](const auto& test) { grid.ForEachNear(area, test); }, lastTested, touching[j]);
     }
     return grid;
 }
@@ -439,62 +448,10 @@ namespace
 
 using PairChange = Physics::PairChange;
 
-// The same after only the colliders in `moved` (none a trigger) took new shapes: a trigger that touched one shares
-// a square with its old shape, one that touches it now with its new one, and the other pairs touch as they did.
-// Adds each pair that began or ended to `changes`, in no particular order.
-void RetestMoved(const std::vector<Shape>& shapes, const std::vector<std::size_t>& triggers,
-                 std::vector<std::vector<std::size_t>>& touching, TriggerGrid& grid,
-                 const std::vector<Physics::Moved>& moved, std::vector<PairChange>& changes)
-{
-    constexpr std::size_t kNone = std::numeric_limits<std::size_t>::max();
-    std::vector<std::size_t> lastTested(triggers.size(), kNone); // a trigger near both shapes is tested once
-    for (const Physics::Moved& m : moved)
-    {
-        const auto retest = [&](std::size_t t)
-        {
-            if (std::exchange(lastTested[t], m.place) == m.place)
-            {
-                return;
-            }
-            std::vector<std::size_t>& list = touching[t];
-            const auto at = std::lower_bound(list.begin(), list.end(), m.place);
-            const bool had = at != list.end() && *at == m.place;
-            const bool has = Touches(shapes, triggers[t], m.place);
-            if (had != has)
-            {
-                changes.push_back({{triggers[t], m.place}, has});
-                had ? static_cast<void>(list.erase(at)) : static_cast<void>(list.insert(at, m.place));
-            }
-        };
-        // Most moves stay within the same squares.
-        const TriggerGrid::Area was = grid.AreaOf(m.oldBounds);
-        const TriggerGrid::Area is = grid.AreaOf(shapes[m.place].bounds);
-        grid.ForEachNear(was, retest);
-        if (!(is == was))
-        {
-            grid.ForEachNear(is, retest);
-        }
-    }
-}
-
-std::vector<PairPlaces> PlacesOf(const std::vector<std::size_t>& triggers,
-                                 const std::vector<std::vector<std::size_t>>& touching)
-{
-    std::vector<PairPlaces> places;
-    for (std::size_t t = 0; t < triggers.size(); ++t)
-    {
-        for (std::size_t j : touching[t])
-        {
-            places.emplace_back(triggers[t], j);
-        }
-    }
-    return places;
-}
-
-// The pairs of `after` that `before` lacks began, the pairs of `before` that `after` lacks ended: both lists are in
-// order, trigger by trigger.
-void AddDifferences(const std::vector<PairPlaces>& before, const std::vector<PairPlaces>& after,
-                    std::vector<PairChange>& changes)
+// Calls `differs(x, true)` for each x of `after` that `before` lacks and `differs(x, false)` for each x of `before`
+// that `after` lacks, in order: both lists are in order.
+template <typename T, typename Differs>
+void ForEachDifference(const std::vector<T>& before, const std::vector<T>& after, Differs differs)
 {
     std::size_t b = 0;
     std::size_t a = 0;
@@ -502,11 +459,11 @@ void AddDifferences(const std::vector<PairPlaces>& before, const std::vector<Pai
     {
         if (a == after.size() || (b < before.size() && before[b] < after[a]))
         {
-            changes.push_back({before[b++], false});
+            differs(before[b++], false);
         }
         else if (b == before.size() || after[a] < before[b])
         {
-            changes.push_back({after[a++], true});
+            differs(after[a++], true);
         }
         else
         {
@@ -516,18 +473,69 @@ void AddDifferences(const std::vector<PairPlaces>& before, const std::vector<Pai
     }
 }
 
-// Pairs come trigger by trigger, each trigger's in the colliders' order.
-std::vector<ColliderPair> PairsOf(const std::vector<Shape>& shapes, const std::vector<std::size_t>& triggers,
-                                  const std::vector<std::vector<std::size_t>>& touching)
+// The same after only the colliders in `moved` (none a trigger) took new shapes: a trigger that touched one shares
+// a square with its old shape, one that touches it now with its new one, and the other pairs touch as they did.
+// Adds each pair that began or ended to `changes`, in no particular order.
+void RetestMoved(const std::vector<Shape>& shapes, const std::vector<std::size_t>& triggers,
+                 std::vector<std::vector<std::size_t>>& touching, const TriggerGrid& grid,
+                 const std::vector<Physics::Moved>& moved, std::vector<PairChange>& changes)
+{
+    std::vector<std::size_t> lastTested(triggers.size(), kNotTested);
+    std::vector<std::size_t> now;
+    for (const Physics::Moved& m : moved)
+    {
+        // Most moves stay within the same squares.
+        const TriggerGrid::Area was = grid.AreaOf(m.oldBounds);
+        const TriggerGrid::Area is = grid.AreaOf(shapes[m.place].bounds);
+        const auto nearEither = [&](const auto& test)
+        {
+            grid.ForEachNear(was, test);
+            if (!(is == was))
+            {
+                grid.ForEachNear(is, test);
+            }
+        };
+        FindTouchingOne(shapes, triggers, m.place, nearEither, lastTested, now);
+        std::vector<std::size_t>& before = touching[m.place];
+        ForEachDifference(before, now,
+                          [&](std::size_t t, bool began) {
+                              changes.push_back({{triggers[t], m.place}, began});
+                          });
+        before.swap(now);
+    }
+}
+
+// The touching pairs by places, trigger by trigger, each trigger's in the colliders' order.
+std::vector<PairPlaces> PlacesOf(const std::vector<std::size_t>& triggers,
+                                 const std::vector<std::vector<std::size_t>>& touching)
+{
+    std::vector<std::size_t> starts(triggers.size() + 1, 0);
+    for (const std::vector<std::size_t>& list : touching)
+    {
+        for (std::size_t t : list)
+        {
+            ++starts[t + 1];
+        }
+    }
+    std::partial_sum(starts.begin(), starts.end(), starts.begin());
+    std::vector<PairPlaces> places(starts.back());
+    for (std::size_t j = 0; j < touching.size(); ++j)
+    {
+        for (std::size_t t : touching[j])
+        {
+            places[starts[t]++] = {triggers[t], j};
+        }
+    }
+    return places;
+}
+
+std::vector<ColliderPair> PairsOf(const std::vector<Shape>& shapes, const std::vector<PairPlaces>& places)
 {
     std::vector<ColliderPair> pairs;
-    pairs.reserve(shapes.size());
-    for (std::size_t t = 0; t < triggers.size(); ++t)
+    pairs.reserve(places.size());
+    for (const auto& [trigger, other] : places)
     {
-        for (std::size_t j : touching[t])
-        {
-            pairs.emplace_back(shapes[triggers[t]].collider, shapes[j].collider);
-        }
+        pairs.emplace_back(shapes[trigger].collider, shapes[other].collider);
     }
     return pairs;
 }
@@ -670,10 +678,10 @@ bool Physics::SameLiveColliders() const
 // Among other colliders than before the pairs are told apart by the colliders' ids.
 void Physics::FindAfresh(std::vector<Shape> live)
 {
-    const std::vector<ColliderPair> before = PairsOf(m_shapes, m_triggers, m_touching);
+    const std::vector<ColliderPair> before = PairsOf(m_shapes, PlacesOf(m_triggers, m_touching));
     m_shapes = std::move(live);
     m_grid->squares = FindTouching(m_shapes, m_triggers, m_touching);
-    const std::vector<ColliderPair> now = PairsOf(m_shapes, m_triggers, m_touching);
+    const std::vector<ColliderPair> now = PairsOf(m_shapes, PlacesOf(m_triggers, m_touching));
     if (SamePairs(now, before))
     {
         return;
@@ -693,7 +701,10 @@ void Physics::RetouchMoved()
     {
         const std::vector<PairPlaces> before = PlacesOf(m_triggers, m_touching);
         m_grid->squares = FindTouching(m_shapes, m_triggers, m_touching);
-        AddDifferences(before, PlacesOf(m_triggers, m_touching), m_changes);
+        ForEachDifference(before, PlacesOf(m_triggers, m_touching),
+                          [this](const PairPlaces& pair, bool began) {
+                              m_changes.push_back({pair, began});
+                          });
     }
     else if (m_grid->squares)
     {

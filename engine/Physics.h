@@ -113,8 +113,8 @@ private:
     // The scene as the overlaps were found in it: while nothing has moved or changed, they still hold. (A
     // collider's own shape is set when it is built.)
     std::optional<Scene::ChangeCounts> m_overlapsFoundAt;
-    // The live colliders' shapes the overlaps were found from, the triggers' places among them, and for each trigger
-    // the places of the colliders it touches, in order: these are the overlaps.
+    // The live colliders' shapes the overlaps were found from, the triggers' places among them, and for each collider
+    // the triggers it touches (their places in m_triggers), in order: these are the overlaps.
     std::vector<Shape> m_shapes;
     std::vector<std::size_t> m_triggers;
     std::vector<std::vector<std::size_t>> m_touching;
