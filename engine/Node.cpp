@@ -227,6 +227,7 @@ Component& Node::Attach(std::unique_ptr<Component> component)
 {
     Component& c = *component;
     c.m_node = this;
+    c.TakeCastTable();
     m_components.push_back(std::move(component));
     m_scene->RegisterComponent(c);
     return c;

@@ -145,7 +145,7 @@ template <typename T> T* Node::GetComponent() const
 {
     for (const auto& c : m_components)
     {
-        if (auto* t = dynamic_cast<T*>(c.get()); t && !c->IsDestroyed())
+        if (auto* t = c->template As<T>(); t && !c->IsDestroyed())
         {
             return t;
         }
@@ -158,7 +158,7 @@ template <typename T> std::vector<T*> Node::GetComponents() const
     std::vector<T*> out;
     for (const auto& c : m_components)
     {
-        if (auto* t = dynamic_cast<T*>(c.get()); t && !c->IsDestroyed())
+        if (auto* t = c->template As<T>(); t && !c->IsDestroyed())
         {
             out.push_back(t);
         }
@@ -174,7 +174,7 @@ template <typename T> void Node::CollectInChildren(std::vector<T*>& out, bool in
     }
     for (const auto& c : m_components)
     {
-        if (auto* t = dynamic_cast<T*>(c.get()); t && !c->IsDestroyed())
+        if (auto* t = c->template As<T>(); t && !c->IsDestroyed())
         {
             out.push_back(t);
         }

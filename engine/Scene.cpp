@@ -77,22 +77,23 @@ void Scene::RegisterComponent(Component& component)
     m_components.push_back(&component);
     m_updaters.push_back(&component);
     ++m_componentsVersion;
-    for (TypeLookup& lookup : m_typeLookups)
+    for (std::size_t place = 0; place < m_typeLookups.size(); ++place)
     {
-        if (void* t = lookup.cast ? lookup.cast(&component) : nullptr)
+        TypeLookup& lookup = m_typeLookups[place];
+        if (void* t = lookup.kept ? component.AsTypeAt(place) : nullptr)
         {
             lookup.matches.emplace_back(&component, t);
         }
     }
-    if (auto* collider = dynamic_cast<Collider*>(&component))
+    if (auto* collider = component.As<Collider>())
     {
         m_colliders.push_back(collider);
     }
-    if (auto* canvas = dynamic_cast<Canvas*>(&component))
+    if (auto* canvas = component.As<Canvas>())
     {
         m_canvases.push_back(canvas);
     }
-    if (auto* camera = dynamic_cast<Camera*>(&component))
+    if (auto* camera = component.As<Camera>())
     {
         m_cameras.push_back(camera);
     }
@@ -112,16 +113,17 @@ void Scene::UnregisterComponent(Component& component)
     std::erase(m_components, &component);
     std::erase(m_updaters, &component);
     ++m_componentsVersion;
-    for (TypeLookup& lookup : m_typeLookups)
+    for (std::size_t place = 0; place < m_typeLookups.size(); ++place)
     {
-        if (lookup.cast && lookup.cast(&component) != nullptr)
+        TypeLookup& lookup = m_typeLookups[place];
+        if (lookup.kept && component.AsTypeAt(place) != nullptr)
         {
             std::erase_if(lookup.matches, [&component](const auto& match) { return match.first == &component; });
         }
     }
-    std::erase(m_colliders, dynamic_cast<Collider*>(&component));
-    std::erase(m_canvases, dynamic_cast<Canvas*>(&component));
-    std::erase(m_cameras, dynamic_cast<Camera*>(&component));
+    std::erase(m_colliders, component.As<Collider>());
+    std::erase(m_canvases, component.As<Canvas>());
+    std::erase(m_cameras, component.As<Camera>());
 }
 
 void Scene::AddRoot(Node& node)
@@ -294,7 +296,7 @@ void Scene::DispatchWorldPointer(const InputEvent& event)
         m_pointerTargets.clear();
         for (auto& target : targets)
         {
-            if (auto* h = dynamic_cast<PointerHandler*>(target.Get()))
+            if (auto* h = target ? target->As<PointerHandler>() : nullptr)
             {
                 h->OnPointerUp();
             }
@@ -311,7 +313,7 @@ void Scene::DragWorldPointer()
     auto targets = m_pointerTargets;
     for (auto& target : targets)
     {
-        if (auto* h = dynamic_cast<PointerHandler*>(target.Get()))
+        if (auto* h = target ? target->As<PointerHandler>() : nullptr)
         {
             h->OnPointerDrag();
         }

@@ -6,7 +6,6 @@
 #include "engine/Routine.h"
 #include "engine/Time.h"
 
-#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -146,17 +145,9 @@ private:
     // the scene's thousands of components whether it is a T again would cost more than most frames.
     struct TypeLookup
     {
-        void* (*cast)(Component*) = nullptr; // the component as a T, or null; null until T is first looked up
+        bool kept = false; // only the types looked up are kept
         std::vector<std::pair<Component*, void*>> matches;
     };
-    // Each type looked up gets its own place in m_typeLookups, the same in every scene: the game looks its
-    // managers up many times a frame, where hashing a type's name would cost more than the lookup.
-    template <typename T> static std::size_t TypePlace()
-    {
-        static const std::size_t place = s_typePlaces++;
-        return place;
-    }
-    static inline std::atomic<std::size_t> s_typePlaces{0};
 
     Services m_services;
     Time m_time;
@@ -178,7 +169,7 @@ private:
     std::uint64_t m_transformVersion = 1;
     // Bumped whenever a component is switched on or off.
     std::uint64_t m_enabledVersion = 1;
-    mutable std::vector<TypeLookup> m_typeLookups; // by TypePlace
+    mutable std::vector<TypeLookup> m_typeLookups; // by Component::CastPlace
     std::vector<Collider*> m_colliders;
     std::vector<Canvas*> m_canvases;
     std::vector<Camera*> m_cameras;
@@ -206,18 +197,18 @@ private:
 
 template <typename T> const std::vector<std::pair<Component*, void*>>& Scene::ComponentsOfType() const
 {
-    const std::size_t place = TypePlace<T>();
+    const std::size_t place = Component::CastPlace<T>();
     if (place >= m_typeLookups.size())
     {
         m_typeLookups.resize(place + 1);
     }
     TypeLookup& lookup = m_typeLookups[place];
-    if (lookup.cast == nullptr)
+    if (!lookup.kept)
     {
-        lookup.cast = [](Component* c) -> void* { return dynamic_cast<T*>(c); };
+        lookup.kept = true;
         for (Component* c : m_components)
         {
-            if (void* t = lookup.cast(c))
+            if (T* t = c->As<T>())
             {
                 lookup.matches.emplace_back(c, t);
             }
