@@ -352,18 +352,23 @@ void Scene::RunStarts()
 
 void Scene::RunUpdates()
 {
+    // Components are freed only at the end of the frame, so each is still there; those added now wait a frame.
     const std::size_t count = m_updaters.size();
+    bool withoutUpdate = false;
     for (std::size_t i = 0; i < count; ++i)
     {
-        Ref<Component> ref(m_updaters[i]);
-        Component* c = ref.Get();
-        if (c && c->m_started && !c->m_destroyed && c->IsActiveAndEnabled())
+        Component* c = m_updaters[i];
+        if (c->m_started && !c->m_destroyed && c->IsActiveAndEnabled())
         {
             c->Update();
+            withoutUpdate = withoutUpdate || !c->m_hasUpdate;
         }
     }
     // A component without its own Update said so the first time it ran; it is not asked again.
-    std::erase_if(m_updaters, [](const Component* c) { return !c->m_hasUpdate; });
+    if (withoutUpdate)
+    {
+        std::erase_if(m_updaters, [](const Component* c) { return !c->m_hasUpdate; });
+    }
 }
 
 void Scene::RunInvokes()
