@@ -373,6 +373,7 @@ void Scene::RunUpdates()
 
 void Scene::RunInvokes()
 {
+    bool ended = false;
     for (std::size_t i = 0; i < m_invokes.size(); ++i)
     {
         Invocation& call = m_invokes[i];
@@ -384,6 +385,7 @@ void Scene::RunInvokes()
         if (!owner || owner->m_destroyed)
         {
             call.action = nullptr;
+            ended = true;
             continue;
         }
         call.remaining -= m_time.deltaTime;
@@ -391,10 +393,14 @@ void Scene::RunInvokes()
         {
             auto action = std::move(call.action);
             call.action = nullptr;
+            ended = true;
             action();
         }
     }
-    std::erase_if(m_invokes, [](const Invocation& call) { return !call.action; });
+    if (ended)
+    {
+        std::erase_if(m_invokes, [](const Invocation& call) { return !call.action; });
+    }
 }
 
 void Scene::DestroyPending()
