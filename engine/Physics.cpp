@@ -228,11 +228,6 @@ namespace
 using ColliderPair = std::pair<Ref<Collider>, Ref<Collider>>;
 using PairPlaces = Physics::PairPlaces;
 
-bool SameIds(const ColliderPair& a, const ColliderPair& b)
-{
-    return Key(a.first.Id()) == Key(b.first.Id()) && Key(a.second.Id()) == Key(b.second.Id());
-}
-
 Shape ShapeOf(Collider& c)
 {
     // The node's transform is walked once for the centre and once for the scale, not per figure.
@@ -529,65 +524,6 @@ std::vector<PairPlaces> PlacesOf(const std::vector<std::size_t>& triggers,
     return places;
 }
 
-std::vector<ColliderPair> PairsOf(const std::vector<Shape>& shapes, const std::vector<PairPlaces>& places)
-{
-    std::vector<ColliderPair> pairs;
-    pairs.reserve(places.size());
-    for (const auto& [trigger, other] : places)
-    {
-        pairs.emplace_back(shapes[trigger].collider, shapes[other].collider);
-    }
-    return pairs;
-}
-
-// The pairs come trigger by trigger: each trigger's run of pairs, found by the trigger.
-struct TriggerRun
-{
-    std::uint64_t trigger;
-    std::size_t begin;
-    std::size_t end;
-};
-
-std::vector<TriggerRun> RunsByTrigger(const std::vector<ColliderPair>& pairs)
-{
-    std::vector<TriggerRun> runs;
-    for (std::size_t i = 0; i < pairs.size(); ++i)
-    {
-        const std::uint64_t trigger = Key(pairs[i].first.Id());
-        if (runs.empty() || runs.back().trigger != trigger)
-        {
-            runs.push_back({trigger, i, i + 1});
-        }
-        else
-        {
-            runs.back().end = i + 1;
-        }
-    }
-    std::sort(runs.begin(), runs.end(), [](const TriggerRun& a, const TriggerRun& b) { return a.trigger < b.trigger; });
-    return runs;
-}
-
-// Whether `others` (with its runs) holds the pair; a trigger touches few colliders, so its run is searched in full.
-bool Holds(const std::vector<ColliderPair>& others, const std::vector<TriggerRun>& runs, const ColliderPair& pair)
-{
-    const std::uint64_t trigger = Key(pair.first.Id());
-    const auto run = std::lower_bound(runs.begin(), runs.end(), trigger,
-                                      [](const TriggerRun& r, std::uint64_t key) { return r.trigger < key; });
-    if (run == runs.end() || run->trigger != trigger)
-    {
-        return false;
-    }
-    const std::uint64_t other = Key(pair.second.Id());
-    return std::any_of(others.begin() + static_cast<std::ptrdiff_t>(run->begin),
-                       others.begin() + static_cast<std::ptrdiff_t>(run->end),
-                       [other](const ColliderPair& p) { return Key(p.second.Id()) == other; });
-}
-
-bool SamePairs(const std::vector<ColliderPair>& a, const std::vector<ColliderPair>& b)
-{
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), SameIds);
-}
-
 void Notify(Collider* self, Collider* other, bool enter)
 {
     for (TriggerHandler* handler : self->GetNode().GetComponents<TriggerHandler>())
@@ -616,28 +552,28 @@ void NotifyPair(const ColliderPair& pair, bool enter)
     }
 }
 
-// Each pair of `pairs` marked missing reports to both of its colliders.
-void NotifyMissing(const std::vector<ColliderPair>& pairs, const std::vector<bool>& missing, bool enter)
+// Where each collider of `before` is among `now`, or kGone. Colliders keep their order as others come and go.
+constexpr std::size_t kGone = std::numeric_limits<std::size_t>::max();
+
+std::vector<std::size_t> PlacesNow(const std::vector<Shape>& before, const std::vector<Shape>& now)
 {
-    for (std::size_t i = 0; i < pairs.size(); ++i)
+    std::vector<std::pair<std::uint64_t, std::size_t>> byId;
+    byId.reserve(now.size());
+    for (std::size_t place = 0; place < now.size(); ++place)
     {
-        if (missing[i])
+        byId.emplace_back(now[place].id, place);
+    }
+    std::sort(byId.begin(), byId.end());
+    std::vector<std::size_t> places(before.size(), kGone);
+    for (std::size_t place = 0; place < before.size(); ++place)
+    {
+        const auto at = std::lower_bound(byId.begin(), byId.end(), std::make_pair(before[place].id, std::size_t{0}));
+        if (at != byId.end() && at->first == before[place].id)
         {
-            NotifyPair(pairs[i], enter);
+            places[place] = at->second;
         }
     }
-}
-
-// Which pairs of `pairs` `others` lacks, by the colliders' ids.
-std::vector<bool> MissingByIds(const std::vector<ColliderPair>& pairs, const std::vector<ColliderPair>& others)
-{
-    const std::vector<TriggerRun> runs = RunsByTrigger(others);
-    std::vector<bool> missing(pairs.size());
-    for (std::size_t i = 0; i < pairs.size(); ++i)
-    {
-        missing[i] = !Holds(others, runs, pairs[i]);
-    }
-    return missing;
+    return places;
 }
 
 } // namespace
@@ -675,21 +611,49 @@ bool Physics::SameLiveColliders() const
     return place == m_shapes.size();
 }
 
-// Among other colliders than before the pairs are told apart by the colliders' ids.
+// Among other colliders than before, the pairs of those still live are compared by their places now: the pairs
+// before keep their order there too.
 void Physics::FindAfresh(std::vector<Shape> live)
 {
-    const std::vector<ColliderPair> before = PairsOf(m_shapes, PlacesOf(m_triggers, m_touching));
-    m_shapes = std::move(live);
+    const std::vector<PairPlaces> before = PlacesOf(m_triggers, m_touching);
+    const std::vector<Shape> shapesBefore = std::exchange(m_shapes, std::move(live));
     m_grid->squares = FindTouching(m_shapes, m_triggers, m_touching);
-    const std::vector<ColliderPair> now = PairsOf(m_shapes, PlacesOf(m_triggers, m_touching));
-    if (SamePairs(now, before))
+    const std::vector<PairPlaces> now = PlacesOf(m_triggers, m_touching);
+    const std::vector<std::size_t> placeNow = PlacesNow(shapesBefore, m_shapes);
+    std::vector<bool> ended(before.size(), true);
+    std::vector<bool> began(now.size(), true);
+    std::size_t n = 0;
+    for (std::size_t b = 0; b < before.size(); ++b)
     {
-        return;
+        const PairPlaces kept{placeNow[before[b].first], placeNow[before[b].second]};
+        if (kept.first == kGone || kept.second == kGone)
+        {
+            continue;
+        }
+        while (n < now.size() && now[n] < kept)
+        {
+            ++n;
+        }
+        if (n < now.size() && now[n] == kept)
+        {
+            ended[b] = false;
+            began[n] = false;
+        }
     }
-    const std::vector<bool> ended = MissingByIds(before, now);
-    const std::vector<bool> began = MissingByIds(now, before);
-    NotifyMissing(before, ended, false);
-    NotifyMissing(now, began, true);
+    for (std::size_t b = 0; b < before.size(); ++b)
+    {
+        if (ended[b])
+        {
+            NotifyPair({shapesBefore[before[b].first].collider, shapesBefore[before[b].second].collider}, false);
+        }
+    }
+    for (std::size_t k = 0; k < now.size(); ++k)
+    {
+        if (began[k])
+        {
+            NotifyPair({m_shapes[now[k].first].collider, m_shapes[now[k].second].collider}, true);
+        }
+    }
 }
 
 // Among the same colliders only the pairs of those that moved can begin or end.
