@@ -147,6 +147,32 @@ TEST(Physics, ACollidersNewParentCarriesItIntoAndOutOfTriggers)
     EXPECT_EQ(log.events, (std::vector<std::string>{"enter A", "exit A"}));
 }
 
+// Colliders that come or go shift the others' places among the live ones: the pairs that stay report nothing.
+TEST(Physics, PairsThatStayWhileOthersComeAndGoReportNothing)
+{
+    World w;
+    auto& log = w.Cell("A", {0, 0, 0}).AddComponent<TriggerLog>();
+    const auto stack = [&w](const std::string& name, float x) -> Node&
+    {
+        Node& node = w.scene.CreateNode(name);
+        node.SetLocalPosition({x, 3, 0});
+        node.AddComponent<CylinderCollider>().radius = 0.3f;
+        return node;
+    };
+    Node& first = stack("first", -0.5f);
+    stack("second", 0.5f);
+    w.driver.StepFrames(1);
+    EXPECT_EQ(log.events, (std::vector<std::string>{"enter first", "enter second"}));
+    log.events.clear();
+    w.scene.Destroy(*first.GetComponent<CylinderCollider>());
+    w.driver.StepFrames(2);
+    EXPECT_EQ(log.events, (std::vector<std::string>{"exit first"}));
+    log.events.clear();
+    stack("third", 0);
+    w.driver.StepFrames(1);
+    EXPECT_EQ(log.events, (std::vector<std::string>{"enter third"}));
+}
+
 // Triggers of very different sizes and far apart: only nearby triggers are tested against a collider, yet every
 // overlap reports, in the triggers' order, wherever the collider jumps to.
 TEST(Physics, TriggersFarApartOrSpanningTheWorldReportEveryOverlapInOrder)
