@@ -381,19 +381,19 @@ void Scene::RunInvokes()
         {
             continue;
         }
-        auto* owner = static_cast<Component*>(Object::Resolve(call.owner));
-        if (!owner || owner->m_destroyed)
+        call.remaining -= m_time.deltaTime;
+        if (call.remaining > 1e-5f)
         {
-            call.action = nullptr;
-            ended = true;
             continue;
         }
-        call.remaining -= m_time.deltaTime;
-        if (call.remaining <= 1e-5f)
+        // A call runs only if its owner is still there; an owner that went stays gone, so asking once it is due is
+        // enough (and spares a look at every owner every frame).
+        auto action = std::move(call.action);
+        call.action = nullptr;
+        ended = true;
+        const auto* owner = static_cast<const Component*>(Object::Resolve(call.owner));
+        if (owner && !owner->m_destroyed)
         {
-            auto action = std::move(call.action);
-            call.action = nullptr;
-            ended = true;
             action();
         }
     }
