@@ -611,15 +611,100 @@ bool Physics::SameLiveColliders() const
     return place == m_shapes.size();
 }
 
-// Among other colliders than before, the pairs of those still live are compared by their places now: the pairs
-// before keep their order there too.
+// Other colliders than before live: those that stay keep their order, so each has a place now (or kGone).
 void Physics::FindAfresh(std::vector<Shape> live)
 {
-    const std::vector<PairPlaces> before = PlacesOf(m_triggers, m_touching);
     const std::vector<Shape> shapesBefore = std::exchange(m_shapes, std::move(live));
+    const std::vector<std::size_t> placeNow = PlacesNow(shapesBefore, m_shapes);
+    if (TriggersStayed(shapesBefore, placeNow))
+    {
+        RetouchCameAndChanged(shapesBefore, placeNow);
+    }
+    else
+    {
+        FindAllTouching(shapesBefore, placeNow);
+    }
+}
+
+// Whether the same triggers live, each with the shape it had, so that their squares still hold.
+bool Physics::TriggersStayed(const std::vector<Shape>& shapesBefore, const std::vector<std::size_t>& placeNow) const
+{
+    if (!m_grid->squares)
+    {
+        return false;
+    }
+    const auto stayed = [&](std::size_t place)
+    { return placeNow[place] != kGone && m_shapes[placeNow[place]].SameAs(shapesBefore[place]); };
+    const auto triggersNow =
+        std::count_if(m_shapes.begin(), m_shapes.end(), [](const Shape& shape) { return shape.trigger; });
+    return static_cast<std::size_t>(triggersNow) == m_triggers.size() &&
+           std::all_of(m_triggers.begin(), m_triggers.end(), stayed);
+}
+
+// Only the colliders that came or took a new shape can touch other triggers than before; those that went touch
+// none. The ended pairs report first, by the places before, then the new ones, each in the triggers' order.
+void Physics::RetouchCameAndChanged(const std::vector<Shape>& shapesBefore, const std::vector<std::size_t>& placeNow)
+{
+    std::vector<std::vector<std::size_t>> touching(m_shapes.size());
+    std::vector<std::size_t> placeBefore(m_shapes.size(), kGone);
+    std::vector<PairPlaces> ended; // by trigger and the other's place before
+    std::vector<PairPlaces> began; // by trigger and the other's place now
+    for (std::size_t place = 0; place < shapesBefore.size(); ++place)
+    {
+        if (placeNow[place] == kGone)
+        {
+            for (std::size_t t : m_touching[place])
+            {
+                ended.emplace_back(t, place);
+            }
+            continue;
+        }
+        placeBefore[placeNow[place]] = place;
+        touching[placeNow[place]] = std::move(m_touching[place]);
+    }
+    const std::vector<std::size_t> triggersBefore = std::exchange(m_triggers, {});
+    for (std::size_t place : triggersBefore)
+    {
+        m_triggers.push_back(placeNow[place]);
+    }
+    const TriggerGrid& grid = *m_grid->squares;
+    std::vector<std::size_t> lastTested(m_triggers.size(), kNotTested);
+    std::vector<std::size_t> now;
+    for (std::size_t j = 0; j < m_shapes.size(); ++j)
+    {
+        const std::size_t from = placeBefore[j];
+        if (from != kGone && m_shapes[j].SameAs(shapesBefore[from]))
+        {
+            continue;
+        }
+        const TriggerGrid::Area area = grid.AreaOf(m_shapes[j].bounds);
+        FindTouchingOne(
+            m_shapes, m_triggers, j, [&](const auto& test) { grid.ForEachNear(area, test); }, lastTested, now);
+        ForEachDifference(touching[j], now,
+                          [&](std::size_t t, bool begins)
+                          { begins ? began.emplace_back(t, j) : ended.emplace_back(t, from); });
+        touching[j].swap(now);
+    }
+    m_touching = std::move(touching);
+    std::sort(ended.begin(), ended.end());
+    std::sort(began.begin(), began.end());
+    for (const auto& [t, other] : ended)
+    {
+        NotifyPair({shapesBefore[triggersBefore[t]].collider, shapesBefore[other].collider}, false);
+    }
+    for (const auto& [t, other] : began)
+    {
+        NotifyPair({m_shapes[m_triggers[t]].collider, m_shapes[other].collider}, true);
+    }
+}
+
+// Every pair is found again; those of the colliders that stay are compared by their places now, where the pairs
+// before keep their order.
+void Physics::FindAllTouching(const std::vector<Shape>& shapesBefore, const std::vector<std::size_t>& placeNow)
+{
+    const std::vector<PairPlaces> before = PlacesOf(m_triggers, m_touching);
     m_grid->squares = FindTouching(m_shapes, m_triggers, m_touching);
     const std::vector<PairPlaces> now = PlacesOf(m_triggers, m_touching);
-    const std::vector<std::size_t> placeNow = PlacesNow(shapesBefore, m_shapes);
     std::vector<bool> ended(before.size(), true);
     std::vector<bool> began(now.size(), true);
     std::size_t n = 0;

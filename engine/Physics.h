@@ -107,6 +107,9 @@ private:
     void UpdateMovedShapes(std::uint64_t transformsBefore);
     bool SameLiveColliders() const;
     void FindAfresh(std::vector<Shape> live);
+    bool TriggersStayed(const std::vector<Shape>& shapesBefore, const std::vector<std::size_t>& placeNow) const;
+    void RetouchCameAndChanged(const std::vector<Shape>& shapesBefore, const std::vector<std::size_t>& placeNow);
+    void FindAllTouching(const std::vector<Shape>& shapesBefore, const std::vector<std::size_t>& placeNow);
     void RetouchMoved();
 
     Scene& m_scene;
