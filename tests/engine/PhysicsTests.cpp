@@ -160,7 +160,7 @@ TEST(Physics, PairsThatStayWhileOthersComeAndGoReportNothing)
         return node;
     };
     Node& first = stack("first", -0.5f);
-    stack("second", 0.5f);
+    Node& second = stack("second", 0.5f);
     w.driver.StepFrames(1);
     EXPECT_EQ(log.events, (std::vector<std::string>{"enter first", "enter second"}));
     log.events.clear();
@@ -168,9 +168,15 @@ TEST(Physics, PairsThatStayWhileOthersComeAndGoReportNothing)
     w.driver.StepFrames(2);
     EXPECT_EQ(log.events, (std::vector<std::string>{"exit first"}));
     log.events.clear();
-    stack("third", 0);
+    Node& third = stack("third", 0);
     w.driver.StepFrames(1);
     EXPECT_EQ(log.events, (std::vector<std::string>{"enter third"}));
+    // In one frame one goes while another moves out, in the colliders' order.
+    log.events.clear();
+    w.scene.Destroy(*third.GetComponent<CylinderCollider>());
+    second.SetLocalPosition({5, 3, 0});
+    w.driver.StepFrames(1);
+    EXPECT_EQ(log.events, (std::vector<std::string>{"exit second", "exit third"}));
 }
 
 // Triggers of very different sizes and far apart: only nearby triggers are tested against a collider, yet every
