@@ -234,8 +234,14 @@ Shape ShapeOf(Collider& c)
     const CylinderCollider* cylinder = c.AsCylinder();
     const Vec3 centre = c.WorldCenter();
     const Vec3 scale = c.GetNode().LossyScale();
-    return {Ref<Collider>(c),          Key(c.Id()), &c.GetNode(), c.isTrigger,
-            c.BoundsAt(centre, scale), cylinder,    centre,       cylinder ? cylinder->RadiusAt(scale) : 0};
+    return {.collider = Ref<Collider>(c),
+            .id = Key(c.Id()),
+            .node = &c.GetNode(),
+            .trigger = c.isTrigger,
+            .bounds = c.BoundsAt(centre, scale),
+            .cylinder = cylinder,
+            .centre = centre,
+            .radius = cylinder ? cylinder->RadiusAt(scale) : 0};
 }
 
 bool IsShapeOf(const Shape& shape, const Collider& c)
