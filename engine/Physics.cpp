@@ -558,25 +558,28 @@ void NotifyPair(const ColliderPair& pair, bool enter)
     }
 }
 
-// Where each collider of `before` is among `now`, or kGone. Colliders keep their order as others come and go.
+// Where each collider of `before` is among `now`, or kGone. Colliders keep their order as others come and go, so
+// one that is still live stands after every one that stayed before it, and the newcomers are passed over.
 constexpr std::size_t kGone = std::numeric_limits<std::size_t>::max();
 
 std::vector<std::size_t> PlacesNow(const std::vector<Shape>& before, const std::vector<Shape>& now)
 {
-    std::vector<std::pair<std::uint64_t, std::size_t>> byId;
-    byId.reserve(now.size());
-    for (std::size_t place = 0; place < now.size(); ++place)
-    {
-        byId.emplace_back(now[place].id, place);
-    }
-    std::sort(byId.begin(), byId.end());
     std::vector<std::size_t> places(before.size(), kGone);
-    for (std::size_t place = 0; place < before.size(); ++place)
+    std::size_t place = 0;
+    for (std::size_t was = 0; was < before.size(); ++was)
     {
-        const auto at = std::lower_bound(byId.begin(), byId.end(), std::make_pair(before[place].id, std::size_t{0}));
-        if (at != byId.end() && at->first == before[place].id)
+        const Collider* c = before[was].collider.Get();
+        if (c == nullptr || !IsLive(*c))
         {
-            places[place] = at->second;
+            continue;
+        }
+        while (place < now.size() && now[place].id != before[was].id)
+        {
+            ++place;
+        }
+        if (place < now.size())
+        {
+            places[was] = place++;
         }
     }
     return places;
