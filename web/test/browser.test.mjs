@@ -17,31 +17,9 @@ import os from 'node:os';
 import path from 'node:path';
 import { chromium } from 'playwright-core';
 import AxeBuilder from '@axe-core/playwright';
-
-const url = process.env.TESSERA_URL ?? 'http://127.0.0.1:8080/';
-const outDir = process.env.TESSERA_OUT ?? os.tmpdir();
-// Software WebGL in a headless browser is slow; these bound waits, nothing is timed.
-const kStartTimeout = 90_000;
-const kStepTimeout = 30_000;
-
-function findChromium() {
-  if (process.env.TESSERA_CHROMIUM) return process.env.TESSERA_CHROMIUM;
-  for (const name of ['chromium', 'chromium-browser']) {
-    try {
-      return execFileSync('which', [name], { encoding: 'utf8' }).trim();
-    } catch {
-      // not this name
-    }
-  }
-  throw new Error('no chromium on PATH (install Debian\'s chromium, or set TESSERA_CHROMIUM)');
-}
-
-function launchArgs() {
-  const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-    '--disable-component-update', '--disable-sync'];
-  if (process.getuid?.() === 0) args.push('--no-sandbox');
-  return args;
-}
+import {
+  url, outDir, kStepTimeout, findChromium, launchArgs, waitForLevelStart, nextFrame,
+} from './game-page.mjs';
 
 let context;
 let userDataDir;
@@ -87,15 +65,6 @@ async function openGame({ storage = null } = {}) {
   await page.goto(url);
   await waitForLevelStart(page);
   return { page, errors };
-}
-
-async function waitForLevelStart(page) {
-  await page.waitForFunction(() => window.tessera.ready() && window.tessera.trayReady(), null,
-    { timeout: kStartTimeout });
-}
-
-async function nextFrame(page) {
-  await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
 }
 
 // Presses the tray stack, drags it over the board a frame at a time and lets go over the cell.
