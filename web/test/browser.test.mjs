@@ -369,6 +369,9 @@ test('a new build that arrives while a page opens leaves that page whole, and th
     await page.reload();
     await waitForLevelStart(page);
     const oldBuild = buildOf(await page.content());
+    // A browser just started holds every update check back until its own start-up is over (headless Chromium: about
+    // a minute), whatever asks for it. This one finds the build unchanged and returns once checks run when asked.
+    await page.evaluate(async () => (await navigator.serviceWorker.getRegistration()).update());
 
     const newBuild = publishNewBuild(site.folder);
     // This start finds the new build, which downloads and takes over while the page plays the old one.
