@@ -217,6 +217,9 @@ test('the level and gold won are there again after a reload, and stored ones are
   const target = await page.evaluate(() => window.tessera.guideCell());
   await dragTrayStack(page, 0, target);
   await page.waitForFunction(() => window.tessera.trayReady(), null, { timeout: kStepTimeout });
+  // The reward pays what the bar shows, and the bar fills towards the burst's credit over a moment: it must have
+  // begun to.
+  await page.waitForFunction(() => window.tessera.progress() > 0, null, { timeout: kStepTimeout });
   await page.evaluate(() => window.tessera.win());
   await nextFrame(page);
   await page.evaluate(() => window.tessera.claim());
