@@ -26,9 +26,17 @@ layout(location = 8) in vec4 i_params;
 
 uniform mat4 u_viewProjection;
 uniform vec4 u_symbolCells; // columns, rows, texture coordinates per symbol unit along s and t
+uniform vec3 u_lightDir;
+uniform vec3 u_light;
+uniform vec3 u_sky;
+uniform vec3 u_groundAmbient;
 
 out vec3 v_world;
-out vec3 v_normal;
+// Faces are flat and every face has vertices of its own, so what depends on the normal alone is the same over a
+// face: it is worked out once a vertex instead of once a pixel.
+flat out vec3 v_normal;
+flat out vec3 v_ambient;
+flat out vec3 v_direct;
 out vec2 v_face;
 out float v_height;
 out float v_top;
@@ -53,6 +61,9 @@ void main()
     vec3 world = rotation * local + i_positionBevel.xyz;
     v_world = world;
     v_normal = rotation * a_normal;
+    float wrap = max((dot(v_normal, -u_lightDir) + 0.3) / 1.3, 0.0);
+    v_ambient = mix(u_groundAmbient, u_sky, v_normal.y * 0.5 + 0.5);
+    v_direct = u_light * wrap;
     v_face = vec2(local.x, -local.z) / scale.x;
     v_height = a_unit.y;
     v_top = a_normal.y > 0.99 ? 1.0 : 0.0;
@@ -66,7 +77,9 @@ void main()
 
 constexpr const char* kPrismFragment = R"(
 in vec3 v_world;
-in vec3 v_normal;
+flat in vec3 v_normal;
+flat in vec3 v_ambient;
+flat in vec3 v_direct;
 in vec2 v_face;
 in float v_height;
 in float v_top;
@@ -81,8 +94,6 @@ uniform vec2 u_symbolField; // the atlas' range and half its cell, in symbol uni
 uniform vec3 u_lightDir;
 uniform vec4 u_eye;
 uniform vec3 u_light;
-uniform vec3 u_sky;
-uniform vec3 u_groundAmbient;
 uniform float u_rim;
 uniform float u_specular;
 
@@ -154,11 +165,9 @@ void main()
         base = DecorateSide(base, v_face, pixel, symbol);
     }
 
-    vec3 n = normalize(v_normal);
+    vec3 n = v_normal;
     vec3 l = -u_lightDir;
     vec3 v = normalize(u_eye.xyz - v_world * u_eye.w);
-    float wrap = max((dot(n, l) + 0.3) / 1.3, 0.0);
-    vec3 ambient = mix(u_groundAmbient, u_sky, n.y * 0.5 + 0.5);
     // The foot of every prism sits in its neighbours' shade; this also separates stacked tiles.
     float occlusion = mix(0.7, 1.0, smoothstep(0.0, 0.85, v_height));
     // Whole powers by multiplying: a software renderer's pow is a logarithm and an exponential per pixel.
@@ -172,7 +181,7 @@ void main()
     float edge = 1.0 - max(dot(n, v), 0.0);
     float rim = edge * edge * edge * u_rim;
 
-    vec3 color = base * (ambient * occlusion + u_light * wrap) + u_light * specular + rim * (base + vec3(0.25));
+    vec3 color = base * (v_ambient * occlusion + v_direct) + u_light * specular + rim * (base + vec3(0.25));
     o_color = vec4(ToSrgb(color) * v_color.a, v_color.a);
 }
 )";
