@@ -564,7 +564,8 @@ TEST_F(GfxTest, ImagesDrawUprightAndOverflowTheirSlotsIntoANewBatch)
     }
     canvas.FillRect({0, 245, 256, 11}, {1, 1, 0, 1});
     canvas.End();
-    EXPECT_EQ(canvas.DrawCalls(), 3) << "images in two batches, the second ending in a box";
+    EXPECT_EQ(canvas.DrawCalls(), static_cast<int>(swatches.size()) + 2)
+        << "a run for every texture, over two batches, and one for the box";
 
     Frame frame;
     ExpectColourNear(frame.At(20, 180), {1, 0, 0, 1}, 2, "top left");
