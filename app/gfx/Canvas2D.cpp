@@ -397,17 +397,18 @@ bool Canvas2D::Init(std::string& error)
 {
     for (int kind = 0; kind < kKinds; ++kind)
     {
-        KindProgram& k = m_programs[static_cast<std::size_t>(kind)];
-        k.program =
-            GlProgram::Build("canvas", Source(kCanvasVertex), Source(KindConstants(kind) + kCanvasFragment), error);
-        if (!k.program.Valid())
-        {
-            return false;
-        }
-        k.viewport = k.program.Uniform("u_viewport");
-        k.pixelRatio = k.program.Uniform("u_pixelRatio");
-        k.texture = k.program.Uniform("u_texture");
+        m_programs[static_cast<std::size_t>(kind)].program =
+            LazyProgram("canvas", Source(kCanvasVertex), Source(KindConstants(kind) + kCanvasFragment));
     }
+    // Every interface has boxes of one colour, which proves the canvas' source on this driver; the other kinds are
+    // built when something first draws them.
+    KindProgram& fill = m_programs[static_cast<std::size_t>(Kind::Fill)];
+    const GlProgram& fillProgram = fill.program.Get(error);
+    if (!fillProgram.Valid())
+    {
+        return false;
+    }
+    Locate(fill, fillProgram);
     m_icons = DistanceAtlas::Bake("interface icons", kIconLayout, kIcons, error);
     if (!m_icons.Valid())
     {
@@ -696,10 +697,27 @@ void Canvas2D::PointInstancesAt(std::size_t first)
     }
 }
 
+void Canvas2D::Locate(KindProgram& k, const GlProgram& program)
+{
+    k.viewport = program.Uniform("u_viewport");
+    k.pixelRatio = program.Uniform("u_pixelRatio");
+    k.texture = program.Uniform("u_texture");
+}
+
 void Canvas2D::DrawRun(int kind, int slot, std::size_t first, std::size_t count)
 {
-    const KindProgram& k = m_programs[static_cast<std::size_t>(std::clamp(kind, 0, kKinds - 1))];
-    k.program.Use();
+    KindProgram& k = m_programs[static_cast<std::size_t>(std::clamp(kind, 0, kKinds - 1))];
+    const bool fresh = !k.program.Built();
+    const GlProgram& program = k.program.Get();
+    if (!program.Valid())
+    {
+        return;
+    }
+    if (fresh)
+    {
+        Locate(k, program);
+    }
+    program.Use();
     glUniform2f(k.viewport, m_width, m_height);
     glUniform1f(k.pixelRatio, m_pixelRatio);
     glUniform1i(k.texture, slot);

@@ -135,7 +135,7 @@ private:
 
     struct KindProgram
     {
-        GlProgram program;
+        LazyProgram program;
         GLint viewport = -1;
         GLint pixelRatio = -1;
         GLint texture = -1;
@@ -158,6 +158,8 @@ private:
     int SlotFor(GLuint texture);
     void FlushBatch();
     void PointInstancesAt(std::size_t first);
+    // Finds the uniforms of a kind's program once it is built.
+    static void Locate(KindProgram& k, const GlProgram& program);
     void DrawRun(int kind, int slot, std::size_t first, std::size_t count);
 
     std::array<KindProgram, kKinds> m_programs;

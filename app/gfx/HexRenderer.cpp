@@ -357,16 +357,21 @@ HexRenderer::HexRenderer() = default;
 
 bool HexRenderer::Init(std::string& error)
 {
-    bool prismsReady = true;
     for (int key = 0; key < kPrismLooks; ++key)
     {
         const PrismLook look = PrismLook::FromKey(key);
         if (look.Drawn())
         {
-            m_prismPrograms[static_cast<std::size_t>(key)] = GlProgram::Build(
-                "hex prisms", Source(kPrismVertex), Source(PrismConstants(look) + kPrismFragment), error);
-            prismsReady = prismsReady && m_prismPrograms[static_cast<std::size_t>(key)].Valid();
+            m_prismPrograms[static_cast<std::size_t>(key)] =
+                LazyProgram("hex prisms", Source(kPrismVertex), Source(PrismConstants(look) + kPrismFragment));
         }
+    }
+    // Every board shows plain tops and sides, which proves the prisms' source on this driver; the decorated looks
+    // are built when a level first shows them.
+    bool prismsReady = true;
+    for (const PrismLook look : {PrismLook{true, false, false, false}, PrismLook{false, true, false, false}})
+    {
+        prismsReady = prismsReady && m_prismPrograms[static_cast<std::size_t>(look.Key())].Get(error).Valid();
     }
     m_shadowProgram = GlProgram::Build("contact shadows", Source(kShadowVertex), Source(kShadowFragment), error);
     m_backgroundProgram = GlProgram::Build("backdrop", Source(kBackgroundVertex), Source(kBackgroundFragment), error);
@@ -734,7 +739,11 @@ void HexRenderer::PointInstancesAt(std::size_t first)
 
 void HexRenderer::DrawPrismFaces(const PrismLook& look, GLsizei firstIndex, GLsizei indexCount, std::size_t instances)
 {
-    const GlProgram& program = m_prismPrograms[static_cast<std::size_t>(look.Key())];
+    const GlProgram& program = m_prismPrograms[static_cast<std::size_t>(look.Key())].Get();
+    if (!program.Valid())
+    {
+        return;
+    }
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
     program.Use();

@@ -9,6 +9,7 @@
 #include "app/gfx/GlWindow.h"
 #include "app/gfx/HexRenderer.h"
 #include "app/gfx/RenderTarget.h"
+#include "engine/Log.h"
 
 #include <GLFW/glfw3.h>
 #include <algorithm>
@@ -696,6 +697,18 @@ TEST_F(GfxTest, ShaderErrorsNameTheStageAndLine)
     EXPECT_NE(error.find("broken"), std::string::npos) << error;
     EXPECT_NE(error.find("fragment"), std::string::npos) << error;
     EXPECT_NE(error.find("undefinedThing"), std::string::npos) << error;
+}
+
+TEST_F(GfxTest, AProgramBuiltOnFirstUseLogsARefusalOnce)
+{
+    LazyProgram program("broken later", "#version 300 es\nvoid main() { gl_Position = vec4(0.0); }\n",
+                        "#version 300 es\nout vec4 o;\nvoid main() { o = undefinedThing; }\n");
+    EXPECT_FALSE(program.Built()) << "nothing is compiled before the first draw";
+    LogCapture log;
+    EXPECT_FALSE(program.Get().Valid());
+    EXPECT_FALSE(program.Get().Valid());
+    ASSERT_EQ(log.Lines().size(), 1u) << "a frame after frame of the same complaint would flood the log";
+    EXPECT_NE(log.Lines()[0].find("broken later"), std::string::npos) << log.Lines()[0];
 }
 
 } // namespace
