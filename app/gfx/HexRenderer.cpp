@@ -30,13 +30,18 @@ uniform vec3 u_lightDir;
 uniform vec3 u_light;
 uniform vec3 u_sky;
 uniform vec3 u_groundAmbient;
+uniform vec4 u_eye;
 
 out vec3 v_world;
 // Faces are flat and every face has vertices of its own, so what depends on the normal alone is the same over a
 // face: it is worked out once a vertex instead of once a pixel.
-flat out vec3 v_normal;
 flat out vec3 v_ambient;
 flat out vec3 v_direct;
+flat out float v_lightAlongNormal;
+// The way to the eye along the normal and along the light: both change linearly over a flat face, so the vertices'
+// values interpolate exactly and a pixel only scales them by its distance to the eye.
+out float v_eyeAlongNormal;
+out float v_eyeAlongLight;
 out vec2 v_face;
 out float v_height;
 out float v_top;
@@ -60,9 +65,13 @@ void main()
     mat3 rotation = mat3(i_rotation0.xyz, i_rotation1.xyz, i_rotation2.xyz);
     vec3 world = rotation * local + i_positionBevel.xyz;
     v_world = world;
-    v_normal = rotation * a_normal;
-    float wrap = max((dot(v_normal, -u_lightDir) + 0.3) / 1.3, 0.0);
-    v_ambient = mix(u_groundAmbient, u_sky, v_normal.y * 0.5 + 0.5);
+    vec3 normal = rotation * a_normal;
+    v_lightAlongNormal = dot(normal, -u_lightDir);
+    vec3 toEye = u_eye.xyz - world * u_eye.w;
+    v_eyeAlongNormal = dot(normal, toEye);
+    v_eyeAlongLight = dot(-u_lightDir, toEye);
+    float wrap = max((v_lightAlongNormal + 0.3) / 1.3, 0.0);
+    v_ambient = mix(u_groundAmbient, u_sky, normal.y * 0.5 + 0.5);
     v_direct = u_light * wrap;
     v_face = vec2(local.x, -local.z) / scale.x;
     v_height = a_unit.y;
@@ -77,9 +86,11 @@ void main()
 
 constexpr const char* kPrismFragment = R"(
 in vec3 v_world;
-flat in vec3 v_normal;
 flat in vec3 v_ambient;
 flat in vec3 v_direct;
+flat in float v_lightAlongNormal;
+in float v_eyeAlongNormal;
+in float v_eyeAlongLight;
 in vec2 v_face;
 in float v_height;
 in float v_top;
@@ -91,7 +102,6 @@ flat in vec4 v_params;
 uniform sampler2D u_symbols;
 uniform vec4 u_symbolCells;
 uniform vec2 u_symbolField; // the atlas' range and half its cell, in symbol units
-uniform vec3 u_lightDir;
 uniform vec4 u_eye;
 uniform vec3 u_light;
 uniform float u_rim;
@@ -165,20 +175,22 @@ void main()
         base = DecorateSide(base, v_face, pixel, symbol);
     }
 
-    vec3 n = v_normal;
-    vec3 l = -u_lightDir;
-    vec3 v = normalize(u_eye.xyz - v_world * u_eye.w);
+    vec3 toEye = u_eye.xyz - v_world * u_eye.w;
+    float inverseDistance = inversesqrt(dot(toEye, toEye));
+    float normalDotView = v_eyeAlongNormal * inverseDistance;
+    float lightDotView = v_eyeAlongLight * inverseDistance;
     // The foot of every prism sits in its neighbours' shade; this also separates stacked tiles.
     float occlusion = mix(0.7, 1.0, smoothstep(0.0, 0.85, v_height));
     // Whole powers by multiplying: a software renderer's pow is a logarithm and an exponential per pixel.
-    float h = max(dot(n, normalize(l + v)), 0.0);
+    // The half vector's length is sqrt(2 + 2 l.v) for unit l and v.
+    float h = max((v_lightAlongNormal + normalDotView) * inversesqrt(max(2.0 + 2.0 * lightDotView, 1e-6)), 0.0);
     float h8 = h * h;
     h8 *= h8;
     h8 *= h8;
     float h32 = h8 * h8;
     h32 *= h32;
     float specular = h32 * h8 * u_specular;
-    float edge = 1.0 - max(dot(n, v), 0.0);
+    float edge = 1.0 - max(normalDotView, 0.0);
     float rim = edge * edge * edge * u_rim;
 
     vec3 color = base * (v_ambient * occlusion + v_direct) + u_light * specular + rim * (base + vec3(0.25));
