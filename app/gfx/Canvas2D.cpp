@@ -36,7 +36,6 @@ flat out vec3 v_linear1;
 flat out vec4 v_border;
 flat out vec4 v_params;
 flat out vec4 v_clip;
-flat out int v_slot;
 
 const int kShadow = 1;
 const int kGlyph = 5;
@@ -63,7 +62,6 @@ void main()
     v_border = i_border;
     v_params = i_params;
     v_clip = i_clip;
-    v_slot = int(i_axis.w + 0.5);
     gl_Position = vec4(position / u_viewport * 2.0 - 1.0, 0.0, 1.0);
 }
 )";
@@ -230,9 +228,9 @@ flat in vec3 v_linear1;
 flat in vec4 v_border;
 flat in vec4 v_params;
 flat in vec4 v_clip;
-flat in int v_slot;
 
 uniform float u_pixelRatio;
+uniform sampler2D u_texture; // the texture unit of the run being drawn
 
 out vec4 o_color;
 
@@ -340,7 +338,7 @@ void main()
     {
         vec2 uvDx = dFdx(v_texCoord);
         vec2 uvDy = dFdy(v_texCoord);
-        texel = SampleSlot(v_slot, v_texCoord, uvDx, uvDy);
+        texel = textureGrad(u_texture, v_texCoord, uvDx, uvDy);
         texelSlope = length(vec2(dFdx(texel.r), dFdy(texel.r)));
     }
     vec2 pixel = gl_FragCoord.xy / u_pixelRatio;
@@ -381,25 +379,6 @@ std::string KindConstants(int kind)
     return "const int kKind = " + std::to_string(kind) + ";\n";
 }
 
-// One sampler per texture slot and SampleSlot(), which reads the slot a shape names. Explicit gradients: the slot
-// is chosen by branching, where implicit derivatives would be undefined. Every fragment samples (untextured
-// shapes read slot 0 and ignore it) so texel derivatives stay defined. A software renderer runs every branch for
-// every pixel, which is why the canvas has few slots.
-std::string SlotSampling()
-{
-    std::string samplers;
-    std::string sample = "vec4 SampleSlot(int slot, vec2 uv, vec2 dx, vec2 dy)\n{\n";
-    for (int slot = 0; slot < Canvas2D::kTextureSlots; ++slot)
-    {
-        const std::string name = "u_texture" + std::to_string(slot);
-        samplers += "uniform sampler2D " + name + ";\n";
-        const std::string read = "return textureGrad(" + name + ", uv, dx, dy);\n";
-        sample += slot + 1 < Canvas2D::kTextureSlots ? "    if (slot == " + std::to_string(slot) + ") " + read
-                                                     : "    " + read;
-    }
-    return samplers + sample + "}\n";
-}
-
 void Store(float* target, Color c)
 {
     target[0] = c.r;
@@ -418,22 +397,18 @@ bool Canvas2D::Init(std::string& error)
 {
     for (int kind = 0; kind < kKinds; ++kind)
     {
-        KindProgram& k = m_programs[static_cast<std::size_t>(kind)];
-        k.program = GlProgram::Build("canvas", Source(kCanvasVertex),
-                                     Source(KindConstants(kind) + SlotSampling() + kCanvasFragment), error);
-        if (!k.program.Valid())
-        {
-            return false;
-        }
-        k.program.Use();
-        for (int slot = 0; slot < kTextureSlots; ++slot)
-        {
-            std::string name = "u_texture" + std::to_string(slot);
-            glUniform1i(k.program.Uniform(name.c_str()), slot);
-        }
-        k.viewport = k.program.Uniform("u_viewport");
-        k.pixelRatio = k.program.Uniform("u_pixelRatio");
+        m_programs[static_cast<std::size_t>(kind)].program =
+            LazyProgram("canvas", Source(kCanvasVertex), Source(KindConstants(kind) + kCanvasFragment));
     }
+    // Every interface has boxes of one colour, which proves the canvas' source on this driver; the other kinds are
+    // built when something first draws them.
+    KindProgram& fill = m_programs[static_cast<std::size_t>(Kind::Fill)];
+    const GlProgram& fillProgram = fill.program.Get(error);
+    if (!fillProgram.Valid())
+    {
+        return false;
+    }
+    Locate(fill, fillProgram);
     m_icons = DistanceAtlas::Bake("interface icons", kIconLayout, kIcons, error);
     if (!m_icons.Valid())
     {
@@ -692,16 +667,17 @@ void Canvas2D::FlushBatch()
 
     m_vao.Bind();
     m_instances.Upload(std::span<const ShapeGpu>(m_shapes));
-    // Runs of one kind keep the order shapes were drawn in, which is the order they overlap in.
+    // Runs of one kind and one texture keep the order shapes were drawn in, which is the order they overlap in.
     for (std::size_t first = 0; first < m_shapes.size();)
     {
         const float kind = m_shapes[first].axis[2];
+        const float slot = m_shapes[first].axis[3];
         std::size_t end = first + 1;
-        while (end < m_shapes.size() && m_shapes[end].axis[2] == kind)
+        while (end < m_shapes.size() && m_shapes[end].axis[2] == kind && m_shapes[end].axis[3] == slot)
         {
             ++end;
         }
-        DrawRun(static_cast<int>(kind), first, end - first);
+        DrawRun(static_cast<int>(kind), static_cast<int>(slot), first, end - first);
         first = end;
     }
     glBindVertexArray(0);
@@ -721,12 +697,30 @@ void Canvas2D::PointInstancesAt(std::size_t first)
     }
 }
 
-void Canvas2D::DrawRun(int kind, std::size_t first, std::size_t count)
+void Canvas2D::Locate(KindProgram& k, const GlProgram& program)
 {
-    const KindProgram& k = m_programs[static_cast<std::size_t>(std::clamp(kind, 0, kKinds - 1))];
-    k.program.Use();
+    k.viewport = program.Uniform("u_viewport");
+    k.pixelRatio = program.Uniform("u_pixelRatio");
+    k.texture = program.Uniform("u_texture");
+}
+
+void Canvas2D::DrawRun(int kind, int slot, std::size_t first, std::size_t count)
+{
+    KindProgram& k = m_programs[static_cast<std::size_t>(std::clamp(kind, 0, kKinds - 1))];
+    const bool fresh = !k.program.Built();
+    const GlProgram& program = k.program.Get();
+    if (!program.Valid())
+    {
+        return;
+    }
+    if (fresh)
+    {
+        Locate(k, program);
+    }
+    program.Use();
     glUniform2f(k.viewport, m_width, m_height);
     glUniform1f(k.pixelRatio, m_pixelRatio);
+    glUniform1i(k.texture, slot);
     PointInstancesAt(first);
     glDrawArraysInstanced(GL_TRIANGLE_FAN, 0, 4, static_cast<GLsizei>(count));
     ++m_stats.drawCalls;

@@ -3,7 +3,9 @@
 // Batched 2D drawing for the interface. Coordinates are window pixels with the origin at the bottom-left and y
 // up, as the game's UI uses them. Every shape is one instance of a single quad program whose fragment shader
 // evaluates the shape's signed distance, so edges are anti-aliased at any size. Clipping is done per instance
-// in the shader, so scroll views do not break batches; only running out of texture slots does.
+// in the shader, so scroll views do not break batches; only running out of texture slots does. A batch is drawn
+// in runs of one kind of shape and one texture each: a software renderer would sample every texture a program
+// can choose from for every pixel.
 
 #include "app/gfx/DistanceAtlas.h"
 #include "app/gfx/Gl.h"
@@ -133,9 +135,10 @@ private:
 
     struct KindProgram
     {
-        GlProgram program;
+        LazyProgram program;
         GLint viewport = -1;
         GLint pixelRatio = -1;
+        GLint texture = -1;
     };
 
     struct ShapeGpu
@@ -155,7 +158,9 @@ private:
     int SlotFor(GLuint texture);
     void FlushBatch();
     void PointInstancesAt(std::size_t first);
-    void DrawRun(int kind, std::size_t first, std::size_t count);
+    // Finds the uniforms of a kind's program once it is built.
+    static void Locate(KindProgram& k, const GlProgram& program);
+    void DrawRun(int kind, int slot, std::size_t first, std::size_t count);
 
     std::array<KindProgram, kKinds> m_programs;
     DistanceAtlas m_icons;

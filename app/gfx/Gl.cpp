@@ -1,5 +1,7 @@
 #include "app/gfx/Gl.h"
 
+#include "engine/Log.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -122,6 +124,34 @@ GlProgram GlProgram::Build(std::string_view name, std::string_view vertexSource,
         return {};
     }
     return GlProgram(program);
+}
+
+LazyProgram::LazyProgram(std::string name, std::string vertexSource, std::string fragmentSource)
+    : m_name(std::move(name)), m_vertexSource(std::move(vertexSource)), m_fragmentSource(std::move(fragmentSource))
+{
+}
+
+const GlProgram& LazyProgram::Get()
+{
+    std::string error;
+    const GlProgram& program = Get(error);
+    if (!error.empty())
+    {
+        Log::Write(error);
+    }
+    return program;
+}
+
+const GlProgram& LazyProgram::Get(std::string& error)
+{
+    if (!m_built)
+    {
+        m_built = true;
+        m_program = GlProgram::Build(m_name, m_vertexSource, m_fragmentSource, error);
+        m_vertexSource = {};
+        m_fragmentSource = {};
+    }
+    return m_program;
 }
 
 GlBuffer::GlBuffer(GLenum target) : m_target(target)

@@ -40,6 +40,28 @@ private:
     GLuint m_id = 0;
 };
 
+// A program built the first time something is drawn with it. A renderer keeps a program for every look it can
+// draw and a level shows few of them, while every program built costs a compile before the first frame. When the
+// driver refuses it, the reason goes to the log once and the program stays invalid.
+class LazyProgram
+{
+public:
+    LazyProgram() = default;
+    LazyProgram(std::string name, std::string vertexSource, std::string fragmentSource);
+
+    const GlProgram& Get();
+    // The same, with the reason a first build failed written into `error` instead of the log.
+    const GlProgram& Get(std::string& error);
+    bool Built() const { return m_built; }
+
+private:
+    std::string m_name;
+    std::string m_vertexSource;
+    std::string m_fragmentSource;
+    GlProgram m_program;
+    bool m_built = false;
+};
+
 // A buffer object; Upload() grows the storage when needed and otherwise reuses it, so per-frame instance
 // streams do not reallocate once they reached their working size.
 class GlBuffer

@@ -26,9 +26,22 @@ layout(location = 8) in vec4 i_params;
 
 uniform mat4 u_viewProjection;
 uniform vec4 u_symbolCells; // columns, rows, texture coordinates per symbol unit along s and t
+uniform vec3 u_lightDir;
+uniform vec3 u_light;
+uniform vec3 u_sky;
+uniform vec3 u_groundAmbient;
+uniform vec4 u_eye;
 
 out vec3 v_world;
-out vec3 v_normal;
+// Faces are flat and every face has vertices of its own, so what depends on the normal alone is the same over a
+// face: it is worked out once a vertex instead of once a pixel.
+flat out vec3 v_ambient;
+flat out vec3 v_direct;
+flat out float v_lightAlongNormal;
+// The way to the eye along the normal and along the light: both change linearly over a flat face, so the vertices'
+// values interpolate exactly and a pixel only scales them by its distance to the eye.
+out float v_eyeAlongNormal;
+out float v_eyeAlongLight;
 out vec2 v_face;
 out float v_height;
 out float v_top;
@@ -52,7 +65,14 @@ void main()
     mat3 rotation = mat3(i_rotation0.xyz, i_rotation1.xyz, i_rotation2.xyz);
     vec3 world = rotation * local + i_positionBevel.xyz;
     v_world = world;
-    v_normal = rotation * a_normal;
+    vec3 normal = rotation * a_normal;
+    v_lightAlongNormal = dot(normal, -u_lightDir);
+    vec3 toEye = u_eye.xyz - world * u_eye.w;
+    v_eyeAlongNormal = dot(normal, toEye);
+    v_eyeAlongLight = dot(-u_lightDir, toEye);
+    float wrap = max((v_lightAlongNormal + 0.3) / 1.3, 0.0);
+    v_ambient = mix(u_groundAmbient, u_sky, normal.y * 0.5 + 0.5);
+    v_direct = u_light * wrap;
     v_face = vec2(local.x, -local.z) / scale.x;
     v_height = a_unit.y;
     v_top = a_normal.y > 0.99 ? 1.0 : 0.0;
@@ -66,7 +86,11 @@ void main()
 
 constexpr const char* kPrismFragment = R"(
 in vec3 v_world;
-in vec3 v_normal;
+flat in vec3 v_ambient;
+flat in vec3 v_direct;
+flat in float v_lightAlongNormal;
+in float v_eyeAlongNormal;
+in float v_eyeAlongLight;
 in vec2 v_face;
 in float v_height;
 in float v_top;
@@ -78,11 +102,8 @@ flat in vec4 v_params;
 uniform sampler2D u_symbols;
 uniform vec4 u_symbolCells;
 uniform vec2 u_symbolField; // the atlas' range and half its cell, in symbol units
-uniform vec3 u_lightDir;
 uniform vec4 u_eye;
 uniform vec3 u_light;
-uniform vec3 u_sky;
-uniform vec3 u_groundAmbient;
 uniform float u_rim;
 uniform float u_specular;
 
@@ -154,25 +175,25 @@ void main()
         base = DecorateSide(base, v_face, pixel, symbol);
     }
 
-    vec3 n = normalize(v_normal);
-    vec3 l = -u_lightDir;
-    vec3 v = normalize(u_eye.xyz - v_world * u_eye.w);
-    float wrap = max((dot(n, l) + 0.3) / 1.3, 0.0);
-    vec3 ambient = mix(u_groundAmbient, u_sky, n.y * 0.5 + 0.5);
+    vec3 toEye = u_eye.xyz - v_world * u_eye.w;
+    float inverseDistance = inversesqrt(dot(toEye, toEye));
+    float normalDotView = v_eyeAlongNormal * inverseDistance;
+    float lightDotView = v_eyeAlongLight * inverseDistance;
     // The foot of every prism sits in its neighbours' shade; this also separates stacked tiles.
     float occlusion = mix(0.7, 1.0, smoothstep(0.0, 0.85, v_height));
     // Whole powers by multiplying: a software renderer's pow is a logarithm and an exponential per pixel.
-    float h = max(dot(n, normalize(l + v)), 0.0);
+    // The half vector's length is sqrt(2 + 2 l.v) for unit l and v.
+    float h = max((v_lightAlongNormal + normalDotView) * inversesqrt(max(2.0 + 2.0 * lightDotView, 1e-6)), 0.0);
     float h8 = h * h;
     h8 *= h8;
     h8 *= h8;
     float h32 = h8 * h8;
     h32 *= h32;
     float specular = h32 * h8 * u_specular;
-    float edge = 1.0 - max(dot(n, v), 0.0);
+    float edge = 1.0 - max(normalDotView, 0.0);
     float rim = edge * edge * edge * u_rim;
 
-    vec3 color = base * (ambient * occlusion + u_light * wrap) + u_light * specular + rim * (base + vec3(0.25));
+    vec3 color = base * (v_ambient * occlusion + v_direct) + u_light * specular + rim * (base + vec3(0.25));
     o_color = vec4(ToSrgb(color) * v_color.a, v_color.a);
 }
 )";
@@ -348,16 +369,21 @@ HexRenderer::HexRenderer() = default;
 
 bool HexRenderer::Init(std::string& error)
 {
-    bool prismsReady = true;
     for (int key = 0; key < kPrismLooks; ++key)
     {
         const PrismLook look = PrismLook::FromKey(key);
         if (look.Drawn())
         {
-            m_prismPrograms[static_cast<std::size_t>(key)] = GlProgram::Build(
-                "hex prisms", Source(kPrismVertex), Source(PrismConstants(look) + kPrismFragment), error);
-            prismsReady = prismsReady && m_prismPrograms[static_cast<std::size_t>(key)].Valid();
+            m_prismPrograms[static_cast<std::size_t>(key)] =
+                LazyProgram("hex prisms", Source(kPrismVertex), Source(PrismConstants(look) + kPrismFragment));
         }
+    }
+    // Every board shows plain tops and sides, which proves the prisms' source on this driver; the decorated looks
+    // are built when a level first shows them.
+    bool prismsReady = true;
+    for (const PrismLook look : {PrismLook{true, false, false, false}, PrismLook{false, true, false, false}})
+    {
+        prismsReady = prismsReady && m_prismPrograms[static_cast<std::size_t>(look.Key())].Get(error).Valid();
     }
     m_shadowProgram = GlProgram::Build("contact shadows", Source(kShadowVertex), Source(kShadowFragment), error);
     m_backgroundProgram = GlProgram::Build("backdrop", Source(kBackgroundVertex), Source(kBackgroundFragment), error);
@@ -725,7 +751,11 @@ void HexRenderer::PointInstancesAt(std::size_t first)
 
 void HexRenderer::DrawPrismFaces(const PrismLook& look, GLsizei firstIndex, GLsizei indexCount, std::size_t instances)
 {
-    const GlProgram& program = m_prismPrograms[static_cast<std::size_t>(look.Key())];
+    const GlProgram& program = m_prismPrograms[static_cast<std::size_t>(look.Key())].Get();
+    if (!program.Valid())
+    {
+        return;
+    }
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
     program.Use();

@@ -72,7 +72,8 @@ public:
     // Needs a current GL ES 3.0 context for its whole life.
     HexRenderer();
 
-    // Compiles the programs and builds the prism mesh; false with a readable message if the driver refuses.
+    // Compiles the programs every board draws (the decorated prism looks wait for their first use) and builds the
+    // prism mesh; false with a readable message if the driver refuses.
     bool Init(std::string& error);
 
     void SetLighting(const Lighting& lighting) { m_lighting = lighting; }
@@ -143,7 +144,7 @@ private:
     void SortByDepth(std::vector<PrismGpu>& prisms, bool farthestFirst) const;
     static PrismGpu Pack(const PrismInstance& prism);
 
-    std::array<GlProgram, kPrismLooks> m_prismPrograms;
+    std::array<LazyProgram, kPrismLooks> m_prismPrograms;
     GlProgram m_shadowProgram;
     GlProgram m_backgroundProgram;
     GlProgram m_groundProgram;

@@ -17,7 +17,13 @@ precision highp int;
 inline constexpr const char* kColour = R"(
 const float kGamma = 2.2;
 vec3 ToLinear(vec3 c) { return pow(max(c, vec3(0.0)), vec3(kGamma)); }
-vec3 ToSrgb(vec3 c) { return pow(clamp(c, 0.0, 1.0), vec3(1.0 / kGamma)); }
+// The way back runs for every pixel drawn, where a software renderer's pow is a logarithm and an exponential per
+// channel. A polynomial in the fourth root (two square roots) follows c^(1/2.2) to a tenth of an 8-bit level.
+vec3 ToSrgb(vec3 c)
+{
+    vec3 q = sqrt(sqrt(clamp(c, 0.0, 1.0)));
+    return q * (0.0334534 + q * (1.2410467 + q * (-0.4152628 + q * 0.1411911)));
+}
 float Luminance(vec3 c) { return dot(c, vec3(0.2126, 0.7152, 0.0722)); }
 )";
 

@@ -9,6 +9,7 @@
 #include "app/gfx/GlWindow.h"
 #include "app/gfx/HexRenderer.h"
 #include "app/gfx/RenderTarget.h"
+#include "engine/Log.h"
 
 #include <GLFW/glfw3.h>
 #include <algorithm>
@@ -564,7 +565,8 @@ TEST_F(GfxTest, ImagesDrawUprightAndOverflowTheirSlotsIntoANewBatch)
     }
     canvas.FillRect({0, 245, 256, 11}, {1, 1, 0, 1});
     canvas.End();
-    EXPECT_EQ(canvas.DrawCalls(), 3) << "images in two batches, the second ending in a box";
+    EXPECT_EQ(canvas.DrawCalls(), static_cast<int>(swatches.size()) + 2)
+        << "a run for every texture, over two batches, and one for the box";
 
     Frame frame;
     ExpectColourNear(frame.At(20, 180), {1, 0, 0, 1}, 2, "top left");
@@ -695,6 +697,18 @@ TEST_F(GfxTest, ShaderErrorsNameTheStageAndLine)
     EXPECT_NE(error.find("broken"), std::string::npos) << error;
     EXPECT_NE(error.find("fragment"), std::string::npos) << error;
     EXPECT_NE(error.find("undefinedThing"), std::string::npos) << error;
+}
+
+TEST_F(GfxTest, AProgramBuiltOnFirstUseLogsARefusalOnce)
+{
+    LazyProgram program("broken later", "#version 300 es\nvoid main() { gl_Position = vec4(0.0); }\n",
+                        "#version 300 es\nout vec4 o;\nvoid main() { o = undefinedThing; }\n");
+    EXPECT_FALSE(program.Built()) << "nothing is compiled before the first draw";
+    LogCapture log;
+    EXPECT_FALSE(program.Get().Valid());
+    EXPECT_FALSE(program.Get().Valid());
+    ASSERT_EQ(log.Lines().size(), 1u) << "a frame after frame of the same complaint would flood the log";
+    EXPECT_NE(log.Lines()[0].find("broken later"), std::string::npos) << log.Lines()[0];
 }
 
 } // namespace
