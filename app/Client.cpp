@@ -148,11 +148,9 @@ std::unique_ptr<Client> Client::Create(const ClientOptions& options, ClientError
         error = {failure.what(), kExitData};
         return nullptr;
     }
-    // The sounds are ready by the time the window is: opening it waits mostly on the display and the driver.
+    // The effects are ready by the time the window is: opening it waits mostly on the display and the driver.
     StartSynthesisingSoundClips();
     std::unique_ptr<Client> client(new Client(options));
-    client->m_audio =
-        std::async(std::launch::async, options.mode == RunMode::Screenshot ? MakeSilentAudioDevice : OpenAudioDevice);
     if (!client->ClaimDataFolder(error) || !client->OpenWindow(error))
     {
         return nullptr;
@@ -290,7 +288,9 @@ void Client::SaveWindowPlace()
 GameServices Client::MakeServices()
 {
     GameServices services;
-    services.audio = m_audio.get();
+    auto audio = std::make_unique<LateAudioDevice>();
+    m_audio = audio.get();
+    services.audio = std::move(audio);
     // Nothing on a desktop vibrates.
     services.platform.vibration = false;
     if (!m_dataFolder.empty())
@@ -400,6 +400,29 @@ void Client::StepScene(float seconds)
     if (m_bot)
     {
         m_bot->AfterFrame();
+    }
+    StartSoundAfterFirstFrame();
+}
+
+void Client::StartSoundAfterFirstFrame()
+{
+    // A screenshot is taken in silence.
+    if (m_audio->TakenOver() || m_options.mode == RunMode::Screenshot || FramesDrawn() == 0)
+    {
+        return;
+    }
+    if (!m_soundStart.valid())
+    {
+        m_soundStart = std::async(std::launch::async,
+                                  [] {
+                                      return SoundStart{std::move(*MakeMusicClip()), OpenAudioDevice()};
+                                  });
+    }
+    if (m_soundStart.wait_for(std::chrono::seconds(0)) == std::future_status::ready)
+    {
+        SoundStart start = m_soundStart.get();
+        FillPostponedMusic(std::move(start.music));
+        m_audio->TakeOver(std::move(start.output));
     }
 }
 

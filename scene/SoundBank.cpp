@@ -198,6 +198,7 @@ std::shared_ptr<AudioClip> MakeNewTiles()
 
 // The music: 80 beats a minute, four bars of four beats over C, Am, D(sus) and G(sus); every note comes from
 // the C major pentatonic scale so nothing clashes.
+constexpr const char* kMusicName = "Music";
 constexpr double Beat = 0.75;
 constexpr double LoopSeconds = 16 * Beat;
 
@@ -300,19 +301,16 @@ std::shared_ptr<AudioClip> MakeMusicClip()
     Signal music = PadLayer();
     MixMelody(music);
     Normalize(music, 0.25f);
-    return std::make_shared<AudioClip>(AudioClip{"Music", SampleRate, ToPcm16(music)});
+    return std::make_shared<AudioClip>(AudioClip{kMusicName, SampleRate, ToPcm16(music)});
 }
 
 namespace
 {
 
 // Held from the client's start until its first scene is built.
-std::future<SoundClips> s_synthesising;
-
-SoundClips MakeSoundClips()
-{
-    return {MakeEffectClips(), MakeMusicClip()};
-}
+std::future<std::vector<std::shared_ptr<AudioClip>>> s_synthesising;
+// The music handed out without samples, until it gets them.
+std::shared_ptr<AudioClip> s_postponedMusic;
 
 } // namespace
 
@@ -320,13 +318,27 @@ void StartSynthesisingSoundClips()
 {
     if (!s_synthesising.valid())
     {
-        s_synthesising = std::async(std::launch::async, MakeSoundClips);
+        s_synthesising = std::async(std::launch::async, MakeEffectClips);
     }
 }
 
 SoundClips TakeSoundClips()
 {
-    return s_synthesising.valid() ? s_synthesising.get() : MakeSoundClips();
+    if (!s_synthesising.valid())
+    {
+        return {MakeEffectClips(), MakeMusicClip()};
+    }
+    s_postponedMusic = std::make_shared<AudioClip>(AudioClip{kMusicName, SampleRate, {}});
+    return {s_synthesising.get(), s_postponedMusic};
+}
+
+void FillPostponedMusic(AudioClip made)
+{
+    if (s_postponedMusic)
+    {
+        s_postponedMusic->samples = std::move(made.samples);
+        s_postponedMusic.reset();
+    }
 }
 
 } // namespace tessera

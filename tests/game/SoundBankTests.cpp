@@ -182,5 +182,25 @@ TEST_F(SoundBank, MusicIsAQuietSeamlessLoop)
     EXPECT_LE(std::abs(samples.front() - samples.back()), largestStep);
 }
 
+// A client draws its first frame before the music exists: the scene holds the music clip from the start, and the
+// clip gets its samples in place.
+TEST_F(SoundBank, PostponedMusicIsFilledInTheClipTheSceneHolds)
+{
+    StartSynthesisingSoundClips();
+    const SoundClips clips = TakeSoundClips();
+    EXPECT_EQ(clips.effects.size(), s_effects.size());
+    ASSERT_NE(clips.music, nullptr);
+    EXPECT_EQ(clips.music->name, "Music");
+    EXPECT_TRUE(clips.music->samples.empty());
+
+    FillPostponedMusic(*MakeMusicClip());
+    EXPECT_EQ(clips.music->samples, s_music->samples);
+    // Once filled, the clip is the scene's alone: later music changes nothing in it.
+    FillPostponedMusic(AudioClip{"Music", 44100, {1, 2, 3}});
+    EXPECT_EQ(clips.music->samples, s_music->samples);
+    // Without a start, every clip is synthesised at once.
+    EXPECT_FALSE(TakeSoundClips().music->samples.empty());
+}
+
 } // namespace
 } // namespace tessera
