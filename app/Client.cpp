@@ -2,6 +2,7 @@
 
 #include "Scripts/GameManager.h"
 #include "app/WindowPlace.h"
+#include "app/gfx/Font.h"
 #include "app/gfx/Gl.h"
 #include "app/gfx/GlWindow.h"
 #include "engine/Analytics.h"
@@ -33,6 +34,9 @@ namespace tessera::app
 // The game's icon as a PNG file, built into the client (see app/CMakeLists.txt).
 extern const std::uint8_t kWindowIconPng[];
 extern const std::size_t kWindowIconPngSize;
+// The interface fonts' distance fields, baked at build time (see app/CMakeLists.txt).
+extern const gfx::BakedFontAtlas kBakedFontAtlases[];
+extern const std::size_t kBakedFontAtlasCount;
 
 namespace
 {
@@ -155,6 +159,7 @@ std::unique_ptr<Client> Client::Create(const ClientOptions& options, ClientError
     {
         return nullptr;
     }
+    gfx::Font::UseBakedAtlases({kBakedFontAtlases, kBakedFontAtlasCount});
     if (!client->BuildGame(data, error))
     {
         return nullptr;
