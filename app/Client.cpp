@@ -152,8 +152,7 @@ std::unique_ptr<Client> Client::Create(const ClientOptions& options, ClientError
         error = {failure.what(), kExitData};
         return nullptr;
     }
-    // The effects are ready by the time the window is: opening it waits mostly on the display and the driver.
-    StartSynthesisingSoundClips();
+    PostponeSoundClips();
     std::unique_ptr<Client> client(new Client(options));
     if (!client->ClaimDataFolder(error) || !client->OpenWindow(error))
     {
@@ -418,15 +417,12 @@ void Client::StartSoundAfterFirstFrame()
     }
     if (!m_soundStart.valid())
     {
-        m_soundStart = std::async(std::launch::async,
-                                  [] {
-                                      return SoundStart{std::move(*MakeMusicClip()), OpenAudioDevice()};
-                                  });
+        m_soundStart = std::async(std::launch::async, [] { return SoundStart{MakeSoundClips(), OpenAudioDevice()}; });
     }
     if (m_soundStart.wait_for(std::chrono::seconds(0)) == std::future_status::ready)
     {
         SoundStart start = m_soundStart.get();
-        FillPostponedMusic(std::move(start.music));
+        FillPostponedSoundClips(std::move(start.clips));
         m_audio->TakeOver(std::move(start.output));
     }
 }

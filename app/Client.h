@@ -10,6 +10,7 @@
 #include "engine/Object.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/audio/LateAudioDevice.h"
+#include "scene/SoundBank.h"
 
 #include <chrono>
 #include <cstdint>
@@ -106,7 +107,7 @@ private:
     bool BuildGame(const GameData& data, ClientError& error);
     void ToggleFullscreen();
     void StepScene(float seconds);
-    // Once a frame is drawn, opens the sound output and synthesises the music beside the game, and hands the sound
+    // Once a frame is drawn, opens the sound output and synthesises the sounds beside the game, and hands the sound
     // over to the output when both are done.
     void StartSoundAfterFirstFrame();
     // Follows the framebuffer's size; false while the window is minimised.
@@ -134,11 +135,11 @@ private:
     GLFWwindow* m_window = nullptr;
     bool m_glfwReady = false;
     gfx::RenderTarget m_target;
-    // The sound output is opened, and the music synthesised, once the first frame is drawn: both take a while that
+    // The sound output is opened, and the sounds synthesised, once the first frame is drawn: both take a while that
     // the player would otherwise spend looking at an empty window.
     struct SoundStart
     {
-        AudioClip music;
+        SoundClips clips;
         std::unique_ptr<AudioDevice> output;
     };
     LateAudioDevice* m_audio = nullptr; // the game's, held by its host

@@ -21,15 +21,15 @@ struct SoundClips
     std::shared_ptr<AudioClip> music;
 };
 
-// Starts synthesising the effects on a thread of its own, so that a client opens its window meanwhile, and leaves
-// the music, by far the longest to make, until the client has drawn its first frame: the next TakeSoundClips
-// receives the effects and a music clip without samples, which FillPostponedMusic completes.
-void StartSynthesisingSoundClips();
-// The clips started above, waiting for the effects if need be, or else every clip synthesised now.
+// Every clip, synthesised now (a while: most of it the music).
+SoundClips MakeSoundClips();
+// For a client that draws its first frames before it synthesises its sounds: the next TakeSoundClips hands out
+// every clip with its name but no samples yet, and FillPostponedSoundClips gives those clips the samples of clips
+// made since by MakeSoundClips (which any thread may run). Call it on the thread that plays sound, before any of
+// the clips is played aloud.
+void PostponeSoundClips();
+// The clips for the game's scene: without samples after PostponeSoundClips, or else every clip synthesised now.
 SoundClips TakeSoundClips();
-// Gives the music clip handed out without samples those of `made` (a MakeMusicClip, which any thread may
-// synthesise). On the thread that plays sound, before the music is played aloud; nothing happens when no music
-// was handed out without samples.
-void FillPostponedMusic(AudioClip made);
+void FillPostponedSoundClips(SoundClips made);
 
 } // namespace tessera

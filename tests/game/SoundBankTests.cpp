@@ -182,24 +182,32 @@ TEST_F(SoundBank, MusicIsAQuietSeamlessLoop)
     EXPECT_LE(std::abs(samples.front() - samples.back()), largestStep);
 }
 
-// A client draws its first frame before the music exists: the scene holds the music clip from the start, and the
-// clip gets its samples in place.
-TEST_F(SoundBank, PostponedMusicIsFilledInTheClipTheSceneHolds)
+// A client draws its first frames before its sounds exist: the scene holds every clip from the start, by name,
+// and the clips get their samples in place.
+TEST_F(SoundBank, PostponedClipsAreFilledInTheClipsTheSceneHolds)
 {
-    StartSynthesisingSoundClips();
+    PostponeSoundClips();
     const SoundClips clips = TakeSoundClips();
-    EXPECT_EQ(clips.effects.size(), s_effects.size());
+    ASSERT_EQ(clips.effects.size(), s_effects.size());
     ASSERT_NE(clips.music, nullptr);
     EXPECT_EQ(clips.music->name, "Music");
-    EXPECT_TRUE(clips.music->samples.empty());
-
-    FillPostponedMusic(*MakeMusicClip());
-    EXPECT_EQ(clips.music->samples, s_music->samples);
-    // Once filled, the clip is the scene's alone: later music changes nothing in it.
-    FillPostponedMusic(AudioClip{"Music", 44100, {1, 2, 3}});
-    EXPECT_EQ(clips.music->samples, s_music->samples);
-    // Without a start, every clip is synthesised at once.
+    for (const auto& clip : clips.effects)
+    {
+        EXPECT_TRUE(clip->samples.empty()) << clip->name;
+    }
+    // Postponing is for one scene's clips: the next ones are synthesised at once.
     EXPECT_FALSE(TakeSoundClips().music->samples.empty());
+
+    FillPostponedSoundClips(MakeSoundClips());
+    for (std::size_t i = 0; i < s_effects.size(); ++i)
+    {
+        EXPECT_EQ(clips.effects[i]->name, s_effects[i]->name);
+        EXPECT_EQ(clips.effects[i]->samples, s_effects[i]->samples) << s_effects[i]->name;
+    }
+    EXPECT_EQ(clips.music->samples, s_music->samples);
+    // Once filled, the clips are the scene's alone: later clips change nothing in them.
+    FillPostponedSoundClips({{}, std::make_shared<AudioClip>(AudioClip{"Music", 44100, {1, 2, 3}})});
+    EXPECT_EQ(clips.music->samples, s_music->samples);
 }
 
 } // namespace
