@@ -152,7 +152,6 @@ std::unique_ptr<Client> Client::Create(const ClientOptions& options, ClientError
         error = {failure.what(), kExitData};
         return nullptr;
     }
-    PostponeSoundClips();
     std::unique_ptr<Client> client(new Client(options));
     if (!client->ClaimDataFolder(error) || !client->OpenWindow(error))
     {
@@ -311,7 +310,10 @@ bool Client::BuildGame(const GameData& data, ClientError& error)
     const std::uint64_t seed = SeedFor(m_options);
     ClientCore::Setup setup{m_window, m_options.fontDir, "Check the disk. The game keeps trying.", seed};
     std::string message;
+    // The scene is built with its sounds still to be synthesised (see StartSoundAfterFirstFrame).
+    PostponeSoundClips(true);
     m_core = ClientCore::Create(setup, MakeServices(), data, message);
+    PostponeSoundClips(false);
     if (!m_core)
     {
         error = {message, kExitPlatform};

@@ -321,7 +321,6 @@ std::shared_ptr<AudioClip> MakeMusicClip()
 namespace
 {
 
-// Set from PostponeSoundClips until the next TakeSoundClips.
 bool s_postponing = false;
 // The clips handed out without samples, until they get them.
 std::vector<std::shared_ptr<AudioClip>> s_postponed;
@@ -338,9 +337,9 @@ SoundClips MakeSoundClips()
     return {MakeEffectClips(), MakeMusicClip()};
 }
 
-void PostponeSoundClips()
+void PostponeSoundClips(bool postpone)
 {
-    s_postponing = true;
+    s_postponing = postpone;
 }
 
 SoundClips TakeSoundClips()
@@ -349,7 +348,6 @@ SoundClips TakeSoundClips()
     {
         return MakeSoundClips();
     }
-    s_postponing = false;
     SoundClips clips;
     for (const Effect& effect : kEffects)
     {

@@ -23,12 +23,12 @@ struct SoundClips
 
 // Every clip, synthesised now (a while: most of it the music).
 SoundClips MakeSoundClips();
-// For a client that draws its first frames before it synthesises its sounds: the next TakeSoundClips hands out
-// every clip with its name but no samples yet, and FillPostponedSoundClips gives those clips the samples of clips
-// made since by MakeSoundClips (which any thread may run). Call it on the thread that plays sound, before any of
-// the clips is played aloud.
-void PostponeSoundClips();
-// The clips for the game's scene: without samples after PostponeSoundClips, or else every clip synthesised now.
+// For a client that draws its first frames before it synthesises its sounds: while postponing, TakeSoundClips
+// hands out every clip with its name but no samples yet, and FillPostponedSoundClips gives the clips handed out
+// so the samples of clips made by MakeSoundClips (which any thread may run). Call it on the thread that plays
+// sound, before any of the clips is played aloud.
+void PostponeSoundClips(bool postpone);
+// The clips for the game's scene: without samples while postponing, or else every clip synthesised now.
 SoundClips TakeSoundClips();
 void FillPostponedSoundClips(SoundClips made);
 

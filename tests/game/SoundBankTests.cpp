@@ -186,8 +186,9 @@ TEST_F(SoundBank, MusicIsAQuietSeamlessLoop)
 // and the clips get their samples in place.
 TEST_F(SoundBank, PostponedClipsAreFilledInTheClipsTheSceneHolds)
 {
-    PostponeSoundClips();
+    PostponeSoundClips(true);
     const SoundClips clips = TakeSoundClips();
+    PostponeSoundClips(false);
     ASSERT_EQ(clips.effects.size(), s_effects.size());
     ASSERT_NE(clips.music, nullptr);
     EXPECT_EQ(clips.music->name, "Music");
@@ -195,7 +196,7 @@ TEST_F(SoundBank, PostponedClipsAreFilledInTheClipsTheSceneHolds)
     {
         EXPECT_TRUE(clip->samples.empty()) << clip->name;
     }
-    // Postponing is for one scene's clips: the next ones are synthesised at once.
+    // Without postponing, clips are synthesised at once.
     EXPECT_FALSE(TakeSoundClips().music->samples.empty());
 
     FillPostponedSoundClips(MakeSoundClips());
