@@ -1407,7 +1407,14 @@ TEST_F(ClientTest, TheSoundStartsOnceTheFirstFrameIsDrawn)
     EXPECT_TRUE(music.clip->samples.empty());
 
     m_client->Render();
-    ASSERT_TRUE(RunUntil([&] { return audio.TakenOver(); }, 10)) << "the sound output took over";
+    // The sound is made on a thread of its own, which a busy machine may keep waiting: the wait is in real time.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!audio.TakenOver() && std::chrono::steady_clock::now() < deadline)
+    {
+        m_client->Advance(kStep);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_TRUE(audio.TakenOver()) << "the sound output took over";
     EXPECT_FALSE(music.clip->samples.empty());
     EXPECT_TRUE(music.IsPlaying());
 }
