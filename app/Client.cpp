@@ -23,6 +23,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <random>
 #include <thread>
@@ -196,6 +197,9 @@ bool Client::ClaimDataFolder(ClientError& error)
 
 bool Client::OpenWindow(ClientError& error)
 {
+    // The game reads keys, never typed text, so the window system's input method need not read the compose table:
+    // that took a few milliseconds of every start. A compose table the player chose is kept.
+    setenv("XCOMPOSEFILE", "/dev/null", 0);
     if (glfwInit() != GLFW_TRUE)
     {
         const char* reason = nullptr;
