@@ -1,6 +1,7 @@
 // tessera-bake-fonts OUTPUT DEPFILE: computes the distance fields of the interface's fonts, as installed in the
 // client's default font folder, and writes them as a C++ source of BakedFontAtlas tables for the client to build
-// in, so that its first frames show text without computing any. DEPFILE names the font files for the build.
+// in, so that its first frames show text without computing any. DEPFILE names the font files for the build. A
+// font that is not there is left out with a warning: the client then bakes it as it draws.
 #include "app/ClientOptions.h"
 #include "app/InterfaceRenderer.h"
 #include "app/gfx/Font.h"
@@ -46,8 +47,8 @@ int main(int argc, char** argv)
         std::optional<Font> font = Font::Load(path, error);
         if (!font)
         {
-            std::fprintf(stderr, "tessera-bake-fonts: %s\n", error.c_str());
-            return 1;
+            std::fprintf(stderr, "tessera-bake-fonts: warning: %s; the game bakes it as it draws\n", error.c_str());
+            continue;
         }
         std::vector<std::uint8_t> pixels;
         atlases.push_back(font->BakeEveryGlyph(pixels));
@@ -61,7 +62,9 @@ int main(int argc, char** argv)
         out << "    {" << atlases[i].fileSize << "u, " << atlases[i].fileChecksum << "u, " << atlases[i].height
             << ", kAtlas" << i + 1 << "},\n";
     }
-    out << "};\nextern const std::size_t kBakedFontAtlasCount = " << atlases.size()
+    // An array has at least one element, even when no font was found.
+    out << (atlases.empty() ? "    {},\n" : "")
+        << "};\nextern const std::size_t kBakedFontAtlasCount = " << atlases.size()
         << ";\n} // namespace tessera::app\n";
     std::ofstream depfile(argv[2]);
     depfile << argv[1] << ": " << fonts.regular << " " << fonts.bold << "\n";
