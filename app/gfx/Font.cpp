@@ -37,7 +37,6 @@ constexpr float kBakeEm = 48;
 constexpr int kPadding = 6;
 constexpr unsigned char kOnEdge = 128;
 constexpr float kValuePerPixel = 128.0f / kPadding;
-constexpr int kAtlasWidth = Font::kAtlasWidth;
 constexpr int kAtlasGap = 2;
 constexpr char32_t kReplacement = 0xFFFD;
 

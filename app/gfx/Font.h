@@ -73,7 +73,7 @@ public:
     // The atlas with every glyph's distance field, computed now without GL: what a build step bakes ahead.
     // `pixels` of the result points into `storage`.
     BakedFontAtlas BakeEveryGlyph(std::vector<std::uint8_t>& storage) const;
-    static constexpr int kAtlasWidth = 1024;
+    static constexpr int kAtlasWidth = 1024; // texels across every atlas, whatever its height
 
     // Size of the text block in pixels: the widest line, and ascender to descender across all lines.
     // Text is UTF-8; '\n' starts a new line; characters the atlas lacks are drawn as '?'.
