@@ -2,6 +2,7 @@
 
 #include "Scripts/GameManager.h"
 #include "app/WindowPlace.h"
+#include "app/gfx/Font.h"
 #include "app/gfx/Gl.h"
 #include "app/gfx/GlWindow.h"
 #include "bot/Bot.h"
@@ -22,6 +23,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <random>
 #include <thread>
@@ -33,6 +35,9 @@ namespace tessera::app
 // The game's icon as a PNG file, built into the client (see app/CMakeLists.txt).
 extern const std::uint8_t kWindowIconPng[];
 extern const std::size_t kWindowIconPngSize;
+// The interface fonts' distance fields, baked at build time (see app/CMakeLists.txt).
+extern const gfx::BakedFontAtlas kBakedFontAtlases[];
+extern const std::size_t kBakedFontAtlasCount;
 
 namespace
 {
@@ -148,15 +153,12 @@ std::unique_ptr<Client> Client::Create(const ClientOptions& options, ClientError
         error = {failure.what(), kExitData};
         return nullptr;
     }
-    // The sounds are ready by the time the window is: opening it waits mostly on the display and the driver.
-    StartSynthesisingSoundClips();
     std::unique_ptr<Client> client(new Client(options));
-    client->m_audio =
-        std::async(std::launch::async, options.mode == RunMode::Screenshot ? MakeSilentAudioDevice : OpenAudioDevice);
     if (!client->ClaimDataFolder(error) || !client->OpenWindow(error))
     {
         return nullptr;
     }
+    gfx::Font::UseBakedAtlases({kBakedFontAtlases, kBakedFontAtlasCount});
     if (!client->BuildGame(data, error))
     {
         return nullptr;
@@ -195,6 +197,9 @@ bool Client::ClaimDataFolder(ClientError& error)
 
 bool Client::OpenWindow(ClientError& error)
 {
+    // The game reads keys, never typed text, so the window system's input method need not read the compose table:
+    // that took a few milliseconds of every start. A compose table the player chose is kept.
+    setenv("XCOMPOSEFILE", "/dev/null", 0);
     if (glfwInit() != GLFW_TRUE)
     {
         const char* reason = nullptr;
@@ -290,7 +295,9 @@ void Client::SaveWindowPlace()
 GameServices Client::MakeServices()
 {
     GameServices services;
-    services.audio = m_audio.get();
+    auto audio = std::make_unique<LateAudioDevice>();
+    m_audio = audio.get();
+    services.audio = std::move(audio);
     // Nothing on a desktop vibrates.
     services.platform.vibration = false;
     if (!m_dataFolder.empty())
@@ -307,7 +314,10 @@ bool Client::BuildGame(const GameData& data, ClientError& error)
     const std::uint64_t seed = SeedFor(m_options);
     ClientCore::Setup setup{m_window, m_options.fontDir, "Check the disk. The game keeps trying.", seed};
     std::string message;
+    // The scene is built with its sounds still to be synthesised (see StartSoundAfterFirstFrame).
+    PostponeSoundClips(true);
     m_core = ClientCore::Create(setup, MakeServices(), data, message);
+    PostponeSoundClips(false);
     if (!m_core)
     {
         error = {message, kExitPlatform};
@@ -400,6 +410,26 @@ void Client::StepScene(float seconds)
     if (m_bot)
     {
         m_bot->AfterFrame();
+    }
+    StartSoundAfterFirstFrame();
+}
+
+void Client::StartSoundAfterFirstFrame()
+{
+    // A screenshot is taken in silence.
+    if (m_audio->TakenOver() || m_options.mode == RunMode::Screenshot || FramesDrawn() == 0)
+    {
+        return;
+    }
+    if (!m_soundStart.valid())
+    {
+        m_soundStart = std::async(std::launch::async, [] { return SoundStart{MakeSoundClips(), OpenAudioDevice()}; });
+    }
+    if (m_soundStart.wait_for(std::chrono::seconds(0)) == std::future_status::ready)
+    {
+        SoundStart start = m_soundStart.get();
+        FillPostponedSoundClips(std::move(start.clips));
+        m_audio->TakeOver(std::move(start.output));
     }
 }
 

@@ -9,6 +9,8 @@
 #include "app/gfx/RenderTarget.h"
 #include "engine/Object.h"
 #include "engine/audio/AudioDevice.h"
+#include "engine/audio/LateAudioDevice.h"
+#include "scene/SoundBank.h"
 
 #include <chrono>
 #include <cstdint>
@@ -105,6 +107,9 @@ private:
     bool BuildGame(const GameData& data, ClientError& error);
     void ToggleFullscreen();
     void StepScene(float seconds);
+    // Once a frame is drawn, opens the sound output and synthesises the sounds beside the game, and hands the sound
+    // over to the output when both are done.
+    void StartSoundAfterFirstFrame();
     // Follows the framebuffer's size; false while the window is minimised.
     bool FitToFramebuffer(int& width, int& height);
     bool EnsureTarget(int width, int height);
@@ -130,8 +135,15 @@ private:
     GLFWwindow* m_window = nullptr;
     bool m_glfwReady = false;
     gfx::RenderTarget m_target;
-    // Opened beside the window: probing the sound servers takes a while and needs no window.
-    std::future<std::unique_ptr<AudioDevice>> m_audio;
+    // The sound output is opened, and the sounds synthesised, once the first frame is drawn: both take a while that
+    // the player would otherwise spend looking at an empty window.
+    struct SoundStart
+    {
+        SoundClips clips;
+        std::unique_ptr<AudioDevice> output;
+    };
+    LateAudioDevice* m_audio = nullptr; // the game's, held by its host
+    std::future<SoundStart> m_soundStart;
     std::unique_ptr<ClientCore> m_core;
     std::unique_ptr<Bot> m_bot;
     std::string m_targetError; // why the offscreen picture could not be made, if it could not

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <array>
-#include <future>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -81,24 +80,24 @@ Signal Horn(float hz, double seconds, const Adsr& adsr)
     return Shaped(std::move(voice), adsr);
 }
 
-std::shared_ptr<AudioClip> MakeClick()
+Signal Click()
 {
     Signal click = Decaying(Filtered(Noise(0.012, 11u), 2000.0f, 9000.0f), 0.0025f, 0.002f);
     MixInto(click, Decaying(Oscillator(Waveform::Sine, 2600.0f, 0.045), 0.0025f, 0.008f), 0.6f, 0.0);
-    return Finish(SoundId::Click, std::move(click), 0.35f);
+    return click;
 }
 
-std::shared_ptr<AudioClip> MakeTilePlace()
+Signal TilePlace()
 {
     const Sweep drop = Glide(190.0f, 58.0f, 0.07f);
     Signal thud = Decaying(Oscillator(Waveform::Sine, drop, 0.15), 0.002f, 0.045f);
     MixInto(thud, Decaying(Oscillator(Waveform::Sine, Glide(380.0f, 116.0f, 0.07f), 0.15), 0.002f, 0.025f), 0.3f, 0.0);
     Signal knock = Filtered(Noise(0.03, 23u), 100.0f, 1400.0f);
     MixInto(thud, Decaying(std::move(knock), 0.001f, 0.008f), 0.5f, 0.0);
-    return Finish(SoundId::TilePlace, std::move(thud), 0.7f);
+    return thud;
 }
 
-std::shared_ptr<AudioClip> MakeTileReturn()
+Signal TileReturn()
 {
     // Two soft, muted knocks a step down: "not there", without the weight of a tile put down.
     Signal knocks;
@@ -109,19 +108,19 @@ std::shared_ptr<AudioClip> MakeTileReturn()
         LowPass(knock, 900.0f);
         MixInto(knocks, Decaying(std::move(knock), 0.003f, 0.025f), 1.0f, 0.08 * static_cast<double>(i));
     }
-    return Finish(SoundId::TileReturn, std::move(knocks), 0.45f);
+    return knocks;
 }
 
-std::shared_ptr<AudioClip> MakeTileDestroy()
+Signal TileDestroy()
 {
     // Played for a run of tiles in a row, so it stays short and quiet.
     Signal pop = Decaying(Oscillator(Waveform::Sine, Glide(420.0f, 1100.0f, 0.09f), 0.12), 0.003f, 0.04f);
     MixInto(pop, Decaying(Oscillator(Waveform::Sine, Glide(630.0f, 1650.0f, 0.09f), 0.12), 0.003f, 0.025f), 0.25f, 0.0);
-    return Finish(SoundId::TileDestroy, std::move(pop), 0.45f);
+    return pop;
 }
 
 // Rising notes of a C major arpeggio; each better praise adds a note and a partial.
-std::shared_ptr<AudioClip> MakeChime(SoundId id, int notes, float peak)
+Signal Chime(int notes)
 {
     static constexpr std::array<int, 4> Arpeggio{72, 76, 79, 84};
     constexpr double Spacing = 0.085;
@@ -132,10 +131,10 @@ std::shared_ptr<AudioClip> MakeChime(SoundId id, int notes, float peak)
         MixInto(chime, Bell(NoteHz(Arpeggio[static_cast<std::size_t>(i)]), last ? 0.5 : 0.4, notes + 1),
                 last ? 1.0f : 0.8f, Spacing * i);
     }
-    return Finish(id, std::move(chime), peak);
+    return chime;
 }
 
-std::shared_ptr<AudioClip> MakeWin()
+Signal Win()
 {
     struct Note
     {
@@ -162,10 +161,10 @@ std::shared_ptr<AudioClip> MakeWin()
         MixInto(fanfare, Horn(NoteHz(note.midi), note.seconds, note.seconds > 0.5 ? held : adsr), note.gain, note.at);
     }
     MixInto(fanfare, Bell(NoteHz(96), 0.6, 3), 0.25f, 0.52);
-    return Finish(SoundId::Win, std::move(fanfare), 0.7f);
+    return fanfare;
 }
 
-std::shared_ptr<AudioClip> MakeRetry()
+Signal Retry()
 {
     // Three falling notes, the last one sagging a semitone: disappointed, not harsh.
     Signal tone;
@@ -181,10 +180,10 @@ std::shared_ptr<AudioClip> MakeRetry()
         MixInto(tone, Shaped(std::move(note), Adsr{0.02f, 0.1f, 0.7f, last ? 0.3f : 0.08f}), 1.0f,
                 0.2 * static_cast<double>(i));
     }
-    return Finish(SoundId::Retry, std::move(tone), 0.5f);
+    return tone;
 }
 
-std::shared_ptr<AudioClip> MakeNewTiles()
+Signal NewTiles()
 {
     // Three quick swishes of noise whose brightness rises, like tiles sliding in.
     Signal shuffle;
@@ -195,8 +194,29 @@ std::shared_ptr<AudioClip> MakeNewTiles()
         HighPass(swish, 300.0f);
         MixInto(shuffle, Shaped(std::move(swish), Adsr{0.045f, 0.0f, 1.0f, 0.075f}), 0.8f + 0.1f * i, 0.11 * i);
     }
-    return Finish(SoundId::NewTiles, std::move(shuffle), 0.4f);
+    return shuffle;
 }
+
+// Every effect: its sound's id, how it sounds and the loudness it peaks at.
+struct Effect
+{
+    SoundId id;
+    Signal (*sound)();
+    float peak;
+};
+
+constexpr std::array<Effect, 10> kEffects{{
+    {SoundId::Click, Click, 0.35f},
+    {SoundId::TilePlace, TilePlace, 0.7f},
+    {SoundId::TileReturn, TileReturn, 0.45f},
+    {SoundId::TileDestroy, TileDestroy, 0.45f},
+    {SoundId::Good, [] { return Chime(2); }, 0.55f},
+    {SoundId::Excellent, [] { return Chime(3); }, 0.6f},
+    {SoundId::Unbelievable, [] { return Chime(4); }, 0.65f},
+    {SoundId::Win, Win, 0.7f},
+    {SoundId::Retry, Retry, 0.5f},
+    {SoundId::NewTiles, NewTiles, 0.4f},
+}};
 
 // The music: 80 beats a minute, four bars of four beats over C, Am, D(sus) and G(sus); every note comes from
 // the C major pentatonic scale so nothing clashes.
@@ -283,18 +303,12 @@ void MixMelody(Signal& music)
 
 std::vector<std::shared_ptr<AudioClip>> MakeEffectClips()
 {
-    return {
-        MakeClick(),
-        MakeTilePlace(),
-        MakeTileReturn(),
-        MakeTileDestroy(),
-        MakeChime(SoundId::Good, 2, 0.55f),
-        MakeChime(SoundId::Excellent, 3, 0.6f),
-        MakeChime(SoundId::Unbelievable, 4, 0.65f),
-        MakeWin(),
-        MakeRetry(),
-        MakeNewTiles(),
-    };
+    std::vector<std::shared_ptr<AudioClip>> clips;
+    for (const Effect& effect : kEffects)
+    {
+        clips.push_back(Finish(effect.id, effect.sound(), effect.peak));
+    }
+    return clips;
 }
 
 std::shared_ptr<AudioClip> MakeMusicClip()
@@ -308,27 +322,58 @@ std::shared_ptr<AudioClip> MakeMusicClip()
 namespace
 {
 
-// Held from the client's start until its first scene is built.
-std::future<SoundClips> s_synthesising;
+bool s_postponing = false;
+// The clips handed out without samples, until they get them.
+std::vector<std::shared_ptr<AudioClip>> s_postponed;
+
+std::shared_ptr<AudioClip> Unsynthesised(const char* name)
+{
+    return std::make_shared<AudioClip>(AudioClip{name, SampleRate, {}});
+}
+
+} // namespace
 
 SoundClips MakeSoundClips()
 {
     return {MakeEffectClips(), MakeMusicClip()};
 }
 
-} // namespace
-
-void StartSynthesisingSoundClips()
+void PostponeSoundClips(bool postpone)
 {
-    if (!s_synthesising.valid())
-    {
-        s_synthesising = std::async(std::launch::async, MakeSoundClips);
-    }
+    s_postponing = postpone;
 }
 
 SoundClips TakeSoundClips()
 {
-    return s_synthesising.valid() ? s_synthesising.get() : MakeSoundClips();
+    if (!s_postponing)
+    {
+        return MakeSoundClips();
+    }
+    SoundClips clips;
+    for (const Effect& effect : kEffects)
+    {
+        clips.effects.push_back(Unsynthesised(sounds::Name(effect.id)));
+    }
+    clips.music = Unsynthesised(sounds::Name(SoundId::Music));
+    s_postponed = clips.effects;
+    s_postponed.push_back(clips.music);
+    return clips;
+}
+
+void FillPostponedSoundClips(SoundClips made)
+{
+    made.effects.push_back(std::move(made.music));
+    for (const std::shared_ptr<AudioClip>& clip : s_postponed)
+    {
+        for (const std::shared_ptr<AudioClip>& synthesised : made.effects)
+        {
+            if (synthesised->name == clip->name)
+            {
+                clip->samples = std::move(synthesised->samples);
+            }
+        }
+    }
+    s_postponed.clear();
 }
 
 SoundClipsById ClipsBySound(SoundClips clips)

@@ -21,11 +21,16 @@ struct SoundClips
     std::shared_ptr<AudioClip> music;
 };
 
-// Starts synthesising every clip on a thread of its own, so that a client opens its window meanwhile; the next
-// TakeSoundClips receives them.
-void StartSynthesisingSoundClips();
-// The clips started above, waiting for them if need be, or else clips synthesised now.
+// Every clip, synthesised now (a while: most of it the music).
+SoundClips MakeSoundClips();
+// For a client that draws its first frames before it synthesises its sounds: while postponing, TakeSoundClips
+// hands out every clip with its name but no samples yet, and FillPostponedSoundClips gives the clips handed out
+// so the samples of clips made by MakeSoundClips (which any thread may run). Call it on the thread that plays
+// sound, before any of the clips is played aloud.
+void PostponeSoundClips(bool postpone);
+// The clips for the game's scene: without samples while postponing, or else every clip synthesised now.
 SoundClips TakeSoundClips();
+void FillPostponedSoundClips(SoundClips made);
 
 // Files every clip under the sound it is named after, once, so that nothing is looked up by name in play. A sound
 // without a clip or with two, or a clip that no sound is named after, is an error that names it.

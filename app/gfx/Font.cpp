@@ -37,7 +37,6 @@ constexpr float kBakeEm = 48;
 constexpr int kPadding = 6;
 constexpr unsigned char kOnEdge = 128;
 constexpr float kValuePerPixel = 128.0f / kPadding;
-constexpr int kAtlasWidth = 1024;
 constexpr int kAtlasGap = 2;
 constexpr char32_t kReplacement = 0xFFFD;
 
@@ -64,6 +63,19 @@ struct PlacedGlyph
     char32_t codepoint;
     Glyph glyph;
 };
+
+// 64-bit FNV-1a: tells font files apart cheaply enough to run on every start.
+std::uint64_t Checksum(const std::vector<unsigned char>& bytes)
+{
+    std::uint64_t hash = 0xcbf29ce484222325u;
+    for (const unsigned char byte : bytes)
+    {
+        hash = (hash ^ byte) * 0x100000001b3u;
+    }
+    return hash;
+}
+
+std::span<const BakedFontAtlas> s_bakedAtlases;
 
 char32_t NextCodepoint(std::string_view text, std::size_t& i)
 {
@@ -122,6 +134,8 @@ struct Font::Impl
     mutable std::vector<std::pair<char32_t, Glyph>> extras;
     int atlasHeight = 0;
     mutable std::vector<std::uint8_t> atlasPixels;
+    // An atlas baked ahead holds every glyph, so the font keeps no pixels of its own.
+    std::span<const std::uint8_t> bakedPixels;
     // Without mipmaps: glyphs come in one by one, and the shader keeps shrunken text soft by the field's slope.
     mutable GlTexture atlas;
 
@@ -180,6 +194,38 @@ struct Font::Impl
         Index(glyphs);
         atlasPixels.assign(static_cast<std::size_t>(kAtlasWidth) * atlasHeight, 0);
         return true;
+    }
+
+    // Takes every distance field from an atlas baked ahead from the same file, if there is one.
+    void UseBaked()
+    {
+        const auto baked = std::find_if(s_bakedAtlases.begin(), s_bakedAtlases.end(),
+                                        [&](const BakedFontAtlas& atlas)
+                                        { return atlas.fileSize == ttf.size() && atlas.height == atlasHeight; });
+        if (baked == s_bakedAtlases.end() || baked->fileChecksum != Checksum(ttf))
+        {
+            return;
+        }
+        bakedPixels = {baked->pixels, atlasPixels.size()};
+        atlasPixels = {};
+        ForEachGlyph([](Glyph& glyph) { glyph.baked = true; });
+    }
+
+    std::span<const std::uint8_t> Pixels() const { return bakedPixels.empty() ? atlasPixels : bakedPixels; }
+
+    template <typename Visit> void ForEachGlyph(Visit&& visit) const
+    {
+        for (Glyph& glyph : latin)
+        {
+            if (glyph.present)
+            {
+                visit(glyph);
+            }
+        }
+        for (auto& [codepoint, glyph] : extras)
+        {
+            visit(glyph);
+        }
     }
 
     // Each glyph's size in the atlas, as its distance field will have it.
@@ -272,7 +318,7 @@ struct Font::Impl
     {
         if (!atlas.Valid())
         {
-            atlas = GlTexture::FromPixels(kAtlasWidth, atlasHeight, atlasPixels, TextureFormat::R8, false);
+            atlas = GlTexture::FromPixels(kAtlasWidth, atlasHeight, Pixels(), TextureFormat::R8, false);
         }
         for (std::size_t i = 0; i < text.size();)
         {
@@ -382,7 +428,28 @@ std::optional<Font> Font::Load(const std::string& path, std::string& error)
         error += ": " + path;
         return std::nullopt;
     }
+    impl->UseBaked();
     return Font(std::move(impl));
+}
+
+void Font::UseBakedAtlases(std::span<const BakedFontAtlas> atlases)
+{
+    s_bakedAtlases = atlases;
+}
+
+BakedFontAtlas Font::BakeEveryGlyph(std::vector<std::uint8_t>& storage) const
+{
+    m_impl->ForEachGlyph(
+        [&](Glyph& glyph)
+        {
+            if (!glyph.baked && glyph.width > 0)
+            {
+                m_impl->BakeGlyph(glyph);
+            }
+            glyph.baked = true;
+        });
+    storage.assign(m_impl->Pixels().begin(), m_impl->Pixels().end());
+    return {m_impl->ttf.size(), Checksum(m_impl->ttf), m_impl->atlasHeight, storage.data()};
 }
 
 float Font::Ascent(float px) const

@@ -6,10 +6,14 @@
 
 #include "engine/Math.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tessera::gfx
 {
@@ -41,6 +45,16 @@ struct TextStyle
     Color outlineColour{0, 0, 0, 1};
 };
 
+// Every distance field of one TTF file's atlas, computed ahead (at build time). The file is told apart by its
+// size and checksum, so a font that changed since is baked as it is drawn instead.
+struct BakedFontAtlas
+{
+    std::size_t fileSize = 0;
+    std::uint64_t fileChecksum = 0;
+    int height = 0;
+    const std::uint8_t* pixels = nullptr; // width times height bytes, top row first
+};
+
 class Font
 {
 public:
@@ -52,6 +66,14 @@ public:
     // made or updated, by the first Draw that shows it (on the GL thread). Returns nothing and fills `error` for a
     // missing or invalid file.
     static std::optional<Font> Load(const std::string& path, std::string& error);
+    // Fonts loaded from now on take their distance fields from whichever of these atlases was baked from the same
+    // file. The atlases must outlive every font.
+    static void UseBakedAtlases(std::span<const BakedFontAtlas> atlases);
+
+    // The atlas with every glyph's distance field, computed now without GL: what a build step bakes ahead.
+    // `pixels` of the result points into `storage`.
+    BakedFontAtlas BakeEveryGlyph(std::vector<std::uint8_t>& storage) const;
+    static constexpr int kAtlasWidth = 1024; // texels across every atlas, whatever its height
 
     // Size of the text block in pixels: the widest line, and ascender to descender across all lines.
     // Text is UTF-8; '\n' starts a new line; characters the atlas lacks are drawn as '?'.

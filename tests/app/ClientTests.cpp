@@ -2,6 +2,7 @@
 // known objects, and the window's own input callbacks playing it.
 
 #include "ClientFixture.h"
+#include "Scripts/AudioManager.h"
 #include "Scripts/GameManager.h"
 #include "Scripts/PlaneBase.h"
 #include "Scripts/PlaneManager.h"
@@ -13,6 +14,8 @@
 #include "Scripts/TilesHolderSpawner.h"
 #include "engine/Render.h"
 #include "engine/Tween.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/LateAudioDevice.h"
 #include "engine/gfx/Image.h"
 #include "engine/store/SqliteStore.h"
 #include "engine/ui/Ui.h"
@@ -1389,6 +1392,31 @@ TEST_F(ClientTest, ABoardAtRestDrawsNoFramesUntilSomethingChanges)
     glfwSetWindowSize(m_client->Window(), 700, 1200);
     EXPECT_GT(framesDrawnOver(0.2f), 0) << "a resize draws again";
     EXPECT_EQ(framesDrawnOver(1), 0);
+}
+
+// The window shows the game before its sound starts: the music is synthesised and the output opened once the
+// first frame is drawn, and the music then plays from its start in the clip the game holds.
+TEST_F(ClientTest, TheSoundStartsOnceTheFirstFrameIsDrawn)
+{
+    Open();
+    auto& audio = dynamic_cast<LateAudioDevice&>(m_client->Host().Audio());
+    ASSERT_TRUE(AudioManager::Instance);
+    const AudioSource& music = *AudioManager::Instance->bgAudioSource;
+    RunSeconds(0.5f);
+    EXPECT_FALSE(audio.TakenOver());
+    EXPECT_TRUE(music.clip->samples.empty());
+
+    m_client->Render();
+    // The sound is made on a thread of its own, which a busy machine may keep waiting: the wait is in real time.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!audio.TakenOver() && std::chrono::steady_clock::now() < deadline)
+    {
+        m_client->Advance(kStep);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_TRUE(audio.TakenOver()) << "the sound output took over";
+    EXPECT_FALSE(music.clip->samples.empty());
+    EXPECT_TRUE(music.IsPlaying());
 }
 
 TEST_F(ClientTest, AWonLevelIsSavedAndTrackedInTheDataFolder)

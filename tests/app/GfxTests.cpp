@@ -646,6 +646,39 @@ TEST_F(GfxTest, GlyphsFirstShownLaterInAFrameLeaveQueuedTextAsItWas)
     EXPECT_EQ(upperHalf(both), upperHalf(alone)) << "the first text is the same with or without the later one";
 }
 
+// A font takes its distance fields from an atlas baked ahead from the same file, and draws just what it would have
+// drawn baking them itself; an atlas of another file is left alone.
+TEST_F(GfxTest, FontsDrawFromAnAtlasBakedAheadFromTheirOwnFile)
+{
+    std::string error;
+    Canvas2D canvas;
+    ASSERT_TRUE(canvas.Init(error)) << error;
+    std::vector<std::uint8_t> pixels;
+    const BakedFontAtlas baked = Font::Load(kRegularFont, error)->BakeEveryGlyph(pixels);
+    const std::vector<std::uint8_t> solid(pixels.size(), 255);
+    const auto draw = [&](std::vector<BakedFontAtlas> atlases)
+    {
+        Font::UseBakedAtlases(atlases);
+        std::optional<Font> font = Font::Load(kRegularFont, error);
+        Font::UseBakedAtlases({});
+        Clear(m_clear);
+        canvas.Begin(kSize, kSize);
+        font->Draw(canvas, "Level 7: Wow!", {10, 128}, 30, {1, 1, 1, 1});
+        canvas.End();
+        return Frame().Mask(m_clearBytes, 60);
+    };
+    const std::vector<bool> ownBaking = draw({});
+    EXPECT_GT(CountSet(ownBaking), 300) << "text is drawn";
+    EXPECT_EQ(draw({baked}), ownBaking) << "the same file's atlas";
+
+    BakedFontAtlas filled = baked;
+    filled.pixels = solid.data();
+    EXPECT_GT(CountSet(draw({filled})), 2 * CountSet(ownBaking)) << "an atlas baked ahead is what is drawn";
+    BakedFontAtlas otherFile = filled;
+    otherFile.fileChecksum ^= 1;
+    EXPECT_EQ(draw({otherFile}), ownBaking) << "another file of the same size";
+}
+
 TEST(FontTest, MissingOrInvalidFileIsAnErrorNotACrash)
 {
     std::string error;

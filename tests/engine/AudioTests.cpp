@@ -1,5 +1,6 @@
 #include "engine/Log.h"
 #include "engine/audio/AudioDevice.h"
+#include "engine/audio/LateAudioDevice.h"
 #include "engine/audio/Synth.h"
 #include "support/WaveFile.h"
 
@@ -348,6 +349,58 @@ TEST(SilentAudioDevice, UnknownSourcesAreIgnored)
     }
     EXPECT_EQ(device->PlayCount(known), 0);
     EXPECT_FALSE(device->IsMuted(known));
+}
+
+// A late back end gets the state the game left its sources in, and every request after, under its own ids.
+TEST(LateAudioDevice, HandsTheSourcesStateOverToTheBackEnd)
+{
+    LateAudioDevice late;
+    EXPECT_TRUE(late.IsSilent());
+    const int effects = late.CreateSource();
+    const int music = late.CreateSource();
+    const int stopped = late.CreateSource();
+    late.Play(effects, MakeClip("Click", 2000.0f, 0.05), false);
+    late.Play(music, MakeClip("Music", 220.0f, 1.0), true);
+    late.SetVolume(music, 0.4f);
+    late.SetMuted(music, true);
+    late.Play(stopped, MakeClip("Music", 220.0f, 1.0), true);
+    late.Stop(stopped);
+    // Before a back end takes over, the game's requests are answered as asked.
+    EXPECT_TRUE(late.IsPlaying(music));
+    EXPECT_TRUE(late.IsMuted(music));
+
+    std::unique_ptr<AudioDevice> owned = MakeSilentAudioDevice();
+    owned->CreateSource(); // the back end's ids need not be the game's
+    AudioDevice& backEnd = *owned;
+    late.TakeOver(std::move(owned));
+    ASSERT_TRUE(late.TakenOver());
+    const int effectsVoice = 2;
+    const int musicVoice = 3;
+    const int stoppedVoice = 4;
+    // The loop plays on, muted at its volume; a one-off sound from before the takeover is not played late.
+    EXPECT_EQ(backEnd.CurrentClipName(musicVoice), "Music");
+    EXPECT_TRUE(backEnd.IsLooping(musicVoice));
+    EXPECT_TRUE(backEnd.IsMuted(musicVoice));
+    EXPECT_FLOAT_EQ(backEnd.Volume(musicVoice), 0.4f);
+    EXPECT_EQ(backEnd.PlayCount(effectsVoice), 0);
+    EXPECT_EQ(backEnd.PlayCount(stoppedVoice), 0);
+
+    late.Play(effects, MakeClip("Win", 500.0f, 0.2), false);
+    late.SetMuted(music, false);
+    const int later = late.CreateSource();
+    late.Play(later, MakeClip("Click", 2000.0f, 0.05), false);
+    EXPECT_EQ(backEnd.CurrentClipName(effectsVoice), "Win");
+    EXPECT_FALSE(backEnd.IsMuted(musicVoice));
+    EXPECT_EQ(backEnd.CurrentClipName(stoppedVoice + 1), "Click");
+    // The game's own record runs on across the takeover.
+    EXPECT_EQ(late.PlayCount(effects), 2);
+    EXPECT_EQ(late.CurrentClipName(later), "Click");
+    EXPECT_TRUE(late.IsSilent()); // the back end that took over is the silent one
+
+    // Only the first back end takes over.
+    late.TakeOver(MakeSilentAudioDevice());
+    late.Stop(effects);
+    EXPECT_FALSE(backEnd.IsPlaying(effectsVoice));
 }
 
 // ---- Opening the real device ----

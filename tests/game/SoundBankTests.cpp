@@ -236,5 +236,34 @@ TEST_F(SoundBank, FilesEveryClipUnderItsSoundAndRefusesAMissingDoubledOrUnknownO
     }
 }
 
+// A client draws its first frames before its sounds exist: the scene holds every clip from the start, by name,
+// and the clips get their samples in place.
+TEST_F(SoundBank, PostponedClipsAreFilledInTheClipsTheSceneHolds)
+{
+    PostponeSoundClips(true);
+    const SoundClips clips = TakeSoundClips();
+    PostponeSoundClips(false);
+    ASSERT_EQ(clips.effects.size(), s_effects.size());
+    ASSERT_NE(clips.music, nullptr);
+    EXPECT_EQ(clips.music->name, "Music");
+    for (const auto& clip : clips.effects)
+    {
+        EXPECT_TRUE(clip->samples.empty()) << clip->name;
+    }
+    // Without postponing, clips are synthesised at once.
+    EXPECT_FALSE(TakeSoundClips().music->samples.empty());
+
+    FillPostponedSoundClips(MakeSoundClips());
+    for (std::size_t i = 0; i < s_effects.size(); ++i)
+    {
+        EXPECT_EQ(clips.effects[i]->name, s_effects[i]->name);
+        EXPECT_EQ(clips.effects[i]->samples, s_effects[i]->samples) << s_effects[i]->name;
+    }
+    EXPECT_EQ(clips.music->samples, s_music->samples);
+    // Once filled, the clips are the scene's alone: later clips change nothing in them.
+    FillPostponedSoundClips({{}, std::make_shared<AudioClip>(AudioClip{"Music", 44100, {1, 2, 3}})});
+    EXPECT_EQ(clips.music->samples, s_music->samples);
+}
+
 } // namespace
 } // namespace tessera

@@ -550,16 +550,39 @@ void Row(std::ostream& out, const std::string& figure, const json& spread, const
         << Number(spread["min"], decimals) << " – " << Number(spread["max"], decimals) << ' ' << unit << " |\n";
 }
 
+// The runs of two figures taken in turn, paired run by run: the spread of their ratios or differences.
+template <typename Pair>
+std::string PairedSpread(const json& a, const json& b, Pair pair, int decimals, const std::string& unit = "")
+{
+    std::vector<double> paired;
+    for (std::size_t i = 0; i < a["runs"].size() && i < b["runs"].size(); ++i)
+    {
+        paired.push_back(pair(a["runs"][i].get<double>(), b["runs"][i].get<double>()));
+    }
+    if (paired.empty())
+    {
+        return "";
+    }
+    return Number(Percentile(paired, 0), decimals) + " – " + Number(Percentile(paired, 100), decimals) +
+           (unit.empty() ? "" : " " + unit) + ", run by run";
+}
+
 void Ratio(std::ostream& out, const std::string& figure, const json& numerator, const json& denominator)
 {
     out << "| " << figure << " | " << Number(numerator["median"].get<double>() / denominator["median"].get<double>(), 2)
-        << " | |\n";
+        << " | "
+        << PairedSpread(
+               numerator, denominator, [](double a, double b) { return a / b; }, 2)
+        << " |\n";
 }
 
 void Difference(std::ostream& out, const std::string& figure, const json& a, const json& b, const std::string& unit)
 {
     out << "| " << figure << " | " << Number(a["median"].get<double>() - b["median"].get<double>(), 1) << ' ' << unit
-        << " | |\n";
+        << " | "
+        << PairedSpread(
+               a, b, [](double x, double y) { return x - y; }, 1)
+        << " |\n";
 }
 
 void RenderRows(std::ostream& out, const json& render)
