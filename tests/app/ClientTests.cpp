@@ -1400,8 +1400,7 @@ TEST_F(ClientTest, TheSoundStartsOnceTheFirstFrameIsDrawn)
 {
     Open();
     auto& audio = dynamic_cast<LateAudioDevice&>(m_client->Host().Audio());
-    ASSERT_TRUE(AudioManager::Instance);
-    const AudioSource& music = *AudioManager::Instance->bgAudioSource;
+    const AudioSource& music = *m_client->Host().GetAudioManager().bgAudioSource;
     RunSeconds(0.5f);
     EXPECT_FALSE(audio.TakenOver());
     EXPECT_TRUE(music.clip->samples.empty());
