@@ -1,6 +1,5 @@
 #include "Scripts/AdsManager.h"
 
-#include "engine/Bound.h"
 #include "engine/Node.h"
 #include "engine/Scene.h"
 #include "engine/Singleton.h"
@@ -20,13 +19,11 @@ void AdsManager::Awake()
         m_sdk = ads::AdSdk::Find(GetScene());
         if (m_sdk)
         {
-            m_subscriptions.push_back(m_sdk->Events(AdFormat::AppOpen)
-                                          .loadFailed.Subscribe(Bound(*this, &AdsManager::OnAppOpenLoadFailedEvent)));
+            m_sdk->Events(AdFormat::AppOpen).loadFailed.Subscribe(*this, &AdsManager::OnAppOpenLoadFailedEvent);
             // A show request loads a rewarded advertisement whether or not the app-open one has answered yet, so
             // the reward of one watched to its end is heard from the start.
-            m_subscriptions.push_back(
-                m_sdk->Events(AdFormat::Rewarded)
-                    .rewardReceived.Subscribe(Bound(*this, &AdsManager::OnRewardedAdReceivedRewardEvent)));
+            m_sdk->Events(AdFormat::Rewarded)
+                .rewardReceived.Subscribe(*this, &AdsManager::OnRewardedAdReceivedRewardEvent);
         }
     }
 }
@@ -59,9 +56,9 @@ void AdsManager::InitializeOtherFormats()
         return;
     }
     m_otherFormatsInitialized = true;
-    m_interstitial.Subscribe(m_subscriptions);
+    m_interstitial.Subscribe();
     m_interstitial.Load();
-    m_rewarded.Subscribe(m_subscriptions);
+    m_rewarded.Subscribe();
     m_rewarded.Load();
 }
 

@@ -9,9 +9,9 @@
 #include "Scripts/Settings.h"
 #include "Scripts/Wallet.h"
 #include "engine/Component.h"
+#include "engine/Event.h"
 #include "engine/Math.h"
 #include "engine/Render.h"
-#include "engine/ads/AdEvent.h"
 
 #include <functional>
 #include <optional>
@@ -197,8 +197,8 @@ private:
     ItemActions m_items{*this};
     RewardOffers m_rewards{*this};
     PlatformHooks m_platformHooks{*this};
-    ads::Subscription m_sdkInitializedSubscription;
-    ads::Subscription m_appOpenHiddenSubscription;
+    Subscription m_sdkInitializedSubscription;
+    Subscription m_appOpenHiddenSubscription;
 };
 
 } // namespace tessera
