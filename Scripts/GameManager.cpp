@@ -96,6 +96,7 @@ void GameManager::onSettingsButtonClicked()
 {
     AudioManager::PlayEffect("Click");
     m_settings.Open();
+    Events().panelOpened.Raise({settingsPanel});
     m_flow.PauseGame();
 }
 
@@ -120,6 +121,10 @@ void GameManager::OnShopButtonClicked(bool isOpen)
 {
     AudioManager::PlayEffect("Click");
     m_shopPanel->SetActive(isOpen);
+    if (isOpen)
+    {
+        Events().panelOpened.Raise({m_shopPanel});
+    }
 }
 
 void GameManager::OnPurchaseButtonClicked(int index)
@@ -162,6 +167,7 @@ void GameManager::StopTipsTimer()
 void GameManager::ShowGuide(Node& stack, Node& cell)
 {
     guideImage->GetNode().SetActive(true);
+    Events().guideShown.Raise({guideImage});
     GetScene().Tweens().Kill(guideImage->GetNode());
     LoopMove(stack, cell);
 }
@@ -190,6 +196,12 @@ void GameManager::LoopMove(const Ref<Node>& stack, const Ref<Node>& cell)
                                   game.LoopMove(stack, cell);
                               }
                           }));
+}
+
+GameEvents& GameManager::Events()
+{
+    static GameEvents unheard;
+    return m_events != nullptr ? *m_events : unheard;
 }
 
 void GameManager::TilePlaced()

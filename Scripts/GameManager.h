@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Scripts/Difficulty.h"
+#include "Scripts/GameEvents.h"
 #include "Scripts/ItemActions.h"
 #include "Scripts/LevelFlow.h"
 #include "Scripts/LevelProgress.h"
@@ -66,6 +67,7 @@ public:
     Ref<Image> guideImage;
     Ref<Node> guidePanel;
     Ref<TipsManager> m_tipsManager;
+    GameEvents* m_events = nullptr; // the host's, which outlives the scene
     Ref<Button> m_collectButton;
     Ref<Node> m_collectPanel;
     Ref<Node> m_rankPanel;
@@ -171,6 +173,8 @@ public:
     void ShowGuide(Node& stack, Node& cell);
     void TilePlaced();
     Vec2 ConvertToCanvasPosition(Vec3 worldPosition) const;
+    // Where the game's moments are told; a game built without listeners tells them to no one.
+    GameEvents& Events();
     void ShowRankPanel();
     void OnGroupRankButtonClicked();
     void ShowFavoritePanel(bool show = true) { m_platformHooks.ShowFavoritePanel(show); }
@@ -189,6 +193,7 @@ private:
         *this, {slider, sliderValueText, maxValueText, sliderIncreaseTime}, [this] { m_flow.InvokeWinGame(); }};
     Wallet m_wallet{*this,
                     m_goldText,
+                    m_events,
                     {m_removeText, m_removeButton},
                     {m_exchangeText, m_exchangeButton},
                     {m_respawnText, m_respawnButton}};

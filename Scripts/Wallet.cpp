@@ -1,5 +1,6 @@
 #include "Scripts/Wallet.h"
 
+#include "Scripts/GameEvents.h"
 #include "Scripts/Numbers.h"
 #include "Scripts/SceneContract.h"
 #include "Scripts/StoreKeys.h"
@@ -14,11 +15,11 @@
 namespace tessera
 {
 
-Wallet::Wallet(Component& host, const Ref<Text>& goldText, ItemWidgets remove, ItemWidgets exchange,
-               ItemWidgets respawn)
-    : m_host(host), m_goldText(goldText), m_slots{{{remove, StoreKeys::kItemRemoveNum},
-                                                   {exchange, StoreKeys::kItemExchangeNum},
-                                                   {respawn, StoreKeys::kItemRespawnNum}}}
+Wallet::Wallet(Component& host, const Ref<Text>& goldText, GameEvents* const& events, ItemWidgets remove,
+               ItemWidgets exchange, ItemWidgets respawn)
+    : m_host(host), m_goldText(goldText), m_events(events), m_slots{{{remove, StoreKeys::kItemRemoveNum},
+                                                                     {exchange, StoreKeys::kItemExchangeNum},
+                                                                     {respawn, StoreKeys::kItemRespawnNum}}}
 {
 }
 
@@ -75,8 +76,13 @@ int Wallet::TotalGold()
 
 void Wallet::SetTotalGold(int value)
 {
+    const int before = m_totalGold;
     m_totalGold = value;
     m_goldText->text = std::to_string(value);
+    if (m_events != nullptr)
+    {
+        m_events->goldChanged.Raise({m_goldText, before, value});
+    }
     Store().SetInt(StoreKeys::kTotalGold, value);
 }
 

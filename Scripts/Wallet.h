@@ -11,6 +11,7 @@ namespace tessera
 
 class Button;
 class Component;
+class GameEvents;
 class KeyValueStore;
 class Text;
 
@@ -34,7 +35,8 @@ public:
     };
 
     // The widgets are the controller's fields, read at each use.
-    Wallet(Component& host, const Ref<Text>& goldText, ItemWidgets remove, ItemWidgets exchange, ItemWidgets respawn);
+    Wallet(Component& host, const Ref<Text>& goldText, GameEvents* const& events, ItemWidgets remove,
+           ItemWidgets exchange, ItemWidgets respawn);
 
     // The last level the game plays: its target (5 x 9999 + 180) is shown whole on the bar and its number fits
     // the banner. A stored level above it is read as this one, and the level after it is this one again.
@@ -80,6 +82,7 @@ private:
 
     Component& m_host;
     const Ref<Text>& m_goldText;
+    GameEvents* const& m_events;
     int m_totalGold = 0;
     std::array<Slot, 3> m_slots;
 };

@@ -51,7 +51,7 @@ GameHost::GameHost(GameServices services, std::uint64_t seed, const GameData& da
       m_driver(m_scene), m_controls(m_scene)
 {
     m_scene.SetScreenSize(kBuildWidth, kBuildHeight);
-    m_scene.SetBuilder([this](Scene& s) { BuildGameScene(s, m_data, m_services.platform); });
+    m_scene.SetBuilder([this](Scene& s) { BuildGameScene(s, m_data, m_playEvents, m_services.platform); });
     m_scene.BuildNow();
     if (HttpClient* http = m_services.http)
     {

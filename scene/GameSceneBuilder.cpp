@@ -171,7 +171,7 @@ void BuildSingletons(Scene& scene)
 
 } // namespace
 
-void BuildGameScene(Scene& scene, const GameData& data, const PlatformFeatures& platform)
+void BuildGameScene(Scene& scene, const GameData& data, GameEvents& events, const PlatformFeatures& platform)
 {
     if (!AudioManager::Instance)
     {
@@ -185,6 +185,7 @@ void BuildGameScene(Scene& scene, const GameData& data, const PlatformFeatures& 
 
     Node& gameNode = scene.CreateNode("GameManager");
     GameManager& game = gameNode.AddComponent<GameManager>();
+    game.m_events = &events;
     UiKit ui{scene};
 
     // Camera and the ground under the board.
@@ -329,6 +330,7 @@ void BuildGameScene(Scene& scene, const GameData& data, const PlatformFeatures& 
     // Tips and feedback.
     Node& tipsNode = scene.CreateNode("TipsManager");
     auto& tips = tipsNode.AddComponent<TipsManager>();
+    tips.m_events = &events;
     tips.countdownDuration = data.countdownDuration;
     tips.tipDisplayDuration = data.tipDisplayDuration;
     for (std::size_t i = 0; i < data.tips.size(); ++i)

@@ -5,6 +5,7 @@
 namespace tessera
 {
 
+class GameEvents;
 class Scene;
 
 // What the platform the game runs on can do, where the scene shows it.
@@ -14,7 +15,8 @@ struct PlatformFeatures
     bool vibration = true;
 };
 
-// Builds every node, template, control and panel of the game scene from the designer's data.
-void BuildGameScene(Scene& scene, const GameData& data, const PlatformFeatures& platform = {});
+// Builds every node, template, control and panel of the game scene from the designer's data; the game tells its
+// moments to `events`.
+void BuildGameScene(Scene& scene, const GameData& data, GameEvents& events, const PlatformFeatures& platform = {});
 
 } // namespace tessera
