@@ -246,5 +246,37 @@ TEST_F(ClientTest, AClaimedRewardShowersCoinsAndTheWinCardGetsConfetti)
         });
 }
 
+// Starting over builds a new scene: its bursts still spray, and its reward's coins shower into its own counter,
+// which counts up from the new game's gold rather than the old one's.
+TEST_F(ClientTest, AfterStartingOverTheEffectsFollowTheNewGame)
+{
+    Open(BotAtLevel(m_data.Path(), 1));
+    const GameFeel& feel = m_client->Feel();
+    GameManager* first = &Game(GetScene());
+    RunSeconds(2);
+    first->IncreaseLevelSlider(first->slider->maxValue);
+    ASSERT_TRUE(RunUntil([&] { return first->m_rewardPanel->ActiveInHierarchy(); }, 3));
+    first->OnRewardClaimClicked(false);
+    ASSERT_TRUE(RunUntil([&] { return first->TotalGold() > 0; }, 2));
+    first->Home();
+    ASSERT_TRUE(RunUntil([&] { return &Game(GetScene()) != first; }, 1)) << "a new scene";
+    GameManager& game = Game(GetScene());
+    RunSeconds(0.2f);
+    EXPECT_EQ(game.m_goldText->text, "0");
+
+    ASSERT_TRUE(RunUntil([&] { return !feel.FloatingLabels().empty(); }, 60)) << "the bot bursts a run in the new game";
+    EXPECT_EQ(feel.FloatingLabels().back().text, "+" + std::to_string(feel.LastBurst().amount));
+    RunSeconds(2);
+    game.IncreaseLevelSlider(game.slider->maxValue);
+    ASSERT_TRUE(RunUntil([&] { return game.m_rewardPanel->ActiveInHierarchy(); }, 3));
+    game.OnRewardClaimClicked(false);
+    RunSeconds(0.1f);
+    EXPECT_GT(feel.Coins(), 5);
+    ASSERT_TRUE(RunUntil([&] { return game.TotalGold() > 0; }, 2));
+    RunSeconds(0.2f);
+    EXPECT_GT(std::stoi(game.m_goldText->text), 0);
+    EXPECT_LT(std::stoi(game.m_goldText->text), game.TotalGold()) << "the new counter ticks up from 0";
+}
+
 } // namespace
 } // namespace tessera::app::testing
