@@ -205,10 +205,6 @@ void GameFeel::StartBurst(Vec2 centre, Color colour, int amount)
         m_particles.push_back(chip);
     }
     m_floaters.push_back({centre, 0, "+" + std::to_string(amount), {}});
-    if (m_onBurst)
-    {
-        m_onBurst();
-    }
 }
 
 // The combo banner pops in again for every burst that shows it.

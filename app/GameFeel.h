@@ -53,8 +53,6 @@ public:
     // Fewer pieces, slower and without spin, for a player or a device that asks for reduced motion; every
     // effect still shows.
     void SetReducedMotion(bool reduced) { m_reducedMotion = reduced; }
-    // Called once for every burst, when it starts (the browser vibrates there).
-    void SetOnBurst(std::function<void()> onBurst) { m_onBurst = std::move(onBurst); }
 
     struct Burst
     {
@@ -143,7 +141,6 @@ private:
     Vec2 m_screen;
     float m_unit = 1; // screen pixels per reference unit of the interface
     bool m_reducedMotion = false;
-    std::function<void()> m_onBurst;
     std::vector<Subscription> m_subscriptions;
     std::vector<std::function<void(Scene&)>> m_heard; // during the step, in the order told
 
