@@ -100,46 +100,36 @@ Vec2 Bezier(Vec2 a, Vec2 b, Vec2 c, float t)
 
 } // namespace
 
-template <typename Payload, typename Show> void GameFeel::HearAfterTheStep(Event<Payload>& event, Show show)
+template <typename... Payload>
+void GameFeel::HearAfterTheStep(Event<Payload...>& event, void (GameFeel::*show)(const Payload&...))
 {
-    m_subscriptions.push_back(event.Subscribe(
-        [this, show](const Payload& told)
-        { m_heard.push_back([this, show, told](Scene& scene) { std::invoke(show, *this, scene, told); }); }));
+    m_subscriptions.push_back(
+        event.Subscribe([this, show](const Payload&... told)
+                        { m_heard.push_back([this, show, told...] { (this->*show)(told...); }); }));
 }
 
 void GameFeel::Listen(GameEvents& events)
 {
     HearAfterTheStep(events.burst, &GameFeel::ShowBurst);
-    HearAfterTheStep(events.comboShown, [](GameFeel& feel, Scene&, const auto& combo) { feel.PopCombo(combo); });
-    HearAfterTheStep(events.rewardClaimed,
-                     [](GameFeel& feel, Scene&, const auto& reward) { feel.ShowerCoins(reward); });
-    HearAfterTheStep(events.goldChanged, [](GameFeel& feel, Scene&, const auto& change) { feel.CountGold(change); });
-    HearAfterTheStep(events.panelOpened, [](GameFeel& feel, Scene&, const auto& opened) { feel.OpenCard(opened); });
-    HearAfterTheStep(events.guideShown,
-                     [](GameFeel& feel, Scene&, const GameEvents::GuideShown& guide)
-                     {
-                         if (!(feel.m_guideHand == guide.hand))
-                         {
-                             feel.m_guideHand = guide.hand;
-                             feel.m_guideAlpha = -1;
-                         }
-                     });
-    HearAfterTheStep(events.stackLifted, [](GameFeel& feel, Scene&, const GameEvents::StackLifted& lifted)
-                     { feel.m_heldStack = lifted.stack; });
-    m_subscriptions.push_back(
-        events.stackReleased.Subscribe([this] { m_heard.push_back([this](Scene&) { m_heldStack.Reset(); }); }));
-    m_subscriptions.push_back(
-        events.winShown.Subscribe([this] { m_heard.push_back([this](Scene&) { ThrowConfetti(); }); }));
+    HearAfterTheStep(events.comboShown, &GameFeel::PopCombo);
+    HearAfterTheStep(events.rewardClaimed, &GameFeel::ShowerCoins);
+    HearAfterTheStep(events.goldChanged, &GameFeel::CountGold);
+    HearAfterTheStep(events.panelOpened, &GameFeel::OpenCard);
+    HearAfterTheStep(events.winShown, &GameFeel::ThrowConfetti);
+    HearAfterTheStep(events.guideShown, &GameFeel::SeeGuide);
+    HearAfterTheStep(events.stackLifted, &GameFeel::HoldStack);
+    HearAfterTheStep(events.stackReleased, &GameFeel::LetGoOfStack);
 }
 
 void GameFeel::Observe(Scene& scene, float seconds)
 {
     m_screen = {static_cast<float>(scene.ScreenWidth()), static_cast<float>(scene.ScreenHeight())};
     m_unit = ReferenceScale(m_screen.x, m_screen.y);
+    m_camera = scene.MainCamera();
     Age(seconds);
     for (const auto& show : std::exchange(m_heard, {}))
     {
-        show(scene);
+        show();
     }
     SeeButtons(scene);
     PlaceFloaters();
@@ -147,6 +137,25 @@ void GameFeel::Observe(Scene& scene, float seconds)
     TickGold(seconds);
     ScaleCardsIn(seconds);
     HideGuideWhileDragging();
+}
+
+void GameFeel::SeeGuide(const GameEvents::GuideShown& guide)
+{
+    if (!(m_guideHand == guide.hand))
+    {
+        m_guideHand = guide.hand;
+        m_guideAlpha = -1;
+    }
+}
+
+void GameFeel::HoldStack(const GameEvents::StackLifted& lifted)
+{
+    m_heldStack = lifted.stack;
+}
+
+void GameFeel::LetGoOfStack()
+{
+    m_heldStack.Reset();
 }
 
 // The guide hand shows where to drag; while the player holds a stack it would only slide over it.
@@ -170,9 +179,9 @@ void GameFeel::HideGuideWhileDragging()
     }
 }
 
-void GameFeel::ShowBurst(Scene& scene, const GameEvents::Burst& burst)
+void GameFeel::ShowBurst(const GameEvents::Burst& burst)
 {
-    if (const Camera* camera = scene.MainCamera())
+    if (const Camera* camera = m_camera.Get())
     {
         StartBurst(camera->WorldToScreen(burst.where), ColourOf(burst.tile), burst.amount);
     }

@@ -19,6 +19,7 @@
 
 namespace tessera
 {
+class Camera;
 class Image;
 class Node;
 class Scene;
@@ -116,14 +117,18 @@ private:
     };
 
     // Keeps what `event` tells until the step is over; `show` then runs with it.
-    template <typename Payload, typename Show> void HearAfterTheStep(Event<Payload>& event, Show show);
-    void ShowBurst(Scene& scene, const GameEvents::Burst& burst);
+    template <typename... Payload>
+    void HearAfterTheStep(Event<Payload...>& event, void (GameFeel::*show)(const Payload&...));
+    void ShowBurst(const GameEvents::Burst& burst);
     void StartBurst(Vec2 centre, Color colour, int amount);
     void PopCombo(const GameEvents::ComboShown& combo);
     void ShowerCoins(const GameEvents::RewardClaimed& reward);
     void CountGold(const GameEvents::GoldChanged& change);
     void OpenCard(const GameEvents::PanelOpened& opened);
     void ThrowConfetti();
+    void SeeGuide(const GameEvents::GuideShown& guide);
+    void HoldStack(const GameEvents::StackLifted& lifted);
+    void LetGoOfStack();
     void SeeButtons(Scene& scene);
     void PlaceFloaters();
     gfx::Rect KeptOffTheButtons(gfx::Rect plate) const;
@@ -142,7 +147,8 @@ private:
     float m_unit = 1; // screen pixels per reference unit of the interface
     bool m_reducedMotion = false;
     std::vector<Subscription> m_subscriptions;
-    std::vector<std::function<void(Scene&)>> m_heard; // during the step, in the order told
+    std::vector<std::function<void()>> m_heard; // during the step, in the order told
+    Ref<Camera> m_camera;
 
     Burst m_lastBurst;
     std::vector<Particle> m_particles;
