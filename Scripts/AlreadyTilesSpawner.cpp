@@ -46,11 +46,8 @@ TilesHolder* AlreadyTilesSpawner::CreateTileHolder(Node* t)
         Log::Write("Spawn tiles failed, tileHolder is null");
         return nullptr;
     }
-    auto* cell = t->GetComponent<PlaneBase>();
-    holder->groundTile = t;
     node->SetLayer(board::kStackLayer);
-    cell->m_state = PlaneState::Occupied;
-    cell->m_tilesHolder = holder;
+    t->GetComponent<PlaneBase>()->Hold(holder);
     return holder;
 }
 

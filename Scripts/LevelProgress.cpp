@@ -6,7 +6,6 @@
 #include "engine/Scene.h"
 #include "engine/ui/Ui.h"
 
-#include <algorithm>
 #include <string>
 #include <utility>
 
@@ -20,12 +19,10 @@ LevelProgress::LevelProgress(Component& host, Widgets widgets, std::function<voi
 
 void LevelProgress::Begin(float maxValue)
 {
-    win = false;
-    m_targetValue = 0;
     StopFill();
+    m_model.Begin(maxValue);
     ShowValue(0);
-    m_widgets.sliderValueText->text = NumberText(m_value);
-    m_maxValue = maxValue;
+    m_widgets.sliderValueText->text = NumberText(m_model.Value());
     m_widgets.slider->maxValue = maxValue;
     m_widgets.maxValueText->text = NumberText(maxValue);
 }
@@ -41,37 +38,36 @@ void LevelProgress::StopFill()
 
 void LevelProgress::ShowValue(float value)
 {
-    m_value = value;
+    m_model.Show(value);
     m_widgets.slider->value = value;
 }
 
 bool LevelProgress::Credit(float amount)
 {
     StopFill();
-    m_targetValue = std::min(m_value + amount, m_maxValue);
-    return m_targetValue == m_maxValue;
+    return m_model.Credit(amount);
 }
 
 void LevelProgress::FillToTarget()
 {
-    smoothIncreaseCoroutine = m_host.StartCoroutine(SmoothIncreaseSlider(m_targetValue));
+    smoothIncreaseCoroutine = m_host.StartCoroutine(SmoothIncreaseSlider(m_model.TargetValue()));
 }
 
 Routine LevelProgress::SmoothIncreaseSlider(float targetValue)
 {
     const float& seconds = m_widgets.sliderIncreaseTime;
     float timer = 0;
-    float start = m_value;
+    float start = m_model.Value();
     while (timer < seconds)
     {
         timer += m_host.GetScene().GetTime().deltaTime;
         float t = Clamp01(timer / seconds);
         ShowValue(start + t * (targetValue - start));
-        m_widgets.sliderValueText->text = std::to_string(TruncatedToInt(m_value));
+        m_widgets.sliderValueText->text = std::to_string(TruncatedToInt(m_model.Value()));
         co_await WaitForFrame();
     }
-    ShowValue(targetValue);
-    if (m_value == m_maxValue && LatchWin())
+    m_widgets.slider->value = targetValue;
+    if (m_model.ArriveAt(targetValue))
     {
         m_onWon();
     }
@@ -80,12 +76,7 @@ Routine LevelProgress::SmoothIncreaseSlider(float targetValue)
 
 bool LevelProgress::LatchWin()
 {
-    if (win)
-    {
-        return false;
-    }
-    win = true;
-    return true;
+    return m_model.LatchWin();
 }
 
 } // namespace tessera

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Scripts/ProgressModel.h"
 #include "engine/Object.h"
 #include "engine/Routine.h"
 
@@ -40,11 +41,11 @@ public:
     // Latches the win; true only for the first call of a level.
     bool LatchWin();
 
-    float Value() const { return m_value; }
-    float MaxValue() const { return m_maxValue; }
-    float TargetValue() const { return m_targetValue; }
-    bool IsGoingToWin() const { return m_targetValue == m_maxValue; }
-    bool IsWon() const { return win; }
+    float Value() const { return m_model.Value(); }
+    float MaxValue() const { return m_model.MaxValue(); }
+    float TargetValue() const { return m_model.TargetValue(); }
+    bool IsGoingToWin() const { return m_model.IsGoingToWin(); }
+    bool IsWon() const { return m_model.IsWon(); }
 
 private:
     Routine SmoothIncreaseSlider(float targetValue);
@@ -54,10 +55,7 @@ private:
     Component& m_host;
     Widgets m_widgets;
     std::function<void()> m_onWon;
-    float m_value = 0;
-    float m_maxValue = 0;
-    float m_targetValue = 0;
-    bool win = false;
+    ProgressModel m_model;
     RoutineHandle smoothIncreaseCoroutine;
 };
 

@@ -11,6 +11,7 @@ namespace tessera
 
 class GameManager;
 class Node;
+class PlaneManager;
 class TilesHolder;
 
 // One board cell: its state, the stack standing on it, its neighbours and its lock.
@@ -24,6 +25,9 @@ public:
     int m_lockLevel = 0;
     Ref<Node> m_lockBtn;
     MaterialRef m_lockMat;
+    // The board whose model this cell shows, and the cell's index there.
+    Ref<PlaneManager> m_planeManager;
+    int m_index = -1;
 
     void Awake() override;
 
@@ -33,6 +37,8 @@ public:
     void SetLockLevel(int level);
 
     void SetNeibors(std::vector<Ref<PlaneBase>> neibors) { m_neibors = std::move(neibors); }
+    // Puts the stack on this cell, or frees the cell when it is null.
+    void Hold(TilesHolder* holder);
     void Reset();
     void UnlockGroundCell() { SetLockLevel(0); }
 };

@@ -33,23 +33,27 @@ void PlaneManager::CreateBoard()
         Node& cell = GetScene().Instantiate(planePrefab, layout->childrenPositions[i].worldPosition, {}, &GetNode());
         cell.SetName("Hexa" + std::to_string(i));
         m_planes.emplace_back(cell.GetComponent<PlaneBase>());
+        m_planes.back()->m_planeManager = *this;
+        m_planes.back()->m_index = static_cast<int>(i);
     }
 }
 
 void PlaneManager::ComputeNeighbours()
 {
+    std::vector<Vec3> positions;
     for (auto& plane : m_planes)
     {
+        positions.push_back(plane->GetNode().WorldPosition());
+    }
+    m_board = Board(positions);
+    for (std::size_t i = 0; i < m_planes.size(); ++i)
+    {
         std::vector<Ref<PlaneBase>> neighbours;
-        Vec3 p = plane->GetNode().WorldPosition();
-        for (Node* child : GetNode().Children())
+        for (int n : m_board.Neibors(static_cast<int>(i)))
         {
-            if (child != &plane->GetNode() && Distance(child->WorldPosition(), p) < kNeighbourDistance)
-            {
-                neighbours.emplace_back(child->GetComponent<PlaneBase>());
-            }
+            neighbours.push_back(m_planes[static_cast<std::size_t>(n)]);
         }
-        plane->SetNeibors(std::move(neighbours));
+        m_planes[i]->SetNeibors(std::move(neighbours));
     }
 }
 
@@ -87,44 +91,13 @@ void PlaneManager::LockCellsByLevel(int curLevel)
     }
     auto row = std::find_if(lockCellDatas.begin(), lockCellDatas.end(),
                             [targetLevel](const LockCellData& r) { return r.level == targetLevel; });
-    std::vector<PlaneBase*> candidates;
-    for (auto& plane : m_planes)
-    {
-        candidates.push_back(plane.Get());
-    }
     if (row == lockCellDatas.end())
     {
         return;
     }
-    Random& random = GetScene().GetRandom();
-    for (const LockCellLevels& order : row->levels)
+    for (auto [cell, level] : m_board.LockCells(row->levels, GetScene().GetRandom()))
     {
-        int n = order.maxNum > order.num ? random.Range(order.num, order.maxNum + 1) : order.num;
-        for (int i = 0; i < n; ++i)
-        {
-            if (candidates.empty())
-            {
-                for (auto& plane : m_planes)
-                {
-                    if (!IsLocked(plane->GetNode()))
-                    {
-                        candidates.push_back(plane.Get());
-                    }
-                }
-            }
-            if (candidates.empty())
-            {
-                break;
-            }
-            PlaneBase* chosen =
-                candidates[static_cast<std::size_t>(random.Range(0, static_cast<int>(candidates.size())))];
-            LockGroundCell(*chosen, order.level);
-            std::erase(candidates, chosen);
-            for (auto& neighbour : chosen->m_neibors)
-            {
-                std::erase(candidates, neighbour.Get());
-            }
-        }
+        LockGroundCell(*m_planes[static_cast<std::size_t>(cell)], level);
     }
 }
 
@@ -177,140 +150,36 @@ void PlaneManager::UnlockGroundCell(Node* cell)
 
 // ---- Stack exchange and board queries ----
 
-namespace
+Board::Tops PlaneManager::StackTops() const
 {
-
-template <typename T> bool Contains(const std::vector<T>& list, const T& value)
-{
-    return std::find(list.begin(), list.end(), value) != list.end();
+    Board::Tops tops;
+    for (const auto& plane : m_planes)
+    {
+        if (const TilesHolder* holder = plane->m_tilesHolder.Get())
+        {
+            tops[holder->Id()] = {holder->m_colorId, holder->m_topColorCount};
+        }
+    }
+    return tops;
 }
-
-PlaneBase* CellOf(const TilesHolder& holder)
-{
-    return holder.groundTile ? holder.groundTile->GetComponent<PlaneBase>() : nullptr;
-}
-
-} // namespace
 
 bool PlaneManager::ExchangeTileHolders(int /*num*/)
 {
-    std::vector<PlaneBase*> occupied;
-    for (auto& plane : m_planes)
-    {
-        if (plane->m_state == PlaneState::Occupied && plane->m_tilesHolder)
-        {
-            occupied.push_back(plane.Get());
-        }
-    }
-    if (occupied.size() < 2)
+    std::vector<Board::StackId> moved = m_board.ExchangeTileHolders(StackTops());
+    if (moved.empty())
     {
         return false;
     }
-    // Stacks grouped by top colour, colours in order of first appearance, each group longest top run first.
-    std::vector<std::pair<int, std::vector<TilesHolder*>>> sameColorTilesHolder;
-    for (PlaneBase* cell : occupied)
-    {
-        TilesHolder* holder = cell->m_tilesHolder.Get();
-        auto group = std::find_if(sameColorTilesHolder.begin(), sameColorTilesHolder.end(),
-                                  [holder](const auto& g) { return g.first == holder->m_colorId; });
-        if (group == sameColorTilesHolder.end())
-        {
-            sameColorTilesHolder.push_back({holder->m_colorId, {}});
-            group = sameColorTilesHolder.end() - 1;
-        }
-        group->second.push_back(holder);
-    }
-    auto longerRun = [](const TilesHolder* a, const TilesHolder* b) { return a->m_topColorCount > b->m_topColorCount; };
-    for (auto& group : sameColorTilesHolder)
-    {
-        std::stable_sort(group.second.begin(), group.second.end(), longerRun);
-    }
-    std::stable_sort(sameColorTilesHolder.begin(), sameColorTilesHolder.end(),
-                     [&longerRun](const auto& a, const auto& b)
-                     { return longerRun(a.second.front(), b.second.front()); });
-
+    // The cells and the stacks show their new places at once; the stacks' nodes follow in the animation.
     std::vector<TilesHolder*> tilesHolders;
-    std::vector<int> handledColors;
-    auto qualifies = [&](const PlaneBase& cell)
+    for (Board::StackId id : moved)
     {
-        const TilesHolder* holder = cell.m_tilesHolder.Get();
-        return cell.m_state == PlaneState::Occupied && holder &&
-               (std::find(tilesHolders.begin(), tilesHolders.end(), holder) == tilesHolders.end() ||
-                !Contains(handledColors, holder->m_colorId));
-    };
-    auto firstQualifyingNeighbour = [&](const TilesHolder& holder) -> PlaneBase*
-    {
-        PlaneBase* cell = CellOf(holder);
-        for (auto& neighbour : cell ? cell->m_neibors : std::vector<Ref<PlaneBase>>{})
-        {
-            if (neighbour && qualifies(*neighbour))
-            {
-                return neighbour.Get();
-            }
-        }
-        return nullptr;
-    };
-    for (auto& [color, group] : sameColorTilesHolder)
-    {
-        if (group.size() < 2 || Contains(handledColors, color))
-        {
-            continue;
-        }
-        TilesHolder& first = *group[0];
-        if (PlaneBase* target = firstQualifyingNeighbour(first))
-        {
-            SwapTilesHolder(*group[1], *target, tilesHolders, handledColors);
-        }
-        else
-        {
-            for (std::size_t i = 1; i < group.size(); ++i)
-            {
-                if (PlaneBase* next = firstQualifyingNeighbour(*group[i]))
-                {
-                    SwapTilesHolder(first, *next, tilesHolders, handledColors);
-                    break;
-                }
-            }
-        }
-        if (handledColors.size() > 2)
-        {
-            break;
-        }
-    }
-    if (handledColors.empty())
-    {
-        return false;
+        auto* holder = dynamic_cast<TilesHolder*>(Object::Resolve(id));
+        m_planes[static_cast<std::size_t>(*m_board.CellOf(id))]->Hold(holder);
+        tilesHolders.push_back(holder);
     }
     StartExchangeAnimation(tilesHolders);
     return true;
-}
-
-void PlaneManager::SwapTilesHolder(TilesHolder& holder, PlaneBase& cell, std::vector<TilesHolder*>& tilesHolders,
-                                   std::vector<int>& handledColors)
-{
-    TilesHolder& other = *cell.m_tilesHolder;
-    PlaneBase& origin = *CellOf(holder);
-    if (!Contains(tilesHolders, &holder))
-    {
-        tilesHolders.push_back(&holder);
-    }
-    holder.groundTile = cell.GetNode();
-    cell.m_tilesHolder = holder;
-    if (!Contains(tilesHolders, &other))
-    {
-        tilesHolders.push_back(&other);
-    }
-    other.groundTile = origin.GetNode();
-    origin.m_tilesHolder = other;
-    handledColors.push_back(holder.m_colorId);
-    for (auto& neighbour : origin.m_neibors)
-    {
-        if (neighbour->m_state == PlaneState::Occupied && neighbour->m_tilesHolder &&
-            neighbour->m_tilesHolder->m_colorId == other.m_colorId)
-        {
-            handledColors.push_back(other.m_colorId);
-        }
-    }
 }
 
 // Every moved stack rises, travels over its new cell and comes down onto it; the last one down ends the exchange.
@@ -370,22 +239,7 @@ void PlaneManager::ExchangeLand(const ExchangeFlight& flight)
 
 std::vector<int> PlaneManager::GetColorsWithEmptyNeibor() const
 {
-    std::vector<int> colors;
-    for (const auto& plane : m_planes)
-    {
-        if (plane->m_state != PlaneState::Occupied || !plane->m_tilesHolder ||
-            Contains(colors, plane->m_tilesHolder->m_colorId))
-        {
-            continue;
-        }
-        bool roomNextToIt = std::any_of(plane->m_neibors.begin(), plane->m_neibors.end(),
-                                        [](const Ref<PlaneBase>& n) { return n->m_state == PlaneState::Empty; });
-        if (roomNextToIt)
-        {
-            colors.push_back(plane->m_tilesHolder->m_colorId);
-        }
-    }
-    return colors;
+    return m_board.GetColorsWithEmptyNeibor(StackTops());
 }
 
 } // namespace tessera

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Scripts/Board.h"
 #include "Scripts/PlaneBase.h"
 #include "engine/Component.h"
 #include "engine/Scene.h"
@@ -16,12 +17,7 @@ class TilesHolder;
 class PlaneManager final : public Component
 {
 public:
-    struct LockCellLevels
-    {
-        int num = 0;
-        int maxNum = 0;
-        int level = 1;
-    };
+    using LockCellLevels = Board::LockCellLevels;
     struct LockCellData
     {
         int level = 0;
@@ -34,10 +30,11 @@ public:
     NodeTemplate planePrefab;
     std::vector<LockCellData> lockCellDatas;
 
-    // Cells closer than this are neighbours.
-    static constexpr float kNeighbourDistance = 3.0f;
-
     void Awake() override;
+
+    // The model the cells show: neighbours, states, locks and which stack stands where.
+    Board& Model() { return m_board; }
+    const Board& Model() const { return m_board; }
 
     const std::vector<Ref<Node>>& LockedPlanes() const { return m_lockedPlanes; }
     bool IsLocked(const Node& cell) const;
@@ -59,8 +56,8 @@ public:
 private:
     void CreateBoard();
     void ComputeNeighbours();
-    void SwapTilesHolder(TilesHolder& holder, PlaneBase& cell, std::vector<TilesHolder*>& tilesHolders,
-                         std::vector<int>& handledColors);
+    // The top of every stack standing on a cell, as the model's queries read it.
+    Board::Tops StackTops() const;
     // One moved stack's way to its new cell; the last one to land carries the whole exchange's stacks.
     struct ExchangeFlight
     {
@@ -74,6 +71,8 @@ private:
     void StartExchangeAnimation(const std::vector<TilesHolder*>& tilesHolders);
     void ExchangeTravel(const ExchangeFlight& flight);
     void ExchangeLand(const ExchangeFlight& flight);
+
+    Board m_board;
 };
 
 } // namespace tessera

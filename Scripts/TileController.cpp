@@ -189,9 +189,7 @@ void TileController::OnPointerUp()
     auto* holder = GetNode().GetComponent<TilesHolder>();
     GetNode().SetWorldPosition(cellNode.WorldPosition() + Vec3{0, board::kTileSpacing, 0});
     GetNode().SetParent(m_pool.Get(), true);
-    cell->m_state = PlaneState::Occupied;
-    cell->m_tilesHolder = holder;
-    holder->groundTile = &cellNode;
+    cell->Hold(holder);
     holder->SetEnabled(true);
     GetNode().SetLayer(board::kStackLayer);
     SetCellMaterial(cellNode, groundMat);

@@ -1,6 +1,7 @@
 #include "Scripts/TilesHolder.h"
 
 #include "Scripts/AudioManager.h"
+#include "Scripts/ColourDraw.h"
 #include "Scripts/GameManager.h"
 #include "Scripts/PlaneBase.h"
 #include "Scripts/SceneContract.h"
@@ -30,83 +31,18 @@ void TilesHolder::Awake()
 
 void TilesHolder::StartSpawn(const std::vector<int>* eliminatedColors)
 {
-    Random& random = GetScene().GetRandom();
-    int level = m_gameManager->levelNo;
-    float v = m_gameManager->GetProgress().Value();
-    float m = m_gameManager->GetProgress().MaxValue();
-    float p = v / m;
-
-    float r = random.Value();
-    const Difficulty& difficulty = m_gameManager->difficulty;
-    float threeRunThreshold = difficulty.ThreeRunThreshold(level, p);
-    int colours = difficulty.ColoursInPlay(level, v, p);
-
-    int runs = r <= threeRunThreshold ? 3 : 2;
-    int total = runs == 3 ? random.Range(3, 8) : random.Range(2, 6);
-    totalTilesCount = total;
-
-    int top = random.Range(0, colours);
-    if (eliminatedColors)
+    const LevelProgress& progress = m_gameManager->GetProgress();
+    ColourDraw::NewStack drawn =
+        ColourDraw(m_gameManager->difficulty)
+            .Draw(GetScene().GetRandom(), {m_gameManager->levelNo, progress.Value(), progress.MaxValue()},
+                  eliminatedColors);
+    totalTilesCount = drawn.totalTilesCount;
+    for (const ColourRuns::Run& run : drawn.runs.Runs())
     {
-        std::vector<int> allowed;
-        for (int c = 0; c < colours; ++c)
-        {
-            if (std::find(eliminatedColors->begin(), eliminatedColors->end(), c) == eliminatedColors->end())
-            {
-                allowed.push_back(c);
-            }
-        }
-        int index = random.Range(0, colours - static_cast<int>(eliminatedColors->size()));
-        top = allowed[static_cast<std::size_t>(std::clamp(index, 0, static_cast<int>(allowed.size()) - 1))];
+        SpawnTiles(run.count, run.colorId);
     }
-    SpawnTilesWithColor(total, runs, top, colours, 0);
     RefreshTop();
     SetEnabled(false);
-}
-
-void TilesHolder::SpawnTilesWithColor(int total, int colorNums, int topColorId, int totalColorNum, int topTileCount)
-{
-    Random& random = GetScene().GetRandom();
-    std::vector<int> lowerColours;
-    for (int c = 0; c < totalColorNum; ++c)
-    {
-        if (c != topColorId)
-        {
-            lowerColours.push_back(c);
-        }
-    }
-    int lo = colorNums == 3 ? 1 : 2;
-    int hi = colorNums == 3 ? total - colorNums + 1 : total;
-
-    std::vector<int> counts;
-    int remaining = total;
-    for (int i = 1; i <= colorNums; ++i)
-    {
-        int c;
-        if (i == colorNums)
-        {
-            c = remaining;
-        }
-        else if (i == 1 && topTileCount != 0)
-        {
-            c = topTileCount;
-        }
-        else
-        {
-            c = random.Range(lo, hi);
-        }
-        remaining -= c;
-        counts.push_back(c);
-    }
-    // Runs from the bottom up are c2 .. ck, and c1 on top; each lower run takes an unused lower colour.
-    for (std::size_t i = 1; i < counts.size(); ++i)
-    {
-        std::size_t pick = static_cast<std::size_t>(random.Range(0, static_cast<int>(lowerColours.size())));
-        int colour = lowerColours[pick];
-        lowerColours.erase(lowerColours.begin() + static_cast<std::ptrdiff_t>(pick));
-        SpawnTiles(counts[i], colour);
-    }
-    SpawnTiles(counts[0], topColorId);
 }
 
 void TilesHolder::SpawnTiles(int tilesToSpawn, int colorId)
@@ -169,13 +105,10 @@ int TilesHolder::CheckMatchedTileNum(int colorId) const
 
 void TilesHolder::ResetGround()
 {
-    if (groundTile)
+    // The cell lets go of this stack as it resets.
+    if (auto* cell = groundTile ? groundTile->GetComponent<PlaneBase>() : nullptr)
     {
-        if (auto* cell = groundTile->GetComponent<PlaneBase>())
-        {
-            cell->Reset();
-        }
-        groundTile.Reset();
+        cell->Reset();
     }
 }
 

@@ -56,7 +56,6 @@ public:
     void DestroyTiles();
 
 private:
-    void SpawnTilesWithColor(int total, int colorNums, int topColorId, int totalColorNum, int topTileCount = 0);
     void SpawnTiles(int tilesToSpawn, int colorId = -1);
     void ResetGround();
     void RefreshTop();

@@ -1,13 +1,9 @@
 #include "Scripts/Wallet.h"
 
 #include "Scripts/GameEvents.h"
-#include "Scripts/Numbers.h"
 #include "Scripts/SceneContract.h"
-#include "Scripts/StoreKeys.h"
-#include "engine/Log.h"
 #include "engine/Node.h"
 #include "engine/Scene.h"
-#include "engine/store/KeyValueStore.h"
 #include "engine/ui/Ui.h"
 
 #include <string>
@@ -17,87 +13,75 @@ namespace tessera
 
 Wallet::Wallet(Component& host, const Ref<Text>& goldText, GameEvents* const& events, ItemWidgets remove,
                ItemWidgets exchange, ItemWidgets respawn)
-    : m_host(host), m_goldText(goldText), m_events(events), m_slots{{{remove, StoreKeys::kItemRemoveNum},
-                                                                     {exchange, StoreKeys::kItemExchangeNum},
-                                                                     {respawn, StoreKeys::kItemRespawnNum}}}
+    : m_host(host), m_goldText(goldText), m_events(events), m_widgets{remove, exchange, respawn}
 {
 }
 
-KeyValueStore& Wallet::Store() const
+WalletCounts& Wallet::Counts() const
 {
-    return *m_host.GetScene().GetServices().store;
+    if (!m_counts)
+    {
+        m_counts.emplace(*m_host.GetScene().GetServices().store);
+    }
+    return *m_counts;
 }
 
 void Wallet::Load()
 {
     for (Item item : {Item::Exchange, Item::Remove, Item::Respawn})
     {
-        SetCount(item, StoredCount(SlotOf(item).key, 0, 0));
+        SetCount(item, Counts().StoredCount(item));
     }
-    SetTotalGold(StoredCount(StoreKeys::kTotalGold, 0, 0));
-}
-
-int Wallet::StoredLevel() const
-{
-    return StoredCount(StoreKeys::kLevel, 1, 1, kMaxLevel);
-}
-
-void Wallet::SaveLevel(int level)
-{
-    Store().SetInt(StoreKeys::kLevel, level);
-}
-
-int Wallet::StoredCount(const char* key, int absent, int minimum, int maximum) const
-{
-    KeyValueStore& store = Store();
-    if (!store.HasKey(key))
-    {
-        return absent;
-    }
-    int value = store.GetInt(key, absent);
-    if (value >= minimum && value <= maximum)
-    {
-        return value;
-    }
-    // A store edited by hand or written by a faulty build: a level below 1 would have no target, one past the
-    // last could not be played, and negative counts would show as such.
-    const int nearest = value < minimum ? minimum : maximum;
-    Log::Write(std::string("Stored ") + key + " " + std::to_string(value) + " is out of range, read as " +
-               std::to_string(nearest));
-    return nearest;
-}
-
-int Wallet::TotalGold()
-{
-    KeyValueStore& store = Store();
-    m_totalGold = store.HasKey(StoreKeys::kTotalGold) ? store.GetInt(StoreKeys::kTotalGold) : 0;
-    return m_totalGold;
+    SetTotalGold(Counts().StoredGold());
 }
 
 void Wallet::SetTotalGold(int value)
 {
-    const int before = m_totalGold;
-    m_totalGold = value;
-    m_goldText->text = std::to_string(value);
-    if (m_events != nullptr)
-    {
-        m_events->goldChanged.Raise({m_goldText, before, value});
-    }
-    Store().SetInt(StoreKeys::kTotalGold, value);
-}
-
-int Wallet::Count(Item item) const
-{
-    return SlotOf(item).count;
+    const int before = Counts().TotalGold();
+    Counts().SetTotalGold(value);
+    ShowGold(before, value);
 }
 
 void Wallet::SetCount(Item item, int value)
 {
-    Slot& slot = SlotOf(item);
-    Text& label = *slot.widgets.label;
-    Node* badge = slot.widgets.button->GetNode().FindChild(childNames::kVideoBadge);
-    // The label shows while items are owned, the badge (an advertisement offer) at 0.
-    if (value >= 1 && slot.count == 0)
+    const int before = Count(item);
+    Counts().SetCount(item, value);
+    ShowCount(item, before);
+}
+
+void Wallet::Add(Item item, int amount)
+{
+    const int before = Count(item);
+    Counts().Add(item, amount);
+    ShowCount(item, before);
+}
+
+void Wallet::Buy(Item item, float price)
+{
+    const int before = Count(item);
+    const int goldBefore = Counts().TotalGold();
+    if (Counts().Buy(item, price))
+    {
+        ShowGold(goldBefore, Counts().TotalGold());
+        ShowCount(item, before);
+    }
+}
+
+void Wallet::ShowGold(int before, int gold)
+{
+    m_goldText->text = std::to_string(gold);
+    if (m_events != nullptr)
+    {
+        m_events->goldChanged.Raise({m_goldText, before, gold});
+    }
+}
+
+void Wallet::ShowCount(Item item, int before)
+{
+    const int value = Count(item);
+    Text& label = *WidgetsOf(item).label;
+    Node* badge = WidgetsOf(item).button->GetNode().FindChild(childNames::kVideoBadge);
+    if (value >= 1 && before == 0)
     {
         label.GetNode().SetActive(true);
         if (badge)
@@ -113,37 +97,14 @@ void Wallet::SetCount(Item item, int value)
             badge->SetActive(true);
         }
     }
-    slot.count = value;
-    Store().SetInt(slot.key, value);
     label.text = std::to_string(value);
-}
-
-void Wallet::Add(Item item, int amount)
-{
-    SetCount(item, CappedSum(Count(item), amount));
-}
-
-void Wallet::AddTilesBurst(int tiles)
-{
-    Store().SetInt(StoreKeys::kTilesBurst, CappedSum(TilesBurst(), tiles));
-}
-
-void Wallet::Buy(Item item, float price)
-{
-    const int gold = TotalGold();
-    if (gold < price)
-    {
-        return;
-    }
-    SetTotalGold(gold - static_cast<int>(price));
-    Add(item);
 }
 
 void Wallet::ShowCounts()
 {
-    for (const Slot& slot : m_slots)
+    for (Item item : {Item::Remove, Item::Exchange, Item::Respawn})
     {
-        slot.widgets.label->text = std::to_string(slot.count);
+        WidgetsOf(item).label->text = std::to_string(Count(item));
     }
 }
 

@@ -4,6 +4,7 @@
 #include "app/WindowPlace.h"
 #include "app/gfx/Gl.h"
 #include "app/gfx/GlWindow.h"
+#include "bot/Bot.h"
 #include "engine/Analytics.h"
 #include "engine/Log.h"
 #include "engine/gfx/Image.h"
@@ -12,7 +13,6 @@
 #include "scene/GameData.h"
 #include "scene/SoundBank.h"
 #include "tools/bench/CpuTime.h"
-#include "tools/sim/Bot.h"
 
 #include <GLFW/glfw3.h>
 #include <algorithm>

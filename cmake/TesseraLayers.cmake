@@ -1,6 +1,8 @@
 # The house's layers, kept by the compiler. Each library is compiled with a folder of stand-in headers at the
 # front of its include path: one for every header its layer may not use, each of them an #error that names the
-# rule. Code that reaches past its layer therefore fails to build, with the reason in the message.
+# rule. Code that reaches past its layer therefore fails to build, with the reason in the message. An include
+# written relative to its own file finds the real header before the stand-ins, so every compile of a layer also
+# runs through check_includes, which refuses any header the compiler read that has a stand-in in the layer.
 #
 #   layer      may include the folders                     and the headers of
 #   engine     engine
@@ -8,20 +10,22 @@
 #   game       engine Scripts
 #   scene      engine Scripts scene
 #   host       engine Scripts scene host
-#   tools      engine Scripts scene host tools             the back ends
+#   bot        engine Scripts scene host bot
+#   tools      engine Scripts scene host bot tools         the back ends
 #   client     engine Scripts scene host app               the window
-#   desktop    engine Scripts scene host tools app         the window, the back ends
+#   desktop    engine Scripts scene host bot tools app     the window, the back ends
 #   web        engine Scripts scene host app web           the window, the back ends
-set(TESSERA_LAYERS engine platform game scene host tools client desktop web)
-set(TESSERA_LAYER_FOLDERS engine Scripts scene host tools app web)
+set(TESSERA_LAYERS engine platform game scene host bot tools client desktop web)
+set(TESSERA_LAYER_FOLDERS engine Scripts scene host bot tools app web)
 set(TESSERA_LAYER_engine engine)
 set(TESSERA_LAYER_platform engine BACK_ENDS BACK_END_LIBRARIES WINDOW)
 set(TESSERA_LAYER_game engine Scripts)
 set(TESSERA_LAYER_scene engine Scripts scene)
 set(TESSERA_LAYER_host engine Scripts scene host)
-set(TESSERA_LAYER_tools engine Scripts scene host tools BACK_ENDS)
+set(TESSERA_LAYER_bot engine Scripts scene host bot)
+set(TESSERA_LAYER_tools engine Scripts scene host bot tools BACK_ENDS)
 set(TESSERA_LAYER_client engine Scripts scene host app WINDOW)
-set(TESSERA_LAYER_desktop engine Scripts scene host tools app WINDOW BACK_ENDS)
+set(TESSERA_LAYER_desktop engine Scripts scene host bot tools app WINDOW BACK_ENDS)
 set(TESSERA_LAYER_web engine Scripts scene host app web WINDOW BACK_ENDS)
 
 # The engine's platform back ends, which only a front end (or the simulator) chooses.
@@ -83,6 +87,9 @@ function(tessera_layer target layer)
   endif()
   tessera_layer_guard_folder(${layer} guard)
   target_include_directories(${target} BEFORE PRIVATE ${guard})
+  get_filename_component(root ${CMAKE_CURRENT_FUNCTION_LIST_DIR} DIRECTORY)
+  set_property(TARGET ${target} PROPERTY CXX_COMPILER_LAUNCHER ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/check_includes
+                                                               ${guard} ${root} ${CMAKE_CXX_COMPILER_LAUNCHER})
 endfunction()
 
 # Every layer's stand-ins are written, whichever libraries this build makes, so the layers can be checked alone.

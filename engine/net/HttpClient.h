@@ -9,7 +9,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace tessera
@@ -35,39 +34,60 @@ struct HttpResponse
     std::shared_ptr<const Bitmap> picture;
 };
 
-class HttpWorker;
+class HttpInbox;
+class HttpTransport;
 
-// One GET, shared between the game and the worker thread that runs it.
-class HttpRequest
+// One GET, shared between the game and the transport that runs it.
+class HttpRequest : public std::enable_shared_from_this<HttpRequest>
 {
 public:
     // The completion has been delivered by HttpClient::Poll on the main thread.
     bool IsDone() const { return m_done; }
     bool IsCancelled() const { return m_cancelled; }
     const HttpResponse& Response() const { return m_response; }
-    // From the main thread: the callback will not run, and a transfer in progress is aborted.
+    // From the main thread: the callback will not run, and the transport may abort a transfer in progress.
     void Cancel();
+    // From the transport, on any thread, once: the outcome that the next HttpClient::Poll hands to the game.
+    void Finish(HttpResponse response);
 
 private:
     friend class HttpClient;
 
-    HttpRequest(std::function<void(const HttpResponse&)> onDone, std::weak_ptr<HttpWorker> worker);
+    HttpRequest(std::function<void(const HttpResponse&)> onDone, std::weak_ptr<HttpInbox> inbox,
+                std::weak_ptr<HttpTransport> transport);
 
     std::function<void(const HttpResponse&)> m_onDone;
-    std::weak_ptr<HttpWorker> m_worker;
+    std::weak_ptr<HttpInbox> m_inbox;
+    std::weak_ptr<HttpTransport> m_transport;
     HttpResponse m_response;
     bool m_done = false;
     std::atomic<bool> m_cancelled = false;
 };
 
-// Downloads over http and https without ever blocking the frame: transfers run on a worker thread, and their
-// results reach the game only through Poll, on the main thread. All methods are for the main thread. Nothing
-// of libcurl is loaded, and no thread runs, before the first Get.
+// What runs the transfers of an HttpClient: libcurl on a worker thread on the desktop, the page's fetch in the
+// browser, or a test's own answers.
+class HttpTransport
+{
+public:
+    virtual ~HttpTransport() = default;
+    // From the main thread. Every request started is finished exactly once (HttpRequest::Finish), whether it
+    // succeeds, fails, is refused at once (a bad address) or is cancelled on the way; a transport that cannot
+    // run at all finishes each one with the reason.
+    virtual void Start(std::shared_ptr<HttpRequest> request, const std::string& url, const HttpOptions& options) = 0;
+    // From the main thread when one of its requests has been cancelled, so that the transfer can stop early.
+    virtual void OnCancel() {}
+};
+
+// Downloads over http and https without ever blocking the frame: the transport runs the transfers, and their
+// results reach the game only through Poll, on the main thread. All methods are for the main thread.
 class HttpClient
 {
 public:
+    // On the platform's own transport (libcurl's, or the browser's fetch), which that back end defines.
     HttpClient();
-    // Aborts whatever is still running and joins the worker without waiting for slow servers.
+    explicit HttpClient(std::shared_ptr<HttpTransport> transport);
+    // Lets go of the transport first: the platform's own then aborts what it still runs, without waiting for slow
+    // servers, while the requests' inbox still stands.
     ~HttpClient();
     HttpClient(const HttpClient&) = delete;
     HttpClient& operator=(const HttpClient&) = delete;
@@ -80,11 +100,8 @@ public:
     std::size_t PendingCount() const { return m_pending; }
 
 private:
-    // Loads libcurl and starts the worker at the first download; why not when downloads cannot work.
-    std::string StartWorker();
-
-    std::shared_ptr<HttpWorker> m_worker;
-    std::thread m_thread;
+    std::shared_ptr<HttpInbox> m_inbox;
+    std::shared_ptr<HttpTransport> m_transport;
     std::size_t m_pending = 0;
 };
 

@@ -45,8 +45,10 @@ struct OpenAttempt
     std::string reason;
 };
 
-// Another program may read the file for a moment (a backup tool); waiting a little beats failing the write.
-constexpr int kBusyTimeoutMilliseconds = 1000;
+void WaitWhileBusy(sqlite3* db, std::chrono::milliseconds timeout)
+{
+    sqlite3_busy_timeout(db, static_cast<int>(timeout.count()));
+}
 
 // One use of a prepared statement: binds, steps, and resets it afterwards for the next call. A statement that
 // failed to prepare makes every use fail instead of crashing.
@@ -314,7 +316,7 @@ OpenAttempt TryOpen(const std::filesystem::path& path, JournalIndex index = Jour
         return Fail(db, ProblemOf(result), sqlite3_errmsg(db));
     }
     sqlite3_extended_result_codes(db, 1);
-    sqlite3_busy_timeout(db, kBusyTimeoutMilliseconds);
+    WaitWhileBusy(db, SqliteStore::kDefaultBusyTimeout);
     // Only before the first access does this keep SQLite from ever touching the shared index.
     if (index == JournalIndex::Private && Execute(db, "PRAGMA locking_mode = EXCLUSIVE") != SQLITE_OK)
     {
@@ -712,6 +714,7 @@ SqliteStore::~SqliteStore()
 void SqliteStore::Attach(sqlite3* db)
 {
     m_db = db;
+    WaitWhileBusy(m_db, m_busyTimeout);
     m_has = Prepare("SELECT 1 FROM tessera_values WHERE key = ?1");
     m_get = Prepare("SELECT value FROM tessera_values WHERE key = ?1");
     m_set = Prepare("INSERT INTO tessera_values (key, value) VALUES (?1, ?2) "
@@ -723,6 +726,12 @@ void SqliteStore::Attach(sqlite3* db)
     {
         m_writeNumber = static_cast<std::uint32_t>(std::stoll(writeNumber.front()));
     }
+}
+
+void SqliteStore::SetBusyTimeout(std::chrono::milliseconds timeout)
+{
+    m_busyTimeout = timeout;
+    WaitWhileBusy(m_db, m_busyTimeout);
 }
 
 void SqliteStore::Detach()

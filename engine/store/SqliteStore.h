@@ -3,6 +3,7 @@
 #include "engine/store/KeyValueStore.h"
 #include "engine/store/PendingWrites.h"
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -30,6 +31,11 @@ public:
     // than replayed over it. If no file can be used at all, or the path is not a regular file, the store lives in
     // memory for this session.
     static std::unique_ptr<SqliteStore> Open(const std::string& path);
+
+    // How long a write waits for another program that holds the file for a moment (a backup tool) before it
+    // counts as failed: waiting a little beats failing the write.
+    static constexpr std::chrono::milliseconds kDefaultBusyTimeout{1000};
+    void SetBusyTimeout(std::chrono::milliseconds timeout);
 
     ~SqliteStore() override;
     SqliteStore(const SqliteStore&) = delete;
@@ -67,6 +73,7 @@ private:
     void ReportFailure(const char* action) const;
 
     sqlite3* m_db = nullptr;
+    std::chrono::milliseconds m_busyTimeout = kDefaultBusyTimeout;
     std::string m_path;
     std::filesystem::path m_file;
     Saving m_saving;

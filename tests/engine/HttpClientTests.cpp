@@ -246,37 +246,6 @@ TEST(HttpClientTest, RefusesOtherSchemesAndBadUrlsWithoutTouchingTheNetwork)
     EXPECT_EQ(server.Hits(), 0);
 }
 
-TEST(HttpClientTest, CallbacksRunOnlyInsidePollOnTheCallingThread)
-{
-    LocalServer server;
-    HttpClient client;
-    const std::thread::id mainThread = std::this_thread::get_id();
-    std::vector<std::thread::id> callbackThreads;
-    for (const char* path : {"/hello", "/missing", "/redirect/1", "/big"})
-    {
-        client.Get(server.Url(path), Options(100, 3),
-                   [&](const HttpResponse&) { callbackThreads.push_back(std::this_thread::get_id()); });
-    }
-    client.Get("file:///etc/hostname", {},
-               [&](const HttpResponse&) { callbackThreads.push_back(std::this_thread::get_id()); });
-
-    // Give the worker time to finish everything; still nothing may be delivered before Poll.
-    while (server.Hits() < 6)
-    {
-        std::this_thread::sleep_for(1ms);
-    }
-    std::this_thread::sleep_for(50ms);
-    EXPECT_TRUE(callbackThreads.empty());
-    EXPECT_EQ(client.PendingCount(), 5u);
-
-    PollUntilIdle(client);
-    ASSERT_EQ(callbackThreads.size(), 5u);
-    for (const std::thread::id id : callbackThreads)
-    {
-        EXPECT_EQ(id, mainThread);
-    }
-}
-
 TEST(HttpClientTest, CancelAbortsATransferInProgressAndSkipsTheCallback)
 {
     LocalServer server;
@@ -296,24 +265,6 @@ TEST(HttpClientTest, CancelAbortsATransferInProgressAndSkipsTheCallback)
     EXPECT_FALSE(server.StallEnded());
 }
 
-TEST(HttpClientTest, CancelAfterTheTransferFinishedStillSkipsTheCallback)
-{
-    LocalServer server;
-    HttpClient client;
-    bool called = false;
-    auto request = client.Get(server.Url("/hello"), {}, [&](const HttpResponse&) { called = true; });
-    while (server.Hits() < 1)
-    {
-        std::this_thread::sleep_for(1ms);
-    }
-    std::this_thread::sleep_for(20ms);
-
-    request->Cancel();
-    PollUntilIdle(client);
-    EXPECT_FALSE(called);
-    EXPECT_FALSE(request->IsDone());
-}
-
 TEST(HttpClientTest, ShutdownDoesNotWaitForAStalledServer)
 {
     LocalServer server;
@@ -329,6 +280,85 @@ TEST(HttpClientTest, ShutdownDoesNotWaitForAStalledServer)
     EXPECT_FALSE(called);
     EXPECT_FALSE(request->IsDone());
     request->Cancel();
+}
+
+// A transport that holds every request until the test answers them all, from a thread of its own as libcurl's
+// worker does.
+class HeldTransport final : public HttpTransport
+{
+public:
+    void Start(std::shared_ptr<HttpRequest> request, const std::string&, const HttpOptions&) override
+    {
+        m_held.push_back(std::move(request));
+    }
+    void OnCancel() override { ++cancels; }
+
+    void AnswerAll()
+    {
+        std::thread worker(
+            [held = std::exchange(m_held, {})]
+            {
+                for (const auto& request : held)
+                {
+                    request->Finish({true, 200, {}, {}, nullptr});
+                }
+            });
+        worker.join();
+    }
+
+    int cancels = 0;
+
+private:
+    std::vector<std::shared_ptr<HttpRequest>> m_held;
+};
+
+TEST(HttpClientTest, CallbacksRunOnlyInsidePollOnTheCallingThread)
+{
+    auto transport = std::make_shared<HeldTransport>();
+    HttpClient client(transport);
+    const std::thread::id mainThread = std::this_thread::get_id();
+    std::vector<std::thread::id> callbackThreads;
+    for (const char* path : {"/1", "/2", "/3"})
+    {
+        client.Get(std::string("http://example.invalid") + path, {},
+                   [&](const HttpResponse&) { callbackThreads.push_back(std::this_thread::get_id()); });
+    }
+
+    transport->AnswerAll();
+    EXPECT_TRUE(callbackThreads.empty());
+    EXPECT_EQ(client.PendingCount(), 3u);
+
+    client.Poll();
+    EXPECT_EQ(callbackThreads, std::vector<std::thread::id>(3, mainThread));
+    EXPECT_EQ(client.PendingCount(), 0u);
+}
+
+TEST(HttpClientTest, CancelAfterTheTransferFinishedStillSkipsTheCallback)
+{
+    auto transport = std::make_shared<HeldTransport>();
+    HttpClient client(transport);
+    bool called = false;
+    auto request = client.Get("http://example.invalid/", {}, [&](const HttpResponse&) { called = true; });
+    transport->AnswerAll();
+
+    request->Cancel();
+    EXPECT_EQ(transport->cancels, 1);
+    client.Poll();
+    EXPECT_FALSE(called);
+    EXPECT_FALSE(request->IsDone());
+    EXPECT_EQ(client.PendingCount(), 0u);
+}
+
+TEST(HttpClientTest, ATransportThatOutlivesItsClientAnswersIntoNothing)
+{
+    auto transport = std::make_shared<HeldTransport>();
+    std::shared_ptr<HttpRequest> request;
+    {
+        HttpClient client(transport);
+        request = client.Get("http://example.invalid/", {}, [](const HttpResponse&) { ADD_FAILURE(); });
+    }
+    transport->AnswerAll();
+    EXPECT_FALSE(request->IsDone());
 }
 
 } // namespace

@@ -218,6 +218,8 @@ TEST_F(SqliteStoreTest, AWriteIsOnDiskWhenTheCallReturns)
 TEST_F(SqliteStoreTest, FailingWritesAreKeptLoggedOnceAndSavedOnRetry)
 {
     auto store = Open();
+    // Each write fails at once instead of after waiting out the lock.
+    store->SetBusyTimeout(std::chrono::milliseconds(0));
     store->SetInt("level", 1);
     store->SetString("name", "ada");
 
@@ -438,8 +440,11 @@ TEST_F(SqliteStoreTest, AMetadataChangeAfterACrashKeepsTheJournal)
             std::_Exit(0);
         },
         ::testing::ExitedWithCode(0), "");
-    ASSERT_TRUE(fs::exists(StorePath().string() + "-wal"));
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    const fs::path journal = StorePath().string() + "-wal";
+    ASSERT_TRUE(fs::exists(journal));
+    // As if the changes below came seconds after the crash: a check by the files' times, to the second, would
+    // tell them apart.
+    fs::last_write_time(journal, fs::last_write_time(journal) - std::chrono::seconds(2));
     fs::permissions(StorePath(), fs::perms(0600));
     ASSERT_EQ(chown(StorePath().c_str(), getuid(), getgid()), 0);
     fs::last_write_time(StorePath(), fs::file_time_type::clock::now());

@@ -107,3 +107,34 @@ TEST(Stack, ResetParksTheStackEmptyAndFreesItsCell)
     EXPECT_EQ(stack.GetNode().ChildCount(), 0);
     EXPECT_EQ(stack.m_colorId, -1);
 }
+
+// A cell and a stack are tied in one place, which keeps the board's model, the cells and the stack in step: a
+// stack put on another cell leaves its old one, and the stack a cell held is let go.
+TEST(Board, ACellAndItsStackAreTiedAndLetGoTogetherWithTheModel)
+{
+    GameFixture f;
+    f.OpenLevel();
+    const Board& model = f.Board().Model();
+    TilesHolder& first = *f.Cell(11).m_tilesHolder;
+    TilesHolder& second = *f.Tray().tilesHolders[0];
+
+    f.Cell(12).Hold(&first);
+    EXPECT_EQ(f.Cell(11).m_state, PlaneState::Empty);
+    EXPECT_FALSE(f.Cell(11).m_tilesHolder);
+    EXPECT_EQ(first.groundTile.Get(), &f.Cell(12).GetNode());
+    EXPECT_EQ(model.CellOf(first.Id()), 12);
+
+    f.Cell(12).Hold(&second);
+    EXPECT_FALSE(first.groundTile) << "the stack the cell held is let go";
+    EXPECT_EQ(model.CellOf(first.Id()), std::nullopt);
+    EXPECT_EQ(f.Cell(12).m_tilesHolder.Get(), &second);
+
+    second.ResetTilesHolder();
+    EXPECT_EQ(f.Cell(12).m_state, PlaneState::Empty);
+    EXPECT_FALSE(second.groundTile);
+    for (int cell = 0; cell < model.CellCount(); ++cell)
+    {
+        EXPECT_EQ(model.State(cell), f.Cell(cell).m_state) << cell;
+        EXPECT_EQ(model.StackOn(cell).has_value(), static_cast<bool>(f.Cell(cell).m_tilesHolder)) << cell;
+    }
+}

@@ -3,6 +3,7 @@
 #include "Scripts/TipsManager.h"
 #include "engine/Physics.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
 #include <map>
 #include <set>
@@ -167,6 +168,7 @@ TEST(Exchange, TheButtonLocksItemsAndTrayForThreeHalfSecondLegsThenCountsTheItem
         }
     }
 
+    const double pressedAt = g.scene.GetTime().time;
     g.Press(*game.m_exchangeButton);
     // Half-bright: every image keeps its own colour at half its brightness.
     for (const Button* button : items)
@@ -190,22 +192,42 @@ TEST(Exchange, TheButtonLocksItemsAndTrayForThreeHalfSecondLegsThenCountsTheItem
     g.Press(*game.m_removeButton);
     EXPECT_FALSE(game.IsRemovePickActive());
 
-    // Leg one lifts in place, leg two carries the stack over at height 3, leg three lowers it.
-    g.driver.StepFrames(28);
-    EXPECT_NEAR(b.GetNode().WorldPosition().y, 3.0f, 1e-3f);
+    // Leg one lifts in place, leg two carries the stack over at height 3, leg three lowers it. Each is stepped
+    // until the stack gets there (at most a few seconds), whatever the easing along the way.
+    constexpr float kLegSecondsCap = 5.0f;
+    ASSERT_TRUE(
+        g.driver.RunUntil([&] { return std::abs(b.GetNode().WorldPosition().y - 3.0f) < 1e-3f; }, kLegSecondsCap));
     EXPECT_NEAR(b.GetNode().WorldPosition().x, from.x, 1e-4f);
-    g.driver.StepFrames(30);
-    EXPECT_NEAR(b.GetNode().WorldPosition().x, to.x, 1e-4f);
-    EXPECT_NEAR(b.GetNode().WorldPosition().z, to.z, 1e-4f);
+    ASSERT_TRUE(g.driver.RunUntil(
+        [&]
+        {
+            const Vec3 at = b.GetNode().WorldPosition();
+            return std::abs(at.x - to.x) < 1e-4f && std::abs(at.z - to.z) < 1e-4f;
+        },
+        kLegSecondsCap));
     EXPECT_NEAR(b.GetNode().WorldPosition().y, 3.0f, 1e-3f);
     EXPECT_NEAR(d.GetNode().WorldPosition().y, 3.0f, 1e-3f);
     EXPECT_NEAR(a.GetNode().WorldPosition().y, 0.25f, 1e-4f);
-    g.driver.StepFrames(29);
-    EXPECT_EQ(game.ItemExchangeNum(), 1);
-    EXPECT_FALSE(game.m_exchangeButton->Enabled());
-    EXPECT_FALSE(g.Checker().m_isCheckingTilesHolders);
+    // While the stacks come down, the item is not counted yet and nothing unlocks.
+    bool cameDown = false;
+    bool lockedWhileLowering = true;
+    ASSERT_TRUE(g.driver.RunUntil(
+        [&]
+        {
+            if (game.ItemExchangeNum() == 0)
+            {
+                return true;
+            }
+            cameDown |= b.GetNode().WorldPosition().y < 3.0f - 1e-3f;
+            lockedWhileLowering &= !game.m_exchangeButton->Enabled() && !g.Checker().m_isCheckingTilesHolders;
+            return false;
+        },
+        kLegSecondsCap));
+    EXPECT_TRUE(cameDown);
+    EXPECT_TRUE(lockedWhileLowering);
+    // Three half-second legs, give or take the frames a press and a leg's end take.
+    EXPECT_NEAR(g.scene.GetTime().time - pressedAt, 1.5, 0.1);
 
-    g.driver.StepFrames(1);
     EXPECT_NEAR(b.GetNode().WorldPosition().y, 0.25f, 1e-4f);
     EXPECT_EQ(game.ItemExchangeNum(), 0);
     for (const Button* button : items)

@@ -24,9 +24,9 @@ std::string AvatarColour(const RankItem& row)
     return hex;
 }
 
-bool WasRequested(const RankAvatarServer& server, const std::string& pathAndQuery)
+bool WasRequested(const RankAvatarService& avatars, const std::string& pathAndQuery)
 {
-    const std::vector<std::string> requests = server.Requests();
+    const std::vector<std::string>& requests = avatars.Requests();
     return std::find(requests.begin(), requests.end(), pathAndQuery) != requests.end();
 }
 
@@ -49,13 +49,13 @@ TEST(RankAvatarTest, EveryShownRowGetsItsOwnAvatarFromThePlaceholderService)
 {
     OpenRankFixture f;
 
-    EXPECT_TRUE(WasRequested(f.server, "/50/FF6B6B/FFFFFF?text=1"));
-    EXPECT_TRUE(WasRequested(f.server, "/50/FFEEAD/000000?text=5"));
+    EXPECT_TRUE(WasRequested(*f.avatars, "/50/FF6B6B/FFFFFF?text=1"));
+    EXPECT_TRUE(WasRequested(*f.avatars, "/50/FFEEAD/000000?text=5"));
     // The eleven rows in view, each fetched once; the player (last on a fresh game) has no picture to fetch.
-    EXPECT_EQ(f.server.Requests().size(), 11u);
+    EXPECT_EQ(f.avatars->Requests().size(), 11u);
 
     std::map<std::string, std::string> backgroundByText;
-    for (const std::string& request : f.server.Requests())
+    for (const std::string& request : f.avatars->Requests())
     {
         const std::size_t text = request.find("?text=");
         ASSERT_NE(text, std::string::npos) << request;
@@ -99,7 +99,7 @@ TEST(RankAvatarTest, EveryPictureFormatOfTheServiceBecomesTheAvatar)
     {
         SCOPED_TRACE(extension);
         self.Initialize(
-            RankData("Player_2", f.server.Url(std::string("/50/4ECDC4/FFFFFF") + extension + "?text=2"), 3200), 2);
+            RankData("Player_2", f.avatars->Url(std::string("/50/4ECDC4/FFFFFF") + extension + "?text=2"), 3200), 2);
         ASSERT_TRUE(f.AvatarRoutineEnds(self));
         ASSERT_NE(self.avatarImage->sprite->texture, nullptr);
         EXPECT_EQ(self.avatarImage->sprite->texture->width, 50);
@@ -131,19 +131,19 @@ TEST_P(RankAvatarFailureTest, KeepsThePreviousAvatar)
 {
     const FailureCase& c = GetParam();
     OpenRankFixture f;
-    ASSERT_GT(f.server.HugePictureBytes(), AvatarDownloadOptions().maxBytes);
+    ASSERT_GT(f.avatars->HugePictureBytes(), AvatarDownloadOptions().maxBytes);
     RankItem& self = f.Self();
-    self.Initialize(RankData("Player_2", f.server.Url("/50/4ECDC4/FFFFFF?text=2"), 3200), 2);
+    self.Initialize(RankData("Player_2", f.avatars->Url("/50/4ECDC4/FFFFFF?text=2"), 3200), 2);
     ASSERT_TRUE(f.AvatarRoutineEnds(self));
     ASSERT_EQ(AvatarColour(self), "4ECDC4");
     const SpriteRef before = self.avatarImage->sprite;
 
     self.avatarDownload.totalTimeoutSeconds = c.totalTimeoutSeconds;
-    self.Initialize(RankData("Player_2", f.server.Url(c.pathAndQuery), 3200), 2);
+    self.Initialize(RankData("Player_2", f.avatars->Url(c.pathAndQuery), 3200), 2);
     ASSERT_TRUE(self.loadAvatarCoroutine.IsRunning());
     ASSERT_TRUE(f.AvatarRoutineEnds(self));
 
-    EXPECT_TRUE(WasRequested(f.server, c.pathAndQuery));
+    EXPECT_TRUE(WasRequested(*f.avatars, c.pathAndQuery));
     EXPECT_EQ(self.avatarImage->sprite, before);
     EXPECT_EQ(self.nameText->text, "Player_2");
 }
@@ -161,7 +161,7 @@ TEST(RankAvatarTest, ARowRecycledMidDownloadNeverReceivesThatAvatar)
     std::vector<RankData> rows;
     for (int i = 1; i <= 20; ++i)
     {
-        rows.emplace_back("Held_" + std::to_string(i), f.server.Url("/held?color=00FF00"), i);
+        rows.emplace_back("Held_" + std::to_string(i), f.avatars->Url("/held?color=00FF00"), i);
     }
     f.List().UpdateRankData(rows);
     const std::vector<RankItem*> firstWindow = ShownRows(f.List());
@@ -171,7 +171,7 @@ TEST(RankAvatarTest, ARowRecycledMidDownloadNeverReceivesThatAvatar)
     {
         before[row] = row->avatarImage->sprite;
     }
-    ASSERT_TRUE(f.server.WaitUntilHeld(11));
+    ASSERT_EQ(f.avatars->HeldCount(), 11u);
 
     // The first window scrolls out, all but its last two rows, which stay in the window on rows 9 to 19; the
     // rows that left go back to the pool while their downloads are still held.
@@ -185,11 +185,12 @@ TEST(RankAvatarTest, ARowRecycledMidDownloadNeverReceivesThatAvatar)
         EXPECT_FALSE(row->GetNode().ActiveSelf());
         EXPECT_FALSE(row->loadAvatarCoroutine.IsRunning());
     }
-    // Their transfers are dropped while the server still holds them; only the new window's stay pending.
+    // Their transfers are dropped while the service still holds them; only the new window's stay pending.
     EXPECT_TRUE(f.StepUntil([&f] { return f.client.PendingCount() == ShownRows(f.List()).size(); }));
-    EXPECT_EQ(f.server.HeldFinished(), 0);
-    f.server.ReleaseHeld();
-    ASSERT_TRUE(f.StepUntil([&f] { return f.DownloadsSettled() && f.server.HeldFinished() >= 20; }));
+    EXPECT_EQ(f.avatars->HeldCount(), ShownRows(f.List()).size());
+    EXPECT_EQ(f.avatars->Requests().size(), 11u + 20u);
+    f.avatars->ReleaseHeld();
+    ASSERT_TRUE(f.StepUntil([&f] { return f.DownloadsSettled(); }));
     f.game.driver.StepFrames(10);
 
     for (RankItem* row : left)
@@ -207,14 +208,15 @@ TEST(RankAvatarTest, ARowInitialisedAgainMidDownloadShowsOnlyTheNewAvatar)
 {
     OpenRankFixture f;
     RankItem& self = f.Self();
-    self.Initialize(RankData("Player_3", f.server.Url("/held?color=00FF00"), 7850), 3);
-    ASSERT_TRUE(f.server.WaitUntilHeld(1));
-    self.Initialize(RankData("Player_4", f.server.Url("/50/96CEB4/FFFFFF?text=4"), 7850), 4);
+    self.Initialize(RankData("Player_3", f.avatars->Url("/held?color=00FF00"), 7850), 3);
+    ASSERT_EQ(f.avatars->HeldCount(), 1u);
+    self.Initialize(RankData("Player_4", f.avatars->Url("/50/96CEB4/FFFFFF?text=4"), 7850), 4);
     ASSERT_TRUE(f.AvatarRoutineEnds(self));
     EXPECT_EQ(AvatarColour(self), "96CEB4");
 
-    f.server.ReleaseHeld();
-    ASSERT_TRUE(f.StepUntil([&f] { return f.DownloadsSettled() && f.server.HeldFinished() >= 1; }));
+    EXPECT_EQ(f.avatars->HeldCount(), 0u);
+    f.avatars->ReleaseHeld();
+    ASSERT_TRUE(f.StepUntil([&f] { return f.DownloadsSettled(); }));
     f.game.driver.StepFrames(10);
     EXPECT_EQ(AvatarColour(self), "96CEB4");
 }
@@ -222,7 +224,7 @@ TEST(RankAvatarTest, ARowInitialisedAgainMidDownloadShowsOnlyTheNewAvatar)
 TEST(RankAvatarTest, RowsFilledWhileThePanelIsClosedShowTheirTextsButStartNoDownload)
 {
     OpenRankFixture f;
-    const std::size_t requestsBefore = f.server.Requests().size();
+    const std::size_t requestsBefore = f.avatars->Requests().size();
     f.Panel().GetNode().SetActive(false);
 
     // The leaderboard button's delayed fill may land after the player has closed the panel again.
@@ -236,15 +238,15 @@ TEST(RankAvatarTest, RowsFilledWhileThePanelIsClosedShowTheirTextsButStartNoDown
     {
         EXPECT_FALSE(row->loadAvatarCoroutine.IsRunning());
     }
-    f.StepWithPauses(50);
-    EXPECT_EQ(f.server.Requests().size(), requestsBefore);
+    f.game.driver.StepFrames(50);
+    EXPECT_EQ(f.avatars->Requests().size(), requestsBefore);
     EXPECT_EQ(f.client.PendingCount(), 0u);
 
     // Opened and filled again, the rows download once more.
     f.Panel().GetNode().SetActive(true);
     f.Panel().SetRankListData();
     ASSERT_TRUE(f.StepUntil([&f] { return f.DownloadsSettled(); }));
-    EXPECT_EQ(f.server.Requests().size(), requestsBefore + 11);
+    EXPECT_EQ(f.avatars->Requests().size(), requestsBefore + 11);
 }
 
 } // namespace

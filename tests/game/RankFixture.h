@@ -1,32 +1,37 @@
 #pragma once
 
 #include "GameFixture.h"
-#include "RankAvatarServer.h"
+#include "RankAvatarService.h"
 #include "Scripts/Rank/RankItem.h"
 #include "Scripts/Rank/RankPanel.h"
 #include "Scripts/Rank/RecyclableRankList.h"
 #include "engine/net/HttpClient.h"
 
 #include <algorithm>
-#include <chrono>
 #include <functional>
-#include <thread>
+#include <memory>
 #include <vector>
 
 namespace tessera::testing
 {
 
 // The real game scene with an HTTP client polled every frame, as the client host runs it, and both
-// leaderboards pointed at a placeholder-image service on 127.0.0.1.
+// leaderboards pointed at a placeholder-image service that the client reaches in-process. Held downloads time
+// out by the game's frame time.
 struct RankFixture
 {
     // A store shared with an earlier game carries that player's progress, and so their score.
     explicit RankFixture(std::shared_ptr<MemoryStore> store = nullptr) : game(1, std::move(store))
     {
         game.scene.GetServices().http = &client;
-        game.scene.AddFrameHook([this] { client.Poll(); });
-        Panel().avatarService = server.Origin();
-        GroupPanel().avatarService = server.Origin();
+        game.scene.AddFrameHook(
+            [this]
+            {
+                avatars->Advance(game.driver.StepSeconds());
+                client.Poll();
+            });
+        Panel().avatarService = avatars->Origin();
+        GroupPanel().avatarService = avatars->Origin();
     }
 
     RankPanel& Panel() const { return *game.Game().m_rankPanel->GetComponent<RankPanel>(); }
@@ -42,30 +47,20 @@ struct RankFixture
         game.driver.StepFrames(1);
     }
 
-    // Frames with a little real time in between, so that downloads can happen.
-    void StepWithPauses(int frames)
-    {
-        for (int frame = 0; frame < frames; ++frame)
-        {
-            game.driver.StepFrames(1);
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-    }
-
     // Bounded, so that a fault fails the test instead of hanging it.
     bool StepUntil(const std::function<bool()>& condition)
     {
         for (int frame = 0; frame < 3000 && !condition(); ++frame)
         {
-            StepWithPauses(1);
+            game.driver.StepFrames(1);
         }
         return condition();
     }
 
     bool DownloadsSettled() const { return client.PendingCount() == 0; }
 
-    RankAvatarServer server;
-    HttpClient client;
+    std::shared_ptr<RankAvatarService> avatars = std::make_shared<RankAvatarService>();
+    HttpClient client{avatars};
     GameFixture game;
 };
 

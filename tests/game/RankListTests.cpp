@@ -218,7 +218,7 @@ TEST(RankListTest, ARowThatStaysInTheWindowKeepsItsViewAndIsNotDownloadedAgain)
     {
         SCOPED_TRACE("offset " + std::to_string(offset));
         const std::map<int, const RankItem*> before = ViewsByRow(f.List());
-        const std::size_t requestsBefore = f.server.Requests().size();
+        const std::size_t requestsBefore = f.avatars->Requests().size();
         f.Scroll().SetScrollOffset(offset);
         f.game.driver.StepFrames(1);
         int kept = 0;
@@ -233,7 +233,7 @@ TEST(RankListTest, ARowThatStaysInTheWindowKeepsItsViewAndIsNotDownloadedAgain)
         EXPECT_GE(kept, 9);
         ASSERT_TRUE(f.StepUntil([&] { return f.DownloadsSettled(); }));
         // Only rows that entered the window are downloaded.
-        EXPECT_LE(f.server.Requests().size() - requestsBefore, before.size() - static_cast<std::size_t>(kept));
+        EXPECT_LE(f.avatars->Requests().size() - requestsBefore, before.size() - static_cast<std::size_t>(kept));
     }
 }
 

@@ -1,11 +1,11 @@
 // Whatever designer data the loader accepts makes a level that can be played to its end: on every input of the
 // data fuzzer's corpus that loads, the bot plays the level the input names until it is won or lost.
+#include "bot/Bot.h"
 #include "engine/store/MemoryStore.h"
 #include "host/GameHost.h"
 #include "reliability/ChildProcess.h"
 #include "scene/GameData.h"
 #include "tests/fuzz/GameDataInput.h"
-#include "tools/sim/Bot.h"
 
 #include <fstream>
 #include <gtest/gtest.h>

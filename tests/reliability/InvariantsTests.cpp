@@ -4,10 +4,10 @@
 #include "Scripts/Tile.h"
 #include "Scripts/TilesHolder.h"
 #include "Scripts/TilesHolderSpawner.h"
+#include "bot/Invariants.h"
 #include "engine/Node.h"
 #include "engine/store/MemoryStore.h"
 #include "host/GameHost.h"
-#include "tools/sim/Invariants.h"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -49,6 +49,8 @@ const Corruption kCorruptions[] = {
      "cell 11 is occupied without a stack"},
     {"StackMovesToAnotherCellThatIsNotTold", [](FirstLevel& f) { f.BoardStack().groundTile = &f.Cell(12).GetNode(); },
      "cell 11's stack stands on another cell"},
+    {"CellLockedByHandBehindTheBoardsBack", [](FirstLevel& f) { f.Cell(5).m_state = PlaneState::Locked; },
+     "cell 5 shows another state, lock or stack than the board's model"},
     {"StackParkedWithItsTiles",
      [](FirstLevel& f)
      {

@@ -4,11 +4,11 @@
 #include "Scripts/PlaneManager.h"
 #include "Scripts/TilesHolder.h"
 #include "Scripts/TilesHolderSpawner.h"
+#include "bot/Invariants.h"
 #include "engine/Camera.h"
 #include "engine/store/MemoryStore.h"
 #include "engine/ui/Ui.h"
 #include "host/GameHost.h"
-#include "tools/sim/Invariants.h"
 
 #include <deque>
 #include <gtest/gtest.h>

@@ -5,11 +5,11 @@
 // the machine's load does to its times. Prints one JSON object.
 #include "Scripts/GameManager.h"
 #include "Scripts/TilesHolderChecker.h"
+#include "bot/Bot.h"
 #include "engine/store/MemoryStore.h"
 #include "host/GameHost.h"
 #include "tools/CommandLine.h"
 #include "tools/bench/Stats.h"
-#include "tools/sim/Bot.h"
 
 #include <chrono>
 #include <cstdio>

@@ -3,6 +3,8 @@
 #include "Scripts/PlaneManager.h"
 #include "Scripts/Tile.h"
 #include "Scripts/TilesHolder.h"
+#include "bot/Bot.h"
+#include "bot/Invariants.h"
 #include "engine/ads/AdNetwork.h"
 #include "engine/store/DataFolderLock.h"
 #include "engine/store/MemoryStore.h"
@@ -11,8 +13,6 @@
 #include "host/GameHost.h"
 #include "scene/GameData.h"
 #include "tools/CommandLine.h"
-#include "tools/sim/Bot.h"
-#include "tools/sim/Invariants.h"
 
 #include <csignal>
 #include <cstdio>

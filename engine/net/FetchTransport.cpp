@@ -1,8 +1,8 @@
 #ifdef __EMSCRIPTEN__
 
-// The browser's HttpClient: the page's own fetch runs the transfers and calls back between frames, so nothing
-// blocks the frame and no thread is needed. Results still reach the game only through Poll. Pictures are decoded
-// by the browser's own decoders (which run outside the page's thread and its memory), within the same limits as
+// The browser's transport: the page's own fetch runs the transfers and calls back between frames, so nothing
+// blocks the frame and no thread is needed. Results still reach the game only through HttpClient::Poll. Pictures are
+// decoded by the browser's own decoders (which run outside the page's thread and its memory), within the same limits as
 // on the desktop: the declared size is checked before decoding, the decoded size after, and a decoding that
 // takes too long is given up.
 
@@ -23,12 +23,6 @@ namespace tessera
 
 namespace
 {
-
-struct Finished
-{
-    std::shared_ptr<HttpRequest> request;
-    HttpResponse response;
-};
 
 bool IsSuccessStatus(long status)
 {
@@ -56,26 +50,9 @@ std::string UrlProblem(const std::string& url)
     return {};
 }
 
-} // namespace
-
-// The finished transfers waiting for Poll.
-class HttpWorker
-{
-public:
-    void Finish(Finished finished) { m_finished.push_back(std::move(finished)); }
-    std::vector<Finished> TakeFinished() { return std::exchange(m_finished, {}); }
-
-private:
-    std::vector<Finished> m_finished;
-};
-
-namespace
-{
-
 // One transfer in flight, owned by the fetch until its callback runs.
 struct Transfer
 {
-    std::weak_ptr<HttpWorker> worker;
     std::shared_ptr<HttpRequest> request;
     std::size_t maxBytes = 0;
     std::optional<DecodeLimits> picture;
@@ -84,8 +61,8 @@ struct Transfer
 // A downloaded picture the browser is decoding, by the number the page's callback brings back.
 struct Decoding
 {
-    std::weak_ptr<HttpWorker> worker;
-    Finished finished;
+    std::shared_ptr<HttpRequest> request;
+    HttpResponse response;
 };
 
 std::map<int, Decoding>& Decodings()
@@ -134,13 +111,10 @@ EM_JS(void, DecodeInPage, (int id, const std::uint8_t* data, int size, int maxSi
 });
 // clang-format on
 
-void Deliver(const std::weak_ptr<HttpWorker>& worker, Finished finished);
-
 // Hands a downloaded picture to the browser when its header promises one within the limits.
-bool StartDecoding(const Transfer& transfer, Finished& finished)
+bool StartDecoding(const Transfer& transfer, HttpResponse& response)
 {
     static int nextId = 0;
-    const HttpResponse& response = finished.response;
     const std::optional<std::pair<int, int>> size = DeclaredPictureSize(response.body.data(), response.body.size());
     if (!size || !FitsDecodeLimits(size->first, size->second, *transfer.picture))
     {
@@ -148,8 +122,8 @@ bool StartDecoding(const Transfer& transfer, Finished& finished)
     }
     const int id = ++nextId;
     const DecodeLimits& limits = *transfer.picture;
-    Decodings()[id] = {transfer.worker, std::move(finished)};
-    const HttpResponse& kept = Decodings()[id].finished.response;
+    Decodings()[id] = {transfer.request, std::move(response)};
+    const HttpResponse& kept = Decodings()[id].response;
     DecodeInPage(id, kept.body.data(), static_cast<int>(kept.body.size()), limits.maxSide,
                  static_cast<double>(limits.maxDecodedBytes), static_cast<int>(limits.maxTime.count()));
     return true;
@@ -181,21 +155,13 @@ HttpResponse ResponseOf(const emscripten_fetch_t& fetch, std::size_t maxBytes, b
     return response;
 }
 
-void Deliver(const std::weak_ptr<HttpWorker>& worker, Finished finished)
-{
-    if (const std::shared_ptr<HttpWorker> alive = worker.lock())
-    {
-        alive->Finish(std::move(finished));
-    }
-}
-
 void Complete(emscripten_fetch_t* fetch, bool succeeded)
 {
     auto* transfer = static_cast<Transfer*>(fetch->userData);
-    Finished finished{transfer->request, ResponseOf(*fetch, transfer->maxBytes, succeeded)};
-    if (!(transfer->picture && finished.response.ok && StartDecoding(*transfer, finished)))
+    HttpResponse response = ResponseOf(*fetch, transfer->maxBytes, succeeded);
+    if (!(transfer->picture && response.ok && StartDecoding(*transfer, response)))
     {
-        Deliver(transfer->worker, std::move(finished));
+        transfer->request->Finish(std::move(response));
     }
     delete transfer;
     emscripten_fetch_close(fetch);
@@ -211,69 +177,37 @@ void OnError(emscripten_fetch_t* fetch)
     Complete(fetch, false);
 }
 
+// The page cannot be told to drop a download reliably: a cancelled one's result is dropped when it arrives.
+class FetchTransport final : public HttpTransport
+{
+public:
+    void Start(std::shared_ptr<HttpRequest> request, const std::string& url, const HttpOptions& options) override
+    {
+        const std::string problem = UrlProblem(url);
+        if (!problem.empty())
+        {
+            HttpResponse response;
+            response.error = problem;
+            request->Finish(std::move(response));
+            return;
+        }
+        emscripten_fetch_attr_t attributes;
+        emscripten_fetch_attr_init(&attributes);
+        std::strcpy(attributes.requestMethod, "GET");
+        attributes.attributes = EMSCRIPTEN_FETCH_LOAD_TO_MEMORY;
+        attributes.timeoutMSecs =
+            static_cast<unsigned>(std::max(1L, std::lround(options.totalTimeoutSeconds * 1000.0)));
+        attributes.onsuccess = &OnSuccess;
+        attributes.onerror = &OnError;
+        attributes.userData = new Transfer{std::move(request), options.maxBytes, options.picture};
+        emscripten_fetch(&attributes, url.c_str());
+    }
+};
+
 } // namespace
 
-HttpRequest::HttpRequest(std::function<void(const HttpResponse&)> onDone, std::weak_ptr<HttpWorker> worker)
-    : m_onDone(std::move(onDone)), m_worker(std::move(worker))
+HttpClient::HttpClient() : HttpClient(std::make_shared<FetchTransport>())
 {
-}
-
-void HttpRequest::Cancel()
-{
-    // The page cannot be told to drop a download reliably; its result is dropped when it arrives instead.
-    m_cancelled = true;
-    m_onDone = {};
-}
-
-HttpClient::HttpClient() : m_worker(std::make_shared<HttpWorker>())
-{
-}
-
-HttpClient::~HttpClient() = default;
-
-std::shared_ptr<HttpRequest> HttpClient::Get(const std::string& url, HttpOptions options,
-                                             std::function<void(const HttpResponse&)> onDone)
-{
-    std::shared_ptr<HttpRequest> request(new HttpRequest(std::move(onDone), m_worker));
-    ++m_pending;
-    const std::string problem = UrlProblem(url);
-    if (!problem.empty())
-    {
-        HttpResponse response;
-        response.error = problem;
-        m_worker->Finish({request, std::move(response)});
-        return request;
-    }
-    emscripten_fetch_attr_t attributes;
-    emscripten_fetch_attr_init(&attributes);
-    std::strcpy(attributes.requestMethod, "GET");
-    attributes.attributes = EMSCRIPTEN_FETCH_LOAD_TO_MEMORY;
-    attributes.timeoutMSecs = static_cast<unsigned>(std::max(1L, std::lround(options.totalTimeoutSeconds * 1000.0)));
-    attributes.onsuccess = &OnSuccess;
-    attributes.onerror = &OnError;
-    attributes.userData = new Transfer{m_worker, request, options.maxBytes, options.picture};
-    emscripten_fetch(&attributes, url.c_str());
-    return request;
-}
-
-void HttpClient::Poll()
-{
-    for (Finished& finished : m_worker->TakeFinished())
-    {
-        --m_pending;
-        HttpRequest& request = *finished.request;
-        if (request.IsCancelled())
-        {
-            continue;
-        }
-        request.m_response = std::move(finished.response);
-        request.m_done = true;
-        const auto onDone = std::exchange(request.m_onDone, {});
-        if (onDone)
-        {
-            onDone(request.m_response);
-        }
-    }
 }
 
 } // namespace tessera
@@ -291,9 +225,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE void tessera_picture_decoded(int id, std::uint8_
         {
             Bitmap picture{width, height, {}};
             picture.rgba.assign(rgba, rgba + static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
-            decoding.finished.response.picture = std::make_shared<const Bitmap>(std::move(picture));
+            decoding.response.picture = std::make_shared<const Bitmap>(std::move(picture));
         }
-        Deliver(decoding.worker, std::move(decoding.finished));
+        decoding.request->Finish(std::move(decoding.response));
     }
     std::free(rgba);
 }

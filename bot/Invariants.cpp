@@ -1,4 +1,4 @@
-#include "tools/sim/Invariants.h"
+#include "bot/Invariants.h"
 
 #include "Scripts/GameManager.h"
 #include "Scripts/PlaneManager.h"
@@ -23,12 +23,20 @@ std::string CellName(int index)
     return "cell " + std::to_string(index);
 }
 
+bool ShowsModel(const PlaneBase& cell, const Board& model, int index)
+{
+    const auto shownStack = cell.m_tilesHolder ? std::optional<Board::StackId>(cell.m_tilesHolder->Id()) : std::nullopt;
+    return cell.m_state == model.State(index) && cell.m_lockLevel == model.LockLevel(index) &&
+           shownStack == model.StackOn(index);
+}
+
 } // namespace
 
 std::optional<std::string> CheckInvariants(GameHost& host)
 {
     Scene& scene = host.GetScene();
     const auto& planes = host.Board().m_planes;
+    const Board& model = host.Board().Model();
     const Node* boardPool = host.Game().m_holdersPool.Get();
     for (std::size_t i = 0; i < planes.size(); ++i)
     {
@@ -44,6 +52,10 @@ std::optional<std::string> CheckInvariants(GameHost& host)
             {
                 return CellName(static_cast<int>(i)) + "'s stack stands on another cell";
             }
+        }
+        if (!ShowsModel(cell, model, static_cast<int>(i)))
+        {
+            return CellName(static_cast<int>(i)) + " shows another state, lock or stack than the board's model";
         }
     }
     // A parked stack is reused by the spawners as it stands, so it must hold nothing.

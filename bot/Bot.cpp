@@ -1,4 +1,4 @@
-#include "tools/sim/Bot.h"
+#include "bot/Bot.h"
 
 #include "Scripts/GameManager.h"
 #include "Scripts/PlaneManager.h"
