@@ -288,5 +288,22 @@ TEST_F(FeelTest, AfterStartingOverTheEffectsFollowTheNewGame)
     EXPECT_LT(std::stoi(game.m_goldText->text), game.TotalGold()) << "the new counter ticks up from 0";
 }
 
+// Spending is shown at once: a purchase right after the reward's count-up leaves the counter on what is left.
+TEST_F(FeelTest, APurchaseAfterTheCountUpShowsWhatIsLeft)
+{
+    SqliteStore::Open((m_data.Path() / "store.sqlite").string())->SetInt("TotalGold", 1000);
+    Open();
+    GameManager& game = Game(GetScene());
+    RunSeconds(2);
+    ASSERT_TRUE(ClaimTheReward(game));
+    ASSERT_TRUE(RunUntil([&] { return game.TotalGold() > 1000; }, 2));
+    ASSERT_TRUE(RunUntil([&] { return game.m_goldText->text == std::to_string(game.TotalGold()); }, 2));
+    const int before = game.TotalGold();
+    game.OnPurchaseButtonClicked(0);
+    RunSeconds(0.2f);
+    ASSERT_LT(game.TotalGold(), before);
+    EXPECT_EQ(game.m_goldText->text, std::to_string(game.TotalGold()));
+}
+
 } // namespace
 } // namespace tessera::app::testing
