@@ -1,8 +1,5 @@
 #include "Scripts/AdsManager.h"
 
-#include "engine/Node.h"
-#include "engine/Scene.h"
-#include "engine/Singleton.h"
 #include "engine/ads/AdSdk.h"
 
 namespace tessera
@@ -10,22 +7,16 @@ namespace tessera
 
 using ads::AdFormat;
 
-Ref<AdsManager> AdsManager::Instance;
-
 void AdsManager::Awake()
 {
-    if (ClaimSingleton(Instance, *this))
+    if (!m_sdk)
     {
-        m_sdk = ads::AdSdk::Find(GetScene());
-        if (m_sdk)
-        {
-            m_sdk->Events(AdFormat::AppOpen).loadFailed.Subscribe(*this, &AdsManager::OnAppOpenLoadFailedEvent);
-            // A show request loads a rewarded advertisement whether or not the app-open one has answered yet, so
-            // the reward of one watched to its end is heard from the start.
-            m_sdk->Events(AdFormat::Rewarded)
-                .rewardReceived.Subscribe(*this, &AdsManager::OnRewardedAdReceivedRewardEvent);
-        }
+        return;
     }
+    m_sdk->Events(AdFormat::AppOpen).loadFailed.Subscribe(*this, &AdsManager::OnAppOpenLoadFailedEvent);
+    // A show request loads a rewarded advertisement whether or not the app-open one has answered yet, so the
+    // reward of one watched to its end is heard from the start.
+    m_sdk->Events(AdFormat::Rewarded).rewardReceived.Subscribe(*this, &AdsManager::OnRewardedAdReceivedRewardEvent);
 }
 
 ads::AdSdk* AdsManager::Sdk() const

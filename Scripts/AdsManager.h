@@ -24,9 +24,10 @@ public:
     std::string intertestialId = "3f9c2a7d81e04b65";
     std::string rewardedId = "b72e19c4d05a8f31";
     std::string openAppId = "5d0a8e3b6c17f924";
-    static Ref<AdsManager> Instance;
     bool isAppOpen = true;
     std::function<void()> getVedioAdRewardEvent;
+    // The host's advertisement SDK, handed in before the controller wakes.
+    Ref<ads::AdSdk> m_sdk;
 
     void Awake() override;
     void Update() override;
@@ -49,7 +50,6 @@ private:
                                          const ads::AdInfo& adInfo);
 
     bool m_otherFormatsInitialized = false;
-    Ref<ads::AdSdk> m_sdk;
     AdFormatLoader m_interstitial{
         *this, m_sdk, intertestialId, {ads::AdFormat::Interstitial, "Interstitial ad displayed", true}};
     AdFormatLoader m_rewarded{*this, m_sdk, rewardedId, {ads::AdFormat::Rewarded, "Rewarded ad displayed", false}};

@@ -13,20 +13,14 @@ class AdSdk;
 } // namespace ads
 
 // Reports the game's numbered events through the advertisement SDK's event tracking. Events sent before the
-// SDK has finished initialising are dropped. Outlives scene loads.
+// SDK has finished initialising are dropped. Each host has its own, which outlives scene loads.
 class AnalyticsManager final : public Component
 {
 public:
-    static Ref<AnalyticsManager> Instance;
-
-    void Awake() override;
-    void TrackEvent(const std::string& eventName);
-
-    // What every caller does: report through the live instance, if there is one.
-    static void Track(const std::string& eventName);
-
-private:
+    // The host's advertisement SDK, handed in by the scene.
     Ref<ads::AdSdk> m_sdk;
+
+    void TrackEvent(const std::string& eventName);
 };
 
 } // namespace tessera

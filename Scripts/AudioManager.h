@@ -1,11 +1,7 @@
 #pragma once
 
+#include "Scripts/SceneContract.h"
 #include "engine/Component.h"
-#include "engine/audio/AudioClip.h"
-
-#include <memory>
-#include <string>
-#include <vector>
 
 namespace tessera
 {
@@ -13,28 +9,22 @@ namespace tessera
 class AudioSource;
 class GameManager;
 
-// The one way the game makes sound: effects by name on one source, and the music source. Outlives scene loads.
+// The one way the game makes sound: effects by id on one source, and the music source. Each host has its own,
+// which outlives scene loads.
 class AudioManager final : public Component
 {
 public:
-    static Ref<AudioManager> Instance;
-
-    std::vector<std::shared_ptr<const AudioClip>> audioClips;
+    SoundClipsById audioClips;
     Ref<AudioSource> audioSource;
     Ref<AudioSource> bgAudioSource;
+    // The controller of the scene in play, whose setting says whether effects sound; every scene build hands in
+    // its own.
     Ref<GameManager> m_gameManager;
 
-    void Awake() override;
-    void Start() override;
-    void Play(const std::string& name);
-    void Vibrate();
-
-    // What every caller does: play through the live instance, if there is one.
-    static void PlayEffect(const std::string& name);
-    static void VibrateDevice();
-
-private:
-    void RefreshGameManager();
+    // One effect sounds at a time: a new one cuts the one still sounding.
+    void PlayEffect(SoundId id);
+    // Every burst calls it; the front ends vibrate for the burst themselves, so the game's call changes nothing.
+    void Vibrate() {}
 };
 
 } // namespace tessera

@@ -52,25 +52,22 @@ void GameManager::OnSdkInitialized()
         // A new app-open advertisement is loaded each time one closes.
         m_appOpenHiddenSubscription = sdk->Events(ads::AdFormat::AppOpen)
                                           .hidden.Subscribe(
-                                              [](const std::string&, const ads::AdInfo&)
+                                              [adsManager = m_adsManager](const std::string&, const ads::AdInfo&)
                                               {
-                                                  if (AdsManager::Instance)
+                                                  if (adsManager)
                                                   {
-                                                      AdsManager::Instance->LoadOpenAppAd();
+                                                      adsManager->LoadOpenAppAd();
                                                   }
                                               });
     }
-    if (AdsManager::Instance)
-    {
-        AdsManager::Instance->LoadOpenAppAd();
-    }
+    m_adsManager->LoadOpenAppAd();
 }
 
 // ---- Facade steps that touch more than one job ----
 
 void GameManager::Reload()
 {
-    AudioManager::PlayEffect("Click");
+    m_audioManager->PlayEffect(SoundId::Click);
     m_flow.ResetGame();
 }
 
@@ -94,7 +91,7 @@ void GameManager::Win()
 
 void GameManager::onSettingsButtonClicked()
 {
-    AudioManager::PlayEffect("Click");
+    m_audioManager->PlayEffect(SoundId::Click);
     m_settings.Open();
     Events().panelOpened.Raise({settingsPanel});
     m_flow.PauseGame();
@@ -102,24 +99,24 @@ void GameManager::onSettingsButtonClicked()
 
 void GameManager::onCloseSettingsButtonClicked()
 {
-    AudioManager::PlayEffect("Click");
+    m_audioManager->PlayEffect(SoundId::Click);
     m_settings.Close();
     m_flow.ResumeGame();
 }
 
 void GameManager::ShowVedioAds(std::function<void()> action)
 {
-    if (!action || !AdsManager::Instance)
+    if (!action)
     {
         return;
     }
-    AdsManager::Instance->getVedioAdRewardEvent = std::move(action);
-    AdsManager::Instance->ShowRewardedAd();
+    m_adsManager->getVedioAdRewardEvent = std::move(action);
+    m_adsManager->ShowRewardedAd();
 }
 
 void GameManager::OnShopButtonClicked(bool isOpen)
 {
-    AudioManager::PlayEffect("Click");
+    m_audioManager->PlayEffect(SoundId::Click);
     m_shopPanel->SetActive(isOpen);
     if (isOpen)
     {

@@ -23,6 +23,9 @@
 namespace tessera
 {
 
+class AdsManager;
+class AnalyticsManager;
+class AudioManager;
 class Button;
 class Image;
 class Node;
@@ -99,6 +102,10 @@ public:
     Ref<Node> m_destroyPool;
     Ref<PlaneManager> m_planeManager;
     Ref<TilesHolderChecker> m_tilesHolderChecker;
+    // The host's services, handed in by the builder.
+    Ref<AudioManager> m_audioManager;
+    Ref<AdsManager> m_adsManager;
+    Ref<AnalyticsManager> m_analyticsManager;
 
     void Awake() override;
     void Start() override { m_flow.SetUpLevel(); }
@@ -197,7 +204,8 @@ private:
                     {m_removeText, m_removeButton},
                     {m_exchangeText, m_exchangeButton},
                     {m_respawnText, m_respawnButton}};
-    Settings m_settings{*this, {settingsPanel, soundToggle, vibrateToggle, soundEffectToggle, reducedMotionToggle}};
+    Settings m_settings{
+        *this, {settingsPanel, soundToggle, vibrateToggle, soundEffectToggle, reducedMotionToggle}, m_audioManager};
     LevelFlow m_flow{*this};
     ItemActions m_items{*this};
     RewardOffers m_rewards{*this};

@@ -26,14 +26,14 @@ using Item = Wallet::Item;
 
 void ItemActions::OnRemoveTileHolderClicked()
 {
-    AudioManager::PlayEffect("Click");
+    m_game.m_audioManager->PlayEffect(SoundId::Click);
     m_game.m_tipsManager->StartTimer();
     if (m_game.GetWallet().Count(Item::Remove) <= 0)
     {
         m_game.ShowVedioAds(Bound(m_game,
                                   [](GameManager& game)
                                   {
-                                      AnalyticsManager::Track("21");
+                                      game.m_analyticsManager->TrackEvent("21");
                                       game.GetWallet().Add(Item::Remove);
                                   }));
         return;
@@ -202,7 +202,7 @@ void ItemActions::RemoveRandomTilesHolder()
 
 void ItemActions::OnItemExchangeClicked()
 {
-    AudioManager::PlayEffect("Click");
+    m_game.m_audioManager->PlayEffect(SoundId::Click);
     m_game.StopTipsTimer();
     if (m_game.GetWallet().Count(Item::Exchange) <= 0)
     {
@@ -210,7 +210,7 @@ void ItemActions::OnItemExchangeClicked()
                                   [](GameManager& game)
                                   {
                                       game.GetWallet().Add(Item::Exchange);
-                                      AnalyticsManager::Track("22");
+                                      game.m_analyticsManager->TrackEvent("22");
                                   }));
         return;
     }
@@ -237,7 +237,7 @@ void ItemActions::OnExchangeAnimEnded(const std::vector<Ref<TilesHolder>>& tiles
 
 void ItemActions::OnItemRespawnClicked()
 {
-    AudioManager::PlayEffect("Click");
+    m_game.m_audioManager->PlayEffect(SoundId::Click);
     m_game.m_tipsManager->StartTimer();
     if (m_game.GetWallet().Count(Item::Respawn) > 0)
     {
@@ -249,7 +249,7 @@ void ItemActions::OnItemRespawnClicked()
                               [](GameManager& game)
                               {
                                   game.GetWallet().Add(Item::Respawn);
-                                  AnalyticsManager::Track("23");
+                                  game.m_analyticsManager->TrackEvent("23");
                               }));
 }
 

@@ -73,7 +73,7 @@ void LevelFlow::SetBgColor()
 
 void LevelFlow::StartGame()
 {
-    AudioManager::PlayEffect("Click");
+    m_game.m_audioManager->PlayEffect(SoundId::Click);
     // Settings opened over the banner keep the game paused; closing them resumes it.
     if (!m_game.settingsPanel->ActiveSelf())
     {
@@ -144,18 +144,18 @@ void LevelFlow::InvokeWinGame()
 {
     GameManager& game = m_game;
     Log::Write("Win");
-    AudioManager::PlayEffect("Win");
+    game.m_audioManager->PlayEffect(SoundId::Win);
     game.m_rewardText->text = "x" + NumberText(game.GetProgress().Value());
     game.m_rewardPanel->SetActive(true);
     game.Events().panelOpened.Raise({game.m_rewardPanel});
     if (std::string event = WinEventName(game.levelNo); !event.empty())
     {
-        AnalyticsManager::Track(event);
+        game.m_analyticsManager->TrackEvent(event);
     }
     // The first level, the tutorial, shows no interstitial.
-    if (game.levelNo != 1 && AdsManager::Instance)
+    if (game.levelNo != 1)
     {
-        AdsManager::Instance->ShowInterstitialAd();
+        game.m_adsManager->ShowInterstitialAd();
     }
     game.StopTipsTimer();
     PauseGame();
@@ -167,17 +167,14 @@ void LevelFlow::Retry()
     {
         return;
     }
-    if (AdsManager::Instance)
-    {
-        AdsManager::Instance->ShowInterstitialAd();
-    }
+    m_game.m_adsManager->ShowInterstitialAd();
     InvokeRetryGame();
 }
 
 void LevelFlow::InvokeRetryGame()
 {
     Log::Write("Retry");
-    AudioManager::PlayEffect("Retry");
+    m_game.m_audioManager->PlayEffect(SoundId::Retry);
     m_game.retryPanel->SetActive(true);
     m_game.Events().panelOpened.Raise({m_game.retryPanel});
     m_game.GetScene().Tweens().Scale(*m_game.retryPanel, {1, 1, 1}, 0.5f).SetUpdate(true);
@@ -186,11 +183,11 @@ void LevelFlow::InvokeRetryGame()
 
 void LevelFlow::Next()
 {
-    AudioManager::PlayEffect("Click");
+    m_game.m_audioManager->PlayEffect(SoundId::Click);
     // The player leaves the first level for the second.
     if (m_game.levelNo == 2)
     {
-        AnalyticsManager::Track("6");
+        m_game.m_analyticsManager->TrackEvent("6");
     }
     ResetGame();
 }

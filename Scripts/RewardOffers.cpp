@@ -19,7 +19,7 @@ using Item = Wallet::Item;
 
 void RewardOffers::OnRewardClaimClicked(bool isDouble)
 {
-    AudioManager::PlayEffect("Click");
+    m_game.m_audioManager->PlayEffect(SoundId::Click);
     if (!isDouble)
     {
         ClaimReward(false);
@@ -60,14 +60,14 @@ void RewardOffers::ClaimReward(bool isDouble)
 
 void RewardOffers::OnReviveButtonClicked()
 {
-    AudioManager::PlayEffect("Click");
+    m_game.m_audioManager->PlayEffect(SoundId::Click);
     m_game.ShowVedioAds(Bound(m_game, [this](GameManager&) { Revive(); }));
 }
 
 void RewardOffers::Revive()
 {
     GameManager& game = m_game;
-    AnalyticsManager::Track("24");
+    m_game.m_analyticsManager->TrackEvent("24");
     game.GetItems().RemoveRandomTilesHolder();
     game.GetItems().Respawn();
     // A pop-in still under way would otherwise carry on growing the hidden panel.
@@ -80,7 +80,7 @@ void RewardOffers::Revive()
 
 void RewardOffers::OnGreatStartButtonClicked()
 {
-    AudioManager::PlayEffect("Click");
+    m_game.m_audioManager->PlayEffect(SoundId::Click);
     m_game.ShowVedioAds(Bound(m_game, [this](GameManager&) { GreatStart(); }));
 }
 
@@ -88,9 +88,9 @@ void RewardOffers::GreatStart()
 {
     if (m_game.levelNo == 2)
     {
-        AnalyticsManager::Track("7");
+        m_game.m_analyticsManager->TrackEvent("7");
     }
-    AnalyticsManager::Track("19");
+    m_game.m_analyticsManager->TrackEvent("19");
     Wallet& wallet = m_game.GetWallet();
     wallet.Add(Item::Remove);
     wallet.Add(Item::Respawn);
@@ -100,12 +100,12 @@ void RewardOffers::GreatStart()
 
 void RewardOffers::onUnlockGroundCellClicked(Node* cell)
 {
-    AudioManager::PlayEffect("Click");
+    m_game.m_audioManager->PlayEffect(SoundId::Click);
     m_game.ShowVedioAds(Bound(m_game,
                               [cell = Ref<Node>(cell)](GameManager& game)
                               {
                                   game.m_planeManager->UnlockGroundCell(cell.Get());
-                                  AnalyticsManager::Track("20");
+                                  game.m_analyticsManager->TrackEvent("20");
                               }));
 }
 

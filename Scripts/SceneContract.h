@@ -5,6 +5,12 @@
 // object is. Designer-tuned values live in scene/data instead.
 
 #include "engine/Render.h"
+#include "engine/audio/AudioClip.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
 
 namespace tessera
 {
@@ -56,6 +62,40 @@ inline constexpr IconId kClose{13};
 // Where the client draws the tip of the guide hand's finger in its image: (0, 0) bottom-left, (1, 1) top-right.
 inline constexpr Vec2 kGuideHandFingertip{0.49f, 0.945f};
 } // namespace icons
+
+// The sounds the game plays: every effect and the music. The sound bank holds one clip for each, made under the
+// sound's name.
+enum class SoundId : std::uint8_t
+{
+    Click,
+    TilePlace,
+    TileReturn,
+    TileDestroy,
+    Good,
+    Excellent,
+    Unbelievable,
+    Win,
+    Retry,
+    NewTiles,
+    Music,
+};
+
+namespace sounds
+{
+inline constexpr std::size_t kCount = static_cast<std::size_t>(SoundId::Music) + 1;
+// Each sound's clip name, in the order of the ids.
+inline constexpr std::array<const char*, kCount> kNames{"Click", "TilePlace", "TileReturn",   "TileDestroy",
+                                                        "good",  "excellent", "unbelievable", "Win",
+                                                        "Retry", "NewTiles",  "Music"};
+
+constexpr const char* Name(SoundId id)
+{
+    return kNames[static_cast<std::size_t>(id)];
+}
+} // namespace sounds
+
+// One clip for every sound, by its id.
+using SoundClipsById = std::array<std::shared_ptr<const AudioClip>, sounds::kCount>;
 
 // The meshes the client draws.
 namespace meshes

@@ -13,7 +13,8 @@
 namespace tessera
 {
 
-Settings::Settings(Component& host, Widgets widgets) : m_host(host), m_widgets(widgets)
+Settings::Settings(Component& host, Widgets widgets, const Ref<AudioManager>& audio)
+    : m_host(host), m_widgets(widgets), m_audio(audio)
 {
 }
 
@@ -29,10 +30,7 @@ void Settings::LoadSettingsValues()
 
 void Settings::ApplyMusic() const
 {
-    if (AudioManager::Instance && AudioManager::Instance->bgAudioSource)
-    {
-        AudioManager::Instance->bgAudioSource->SetMute(!soundToggleValue);
-    }
+    m_audio->bgAudioSource->SetMute(!soundToggleValue);
 }
 
 void Settings::Open()

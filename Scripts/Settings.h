@@ -5,6 +5,7 @@
 namespace tessera
 {
 
+class AudioManager;
 class Component;
 class Node;
 class Toggle;
@@ -34,8 +35,8 @@ public:
     // What every moving effect asks: the player's setting or the device's.
     bool ReducedMotion() const { return reducedMotionValue || systemReducedMotion; }
 
-    // The widgets are the controller's fields, read at each use.
-    Settings(Component& host, Widgets widgets);
+    // The widgets and the sound player are the controller's fields, read at each use.
+    Settings(Component& host, Widgets widgets, const Ref<AudioManager>& audio);
 
     // Every level set-up reads the values back from the store and mutes or unmutes the music.
     void LoadSettingsValues();
@@ -56,6 +57,7 @@ private:
 
     Component& m_host;
     Widgets m_widgets;
+    const Ref<AudioManager>& m_audio;
 };
 
 } // namespace tessera

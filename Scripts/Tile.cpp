@@ -31,12 +31,12 @@ void Tile::GotoTarget(TilesHolder& tilesHolder)
     float height = static_cast<float>(tilesHolder.tiles.size() - 1) * board::kTileSpacing;
     tweens.LocalJump(GetNode(), {0, height, 0}, 3.0f, 1, 0.2f);
     tweens.LocalRotate(GetNode(), {360, 0, 0}, kTurnSeconds);
-    AudioManager::PlayEffect("Click");
+    m_audioManager->PlayEffect(SoundId::Click);
 }
 
 void Tile::PlayDestroyAnim(std::function<void()> action)
 {
-    AudioManager::PlayEffect("TileDestroy");
+    m_audioManager->PlayEffect(SoundId::TileDestroy);
     Tween shrink = GetScene().Tweens().Scale(GetNode(), {0, 0, 0}, 0.5f).OnComplete(Bound(*this, &Tile::ResetTile));
     // The caller's action runs even when the tile itself is gone: it belongs to the stack, not to the tile.
     if (action)

@@ -7,6 +7,7 @@
 namespace tessera
 {
 
+class AudioManager;
 class TilesHolder;
 
 // One coloured tile of a stack.
@@ -14,6 +15,7 @@ class Tile final : public Component
 {
 public:
     int colorId = 0;
+    Ref<AudioManager> m_audioManager;
 
     void ChangeParent(TilesHolder& tilesHolder);
     void ResetTile();

@@ -182,7 +182,7 @@ void TileController::OnPointerUp()
         return;
     }
     SetEnabled(false);
-    AudioManager::PlayEffect("TilePlace");
+    m_audioManager->PlayEffect(SoundId::TilePlace);
     m_gameManager->TilePlaced();
     Node& cellNode = *targetPos;
     auto* cell = cellNode.GetComponent<PlaneBase>();
@@ -204,7 +204,7 @@ void TileController::OnPointerUp()
 // down. It runs on real time, so a pause cannot leave the stack off its place.
 void TileController::RefuseDrop()
 {
-    AudioManager::PlayEffect("TileReturn");
+    m_audioManager->PlayEffect(SoundId::TileReturn);
     const bool calm = m_gameManager && m_gameManager->GetSettings().ReducedMotion();
     const float width = kRefusalWidth * (calm ? kCalmRefusalShare : 1);
     m_refusal = GetScene()

@@ -11,6 +11,7 @@
 namespace tessera
 {
 
+class AudioManager;
 class GameManager;
 
 // Lets the player drag a tray stack over the board and drop it on an empty cell.
@@ -32,6 +33,7 @@ public:
     MaterialRef selectedGroundMat;
     MaterialRef groundMat;
     Ref<GameManager> m_gameManager;
+    Ref<AudioManager> m_audioManager;
     Ref<Node> m_pool;
     float m_boardHeight = 0;
     // The cells the stack overlaps now, in the order it entered them.

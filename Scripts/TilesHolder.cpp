@@ -234,9 +234,9 @@ int TilesHolder::CheckLimitReached(int curMatchTileHoldersCount)
     {
         m_colorId = tiles[tiles.size() - static_cast<std::size_t>(n) - 1]->colorId;
     }
-    const char* clip = curMatchTileHoldersCount <= 0   ? "good"
-                       : curMatchTileHoldersCount == 1 ? "excellent"
-                                                       : "unbelievable";
+    const SoundId clip = curMatchTileHoldersCount <= 0   ? SoundId::Good
+                         : curMatchTileHoldersCount == 1 ? SoundId::Excellent
+                                                         : SoundId::Unbelievable;
     float multiplier = ComboMultiplier(curMatchTileHoldersCount);
     int amount = static_cast<int>(multiplier * static_cast<float>(n));
     isTilesMatched = true;
@@ -261,12 +261,12 @@ int TilesHolder::CheckLimitReached(int curMatchTileHoldersCount)
         }
         tiles.pop_back();
     }
-    AudioManager::VibrateDevice();
+    m_audioManager->Vibrate();
     m_topColorCount = CheckMatchedTileNum(m_colorId);
     return 0;
 }
 
-void TilesHolder::CollectionFlight(Vec3 from, const char* clip, int amount)
+void TilesHolder::CollectionFlight(Vec3 from, SoundId clip, int amount)
 {
     Node* token = collectionObj.Get();
     if (!token || !m_gameManager)
@@ -276,7 +276,7 @@ void TilesHolder::CollectionFlight(Vec3 from, const char* clip, int amount)
     token->SetActive(true);
     Vec2 screen = m_gameManager->ConvertToCanvasPosition(from);
     token->SetWorldPosition({screen.x, screen.y, 0});
-    AudioManager::PlayEffect(clip);
+    m_audioManager->PlayEffect(clip);
     Vec3 target = collectionTarget ? collectionTarget->WorldPosition() : token->WorldPosition();
     GetScene()
         .Tweens()

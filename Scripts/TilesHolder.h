@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Scripts/SceneContract.h"
 #include "engine/Component.h"
 #include "engine/Math.h"
 #include "engine/Scene.h"
@@ -10,6 +11,7 @@
 namespace tessera
 {
 
+class AudioManager;
 class GameManager;
 class Node;
 class Tile;
@@ -37,6 +39,7 @@ public:
     Ref<Node> m_holdersPool;
     Ref<Node> m_pool;
     Ref<GameManager> m_gameManager;
+    Ref<AudioManager> m_audioManager;
     Ref<Node> collectionObj;
     Ref<Node> collectionTarget;
     int m_colorId = -1;
@@ -61,7 +64,7 @@ private:
     void RefreshTop();
     Routine CoroutineThrowTiles(Ref<TilesHolder> matchedTileHolder);
     static bool TakesTiles(const Ref<TilesHolder>& receiver);
-    void CollectionFlight(Vec3 from, const char* clip, int amount);
+    void CollectionFlight(Vec3 from, SoundId clip, int amount);
     Vec3 RunMiddle(int runLength) const;
 };
 

@@ -57,7 +57,8 @@ void TilesHolderSpawner::SlideIn(TilesHolder& holder, bool guided)
         .Tweens()
         .MoveX(node, node.WorldPosition().x - slideDistance, kSlideSeconds)
         .SetEase(Ease::InOutSine)
-        .OnComplete(Bound(node, [](Node& stack) { stack.AddComponent<TileController>(); }))
+        .OnComplete(Bound(node, [audio = m_audioManager](Node& stack)
+                          { stack.AddComponent<TileController>().m_audioManager = audio; }))
         .OnComplete(Bound(*this,
                           [guided, stack = Ref<Node>(node)](TilesHolderSpawner& self)
                           {
@@ -77,7 +78,7 @@ void TilesHolderSpawner::TryToSpawnTileHolders()
     if (m_isFirstTime)
     {
         m_isFirstTime = false;
-        AnalyticsManager::Track("4");
+        m_analyticsManager->TrackEvent("4");
     }
     StartCoroutine(SpawnTileHolders());
 }
@@ -97,7 +98,7 @@ Routine TilesHolderSpawner::SpawnTileHolders()
             SlideIn(*ref, false);
         }
     }
-    AudioManager::PlayEffect("NewTiles");
+    m_audioManager->PlayEffect(SoundId::NewTiles);
 }
 
 void TilesHolderSpawner::SpawnFirstTiles()
@@ -110,7 +111,7 @@ void TilesHolderSpawner::SpawnFirstTiles()
         tilesHolders.emplace_back(holder);
         SlideIn(holder, true);
     }
-    AnalyticsManager::Track("1");
+    m_analyticsManager->TrackEvent("1");
 }
 
 void TilesHolderSpawner::SpwanTilesByColors(const std::vector<int>& colors)
@@ -205,7 +206,7 @@ void TilesHolderSpawner::TrackGuideEvent()
 {
     if (m_isFirstTime && tilesHolders.size() != 3)
     {
-        AnalyticsManager::Track(std::to_string(4 - static_cast<int>(tilesHolders.size())));
+        m_analyticsManager->TrackEvent(std::to_string(4 - static_cast<int>(tilesHolders.size())));
     }
 }
 

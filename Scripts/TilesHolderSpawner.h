@@ -9,6 +9,8 @@
 namespace tessera
 {
 
+class AnalyticsManager;
+class AudioManager;
 class GameManager;
 class PlaneBase;
 class PlaneManager;
@@ -30,6 +32,8 @@ public:
     Ref<Node> m_holderDestroyPool; // set by the scene: where retired stacks wait
     Ref<PlaneManager> m_planeManager;
     Ref<GameManager> m_gameManager;
+    Ref<AudioManager> m_audioManager;
+    Ref<AnalyticsManager> m_analyticsManager;
     Ref<TilesHolderChecker> m_checker;
     bool m_isFirstTime = false;
 

@@ -4,6 +4,7 @@
 #include "engine/Scene.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace tessera
 {
@@ -16,8 +17,16 @@ float Camera::Aspect() const
 
 Mat4 Camera::ViewMatrix() const
 {
-    Node& node = GetNode();
-    return Mat4::Trs(node.WorldPosition(), node.LocalEulerAngles(), {1, 1, 1}).Inverse();
+    const Node& node = GetNode();
+    const Vec3 position = node.WorldPosition();
+    const Vec3 euler = node.LocalEulerAngles();
+    // Compared bit for bit: the same placement makes the same matrix, to the last bit.
+    const auto same = [](const Vec3& a, const Vec3& b) { return std::memcmp(&a, &b, sizeof(Vec3)) == 0; };
+    if (!m_view || !same(m_view->position, position) || !same(m_view->eulerDegrees, euler))
+    {
+        m_view = View{position, euler, Mat4::Trs(position, euler, {1, 1, 1}).Inverse()};
+    }
+    return m_view->matrix;
 }
 
 Mat4 Camera::ProjectionMatrix() const

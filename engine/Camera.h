@@ -35,6 +35,17 @@ public:
     // parallel to the plane or away from it.
     std::optional<Vec3> ScreenPointOnPlane(Vec2 screen, float height) const;
     float Aspect() const;
+
+private:
+    // The view matrix of the placement it was made for: interfaces that follow the board ask for it many times a
+    // frame, while the camera stands still.
+    struct View
+    {
+        Vec3 position;
+        Vec3 eulerDegrees;
+        Mat4 matrix;
+    };
+    mutable std::optional<View> m_view;
 };
 
 } // namespace tessera

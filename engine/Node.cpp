@@ -115,6 +115,8 @@ void Node::SetParent(Node* parent, bool keepWorldPosition)
     }
     m_parent = parent;
     ++m_scene->m_hierarchyVersion;
+    // A new parent places the node anew even where its local transform stays.
+    MarkMoved();
     if (parent)
     {
         parent->m_children.push_back(this);
@@ -225,6 +227,7 @@ Component& Node::Attach(std::unique_ptr<Component> component)
 {
     Component& c = *component;
     c.m_node = this;
+    c.TakeCastTable();
     m_components.push_back(std::move(component));
     m_scene->RegisterComponent(c);
     return c;

@@ -61,8 +61,8 @@ public:
     void SetWorldPosition(Vec3 p);
     Vec3 LossyScale() const;
     Vec3 TransformPoint(Vec3 local) const;
-    // Whether this node or one of its parents moved, turned or scaled after the scene's transform version was
-    // `version` (Scene::Changes().transforms).
+    // Whether this node or one of its parents moved, turned, scaled or changed parent after the scene's transform
+    // version was `version` (Scene::Changes().transforms).
     bool MovedSince(std::uint64_t version) const
     {
         for (const Node* n = this; n != nullptr; n = n->m_parent)
@@ -99,15 +99,16 @@ private:
     {
         if (!(field == value))
         {
-            m_movedAt = ++*m_transformVersion;
+            MarkMoved();
         }
         field = value;
     }
+    void MarkMoved() { m_movedAt = ++*m_transformVersion; }
 
     Scene* m_scene;
     const std::uint64_t* m_hierarchyVersion; // the scene's
     std::uint64_t* m_transformVersion;       // the scene's
-    std::uint64_t m_movedAt = 0;             // the scene's transform version at this node's last change
+    std::uint64_t m_movedAt = 0;             // the scene's transform version at this node's last move
     std::string m_name;
     bool m_active = true;
     bool m_destroyed = false;
@@ -144,7 +145,7 @@ template <typename T> T* Node::GetComponent() const
 {
     for (const auto& c : m_components)
     {
-        if (auto* t = dynamic_cast<T*>(c.get()); t && !c->IsDestroyed())
+        if (auto* t = c->template As<T>(); t && !c->IsDestroyed())
         {
             return t;
         }
@@ -157,7 +158,7 @@ template <typename T> std::vector<T*> Node::GetComponents() const
     std::vector<T*> out;
     for (const auto& c : m_components)
     {
-        if (auto* t = dynamic_cast<T*>(c.get()); t && !c->IsDestroyed())
+        if (auto* t = c->template As<T>(); t && !c->IsDestroyed())
         {
             out.push_back(t);
         }
@@ -173,7 +174,7 @@ template <typename T> void Node::CollectInChildren(std::vector<T*>& out, bool in
     }
     for (const auto& c : m_components)
     {
-        if (auto* t = dynamic_cast<T*>(c.get()); t && !c->IsDestroyed())
+        if (auto* t = c->template As<T>(); t && !c->IsDestroyed())
         {
             out.push_back(t);
         }

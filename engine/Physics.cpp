@@ -7,6 +7,7 @@
 #include <cmath>
 #include <limits>
 #include <numeric>
+#include <tuple>
 #include <utility>
 
 namespace tessera
@@ -155,8 +156,8 @@ std::optional<float> BoxCollider::Raycast(const Ray& ray) const
 
 struct Physics::Shape
 {
-    Collider* collider;
-    std::uint64_t id; // the collider's, as one integer
+    Ref<Collider> collider; // a handle: the shapes outlive a frame in which colliders may go
+    std::uint64_t id;       // the collider's, as one integer
     const Node* node;
     bool trigger;
     Collider::Bounds bounds;
@@ -227,25 +228,25 @@ namespace
 using ColliderPair = std::pair<Ref<Collider>, Ref<Collider>>;
 using PairPlaces = Physics::PairPlaces;
 
-bool SameIds(const ColliderPair& a, const ColliderPair& b)
-{
-    return Key(a.first.Id()) == Key(b.first.Id()) && Key(a.second.Id()) == Key(b.second.Id());
-}
-
 Shape ShapeOf(Collider& c)
 {
     // The node's transform is walked once for the centre and once for the scale, not per figure.
     const CylinderCollider* cylinder = c.AsCylinder();
     const Vec3 centre = c.WorldCenter();
     const Vec3 scale = c.GetNode().LossyScale();
-    return {&c,
-            Key(c.Id()),
-            &c.GetNode(),
-            c.isTrigger,
-            c.BoundsAt(centre, scale),
-            cylinder,
-            centre,
-            cylinder ? cylinder->RadiusAt(scale) : 0};
+    return {.collider = Ref<Collider>(c),
+            .id = Key(c.Id()),
+            .node = &c.GetNode(),
+            .trigger = c.isTrigger,
+            .bounds = c.BoundsAt(centre, scale),
+            .cylinder = cylinder,
+            .centre = centre,
+            .radius = cylinder ? cylinder->RadiusAt(scale) : 0};
+}
+
+bool IsShapeOf(const Shape& shape, const Collider& c)
+{
+    return shape.id == Key(c.Id());
 }
 
 std::vector<Shape> LiveShapes(const std::vector<Collider*>& colliders)
@@ -287,26 +288,43 @@ public:
         m_starts.assign(static_cast<std::size_t>(m_columns * m_rows) + 1, 0);
         for (std::size_t t : triggers)
         {
-            ForEachSquare(shapes[t].bounds, [&](std::size_t square) { ++m_starts[square + 1]; });
+            ForEachSquare(CoveredArea(shapes[t].bounds), [&](std::size_t square) { ++m_starts[square + 1]; });
         }
         std::partial_sum(m_starts.begin(), m_starts.end(), m_starts.begin());
         m_triggers.resize(m_starts.back());
         std::vector<std::size_t> next(m_starts.begin(), m_starts.end() - 1);
         for (std::size_t t = 0; t < triggers.size(); ++t)
         {
-            ForEachSquare(shapes[triggers[t]].bounds, [&](std::size_t square) { m_triggers[next[square]++] = t; });
+            ForEachSquare(CoveredArea(shapes[triggers[t]].bounds),
+                          [&](std::size_t square) { m_triggers[next[square]++] = t; });
         }
     }
 
-    // Calls `near(t)` for every trigger t (its place in the list given to the constructor) that shares a square
-    // with `bounds`; a trigger may come more than once.
-    template <typename Near> void ForEachNear(const Collider::Bounds& bounds, Near near)
+    // The squares a box covers, as columns x0 to x1 and rows z0 to z1.
+    struct Area
     {
-        if (bounds.max.x < m_origin.x || bounds.max.z < m_origin.z)
+        int x0 = 0;
+        int x1 = -1;
+        int z0 = 0;
+        int z1 = -1;
+        bool operator==(const Area&) const = default;
+    };
+
+    // None for a box wholly before the first column or row; boxes past the last ones lie in them.
+    Area AreaOf(const Collider::Bounds& b) const
+    {
+        if (b.max.x < m_origin.x || b.max.z < m_origin.z)
         {
-            return;
+            return {};
         }
-        ForEachSquare(bounds,
+        return CoveredArea(b);
+    }
+
+    // Calls `near(t)` for every trigger t (its place in the list given to the constructor) that lies in one of the
+    // area's squares; a trigger may come more than once.
+    template <typename Near> void ForEachNear(const Area& area, Near near) const
+    {
+        ForEachSquare(area,
                       [&](std::size_t square)
                       {
                           for (std::size_t i = m_starts[square]; i < m_starts[square + 1]; ++i)
@@ -334,15 +352,17 @@ private:
         return at >= static_cast<float>(count - 1) ? count - 1 : static_cast<int>(at);
     }
 
-    template <typename Visit> void ForEachSquare(const Collider::Bounds& b, Visit visit)
+    Area CoveredArea(const Collider::Bounds& b) const
     {
-        int x0 = Square((b.min.x - m_origin.x) / m_size, m_columns);
-        int x1 = Square((b.max.x - m_origin.x) / m_size, m_columns);
-        int z0 = Square((b.min.z - m_origin.z) / m_size, m_rows);
-        int z1 = Square((b.max.z - m_origin.z) / m_size, m_rows);
-        for (int z = z0; z <= z1; ++z)
+        return {Square((b.min.x - m_origin.x) / m_size, m_columns), Square((b.max.x - m_origin.x) / m_size, m_columns),
+                Square((b.min.z - m_origin.z) / m_size, m_rows), Square((b.max.z - m_origin.z) / m_size, m_rows)};
+    }
+
+    template <typename Visit> void ForEachSquare(const Area& area, Visit visit) const
+    {
+        for (int z = area.z0; z <= area.z1; ++z)
         {
-            for (int x = x0; x <= x1; ++x)
+            for (int x = area.x0; x <= area.x1; ++x)
             {
                 visit(static_cast<std::size_t>(z * m_columns + x));
             }
@@ -357,6 +377,8 @@ private:
     std::vector<std::size_t> m_triggers; // places in the trigger list, square by square
 };
 
+constexpr std::size_t kNotTested = std::numeric_limits<std::size_t>::max();
+
 // Whether trigger i touches collider j. Only pairs with a trigger in them report, so two triggers are tested once,
 // by the one that comes first.
 bool Touches(const std::vector<Shape>& shapes, std::size_t i, std::size_t j)
@@ -367,8 +389,26 @@ bool Touches(const std::vector<Shape>& shapes, std::size_t i, std::size_t j)
     return counted && a.node != b.node && ShapesOverlap(a, b);
 }
 
-// Every trigger against every collider near it: for each trigger (its place in `shapes`, in `triggers`), the places
-// of the colliders it touches, in order. Returns the triggers' squares, or none without triggers.
+// The triggers among those `near` visits that touch collider j, in order, into `touching`; `lastTested` marks the
+// triggers tested for j, for a trigger near it in more than one square.
+template <typename NearEach>
+void FindTouchingOne(const std::vector<Shape>& shapes, const std::vector<std::size_t>& triggers, std::size_t j,
+                     NearEach nearEach, std::vector<std::size_t>& lastTested, std::vector<std::size_t>& touching)
+{
+    touching.clear();
+    nearEach(
+        [&](std::size_t t)
+        {
+            if (std::exchange(lastTested[t], j) != j && Touches(shapes, triggers[t], j))
+            {
+                touching.push_back(t);
+            }
+        });
+    std::sort(touching.begin(), touching.end());
+}
+
+// Every trigger against every collider near it: for each collider (its place in `shapes`), the triggers (their
+// places in `triggers`) it touches, in order. Returns the triggers' squares, or none without triggers.
 std::optional<TriggerGrid> FindTouching(const std::vector<Shape>& shapes, std::vector<std::size_t>& triggers,
                                         std::vector<std::vector<std::size_t>>& touching)
 {
@@ -380,29 +420,18 @@ std::optional<TriggerGrid> FindTouching(const std::vector<Shape>& shapes, std::v
             triggers.push_back(i);
         }
     }
-    touching.assign(triggers.size(), {});
+    touching.assign(shapes.size(), {});
     if (triggers.empty())
     {
         return std::nullopt;
     }
     TriggerGrid grid(shapes, triggers);
-    constexpr std::size_t kNone = std::numeric_limits<std::size_t>::max();
-    std::vector<std::size_t> lastTested(triggers.size(), kNone);
+    std::vector<std::size_t> lastTested(triggers.size(), kNotTested);
     for (std::size_t j = 0; j < shapes.size(); ++j)
     {
-        grid.ForEachNear(shapes[j].bounds,
-                         [&](std::size_t t)
-                         {
-                             if (lastTested[t] == j)
-                             {
-                                 return;
-                             }
-                             lastTested[t] = j;
-                             if (Touches(shapes, triggers[t], j))
-                             {
-                                 touching[t].push_back(j);
-                             }
-                         });
+        const TriggerGrid::Area area = grid.AreaOf(shapes[j].bounds);
+        FindTouchingOne(
+            shapes, triggers, j, [&](const auto& test) { grid.ForEachNear(area, test); }, lastTested, touching[j]);
     }
     return grid;
 }
@@ -418,101 +447,87 @@ struct Physics::Grid
 namespace
 {
 
-// The same after only the colliders in `moved` (none a trigger) took new shapes: a trigger that touched one shares
-// a square with its old shape, one that touches it now with its new one, and the other pairs touch as they did.
-// Returns whether any pair began or ended.
-bool RetestMoved(const std::vector<Shape>& shapes, const std::vector<std::size_t>& triggers,
-                 std::vector<std::vector<std::size_t>>& touching, TriggerGrid& grid,
-                 const std::vector<Physics::Moved>& moved)
+using PairChange = Physics::PairChange;
+
+// Calls `differs(x, true)` for each x of `after` that `before` lacks and `differs(x, false)` for each x of `before`
+// that `after` lacks, in order: both lists are in order.
+template <typename T, typename Differs>
+void ForEachDifference(const std::vector<T>& before, const std::vector<T>& after, Differs differs)
 {
-    bool changed = false;
-    std::vector<std::size_t> near;
-    for (const Physics::Moved& m : moved)
+    std::size_t b = 0;
+    std::size_t a = 0;
+    while (b < before.size() || a < after.size())
     {
-        near.clear();
-        const auto add = [&near](std::size_t t) { near.push_back(t); };
-        grid.ForEachNear(m.oldBounds, add);
-        grid.ForEachNear(shapes[m.place].bounds, add);
-        std::sort(near.begin(), near.end());
-        near.erase(std::unique(near.begin(), near.end()), near.end());
-        for (std::size_t t : near)
+        if (a == after.size() || (b < before.size() && before[b] < after[a]))
         {
-            std::vector<std::size_t>& list = touching[t];
-            const auto at = std::lower_bound(list.begin(), list.end(), m.place);
-            const bool had = at != list.end() && *at == m.place;
-            const bool has = Touches(shapes, triggers[t], m.place);
-            if (had != has)
-            {
-                changed = true;
-                had ? static_cast<void>(list.erase(at)) : static_cast<void>(list.insert(at, m.place));
-            }
+            differs(before[b++], false);
         }
-    }
-    return changed;
-}
-
-// Pairs come trigger by trigger, each trigger's in the colliders' order.
-std::vector<ColliderPair> PairsOf(const std::vector<Shape>& shapes, const std::vector<std::size_t>& triggers,
-                                  const std::vector<std::vector<std::size_t>>& touching)
-{
-    std::vector<ColliderPair> pairs;
-    pairs.reserve(shapes.size());
-    for (std::size_t t = 0; t < triggers.size(); ++t)
-    {
-        for (std::size_t j : touching[t])
+        else if (b == before.size() || after[a] < before[b])
         {
-            pairs.emplace_back(shapes[triggers[t]].collider, shapes[j].collider);
-        }
-    }
-    return pairs;
-}
-
-// The pairs come trigger by trigger: each trigger's run of pairs, found by the trigger.
-struct TriggerRun
-{
-    std::uint64_t trigger;
-    std::size_t begin;
-    std::size_t end;
-};
-
-std::vector<TriggerRun> RunsByTrigger(const std::vector<ColliderPair>& pairs)
-{
-    std::vector<TriggerRun> runs;
-    for (std::size_t i = 0; i < pairs.size(); ++i)
-    {
-        const std::uint64_t trigger = Key(pairs[i].first.Id());
-        if (runs.empty() || runs.back().trigger != trigger)
-        {
-            runs.push_back({trigger, i, i + 1});
+            differs(after[a++], true);
         }
         else
         {
-            runs.back().end = i + 1;
+            ++b;
+            ++a;
         }
     }
-    std::sort(runs.begin(), runs.end(), [](const TriggerRun& a, const TriggerRun& b) { return a.trigger < b.trigger; });
-    return runs;
 }
 
-// Whether `others` (with its runs) holds the pair; a trigger touches few colliders, so its run is searched in full.
-bool Holds(const std::vector<ColliderPair>& others, const std::vector<TriggerRun>& runs, const ColliderPair& pair)
+// The same after only the colliders in `moved` (none a trigger) took new shapes: a trigger that touched one shares
+// a square with its old shape, one that touches it now with its new one, and the other pairs touch as they did.
+// Adds each pair that began or ended to `changes`, in no particular order.
+void RetestMoved(const std::vector<Shape>& shapes, const std::vector<std::size_t>& triggers,
+                 std::vector<std::vector<std::size_t>>& touching, const TriggerGrid& grid,
+                 const std::vector<Physics::Moved>& moved, std::vector<PairChange>& changes)
 {
-    const std::uint64_t trigger = Key(pair.first.Id());
-    const auto run = std::lower_bound(runs.begin(), runs.end(), trigger,
-                                      [](const TriggerRun& r, std::uint64_t key) { return r.trigger < key; });
-    if (run == runs.end() || run->trigger != trigger)
+    std::vector<std::size_t> lastTested(triggers.size(), kNotTested);
+    std::vector<std::size_t> now;
+    for (const Physics::Moved& m : moved)
     {
-        return false;
+        // Most moves stay within the same squares.
+        const TriggerGrid::Area was = grid.AreaOf(m.oldBounds);
+        const TriggerGrid::Area is = grid.AreaOf(shapes[m.place].bounds);
+        const auto nearEither = [&](const auto& test)
+        {
+            grid.ForEachNear(was, test);
+            if (!(is == was))
+            {
+                grid.ForEachNear(is, test);
+            }
+        };
+        FindTouchingOne(shapes, triggers, m.place, nearEither, lastTested, now);
+        std::vector<std::size_t>& before = touching[m.place];
+        ForEachDifference(before, now,
+                          [&](std::size_t t, bool began) {
+                              changes.push_back({{triggers[t], m.place}, began});
+                          });
+        before.swap(now);
     }
-    const std::uint64_t other = Key(pair.second.Id());
-    return std::any_of(others.begin() + static_cast<std::ptrdiff_t>(run->begin),
-                       others.begin() + static_cast<std::ptrdiff_t>(run->end),
-                       [other](const ColliderPair& p) { return Key(p.second.Id()) == other; });
 }
 
-bool SamePairs(const std::vector<ColliderPair>& a, const std::vector<ColliderPair>& b)
+// The touching pairs by places, trigger by trigger, each trigger's in the colliders' order.
+std::vector<PairPlaces> PlacesOf(const std::vector<std::size_t>& triggers,
+                                 const std::vector<std::vector<std::size_t>>& touching)
 {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), SameIds);
+    std::vector<std::size_t> starts(triggers.size() + 1, 0);
+    for (const std::vector<std::size_t>& list : touching)
+    {
+        for (std::size_t t : list)
+        {
+            ++starts[t + 1];
+        }
+    }
+    std::partial_sum(starts.begin(), starts.end(), starts.begin());
+    std::vector<PairPlaces> places(starts.back());
+    for (std::size_t j = 0; j < touching.size(); ++j)
+    {
+        for (std::size_t t : touching[j])
+        {
+            places[starts[t]++] = {triggers[t], j};
+        }
+    }
+    return places;
 }
 
 void Notify(Collider* self, Collider* other, bool enter)
@@ -530,60 +545,41 @@ void Notify(Collider* self, Collider* other, bool enter)
     }
 }
 
-// Each pair of `pairs` marked missing reports to both of its colliders, while they live.
-void NotifyMissing(const std::vector<ColliderPair>& pairs, const std::vector<bool>& missing, bool enter)
+// The pair reports to both of its colliders, while they live.
+void NotifyPair(const ColliderPair& pair, bool enter)
 {
-    for (std::size_t i = 0; i < pairs.size(); ++i)
+    if (pair.first && pair.second)
     {
-        const ColliderPair& pair = pairs[i];
-        if (missing[i] && pair.first && pair.second)
+        Notify(pair.first.Get(), pair.second.Get(), enter);
+        if (pair.first && pair.second)
         {
-            Notify(pair.first.Get(), pair.second.Get(), enter);
-            if (pair.first && pair.second)
-            {
-                Notify(pair.second.Get(), pair.first.Get(), enter);
-            }
+            Notify(pair.second.Get(), pair.first.Get(), enter);
         }
     }
 }
 
-// Which pairs of `pairs` `others` lacks, by the colliders' ids.
-std::vector<bool> MissingByIds(const std::vector<ColliderPair>& pairs, const std::vector<ColliderPair>& others)
-{
-    const std::vector<TriggerRun> runs = RunsByTrigger(others);
-    std::vector<bool> missing(pairs.size());
-    for (std::size_t i = 0; i < pairs.size(); ++i)
-    {
-        missing[i] = !Holds(others, runs, pairs[i]);
-    }
-    return missing;
-}
+// Where each collider of `before` is among `now`, or kGone. Colliders keep their order as others come and go, so
+// one that is still live stands after every one that stayed before it, and the newcomers are passed over.
+constexpr std::size_t kGone = std::numeric_limits<std::size_t>::max();
 
-// The same by the colliders' places among the same live colliders: both lists are in order, trigger by trigger.
-std::vector<bool> MissingByPlaces(const std::vector<PairPlaces>& pairs, const std::vector<PairPlaces>& others)
+std::vector<std::size_t> PlacesNow(const std::vector<Shape>& before, const std::vector<Shape>& now)
 {
-    std::vector<bool> missing(pairs.size());
-    std::size_t o = 0;
-    for (std::size_t i = 0; i < pairs.size(); ++i)
+    std::vector<std::size_t> places(before.size(), kGone);
+    std::size_t place = 0;
+    for (std::size_t was = 0; was < before.size(); ++was)
     {
-        while (o < others.size() && others[o] < pairs[i])
+        const Collider* c = before[was].collider.Get();
+        if (c == nullptr || !IsLive(*c))
         {
-            ++o;
+            continue;
         }
-        missing[i] = o == others.size() || others[o] != pairs[i];
-    }
-    return missing;
-}
-
-std::vector<PairPlaces> PlacesOf(const std::vector<std::size_t>& triggers,
-                                 const std::vector<std::vector<std::size_t>>& touching)
-{
-    std::vector<PairPlaces> places;
-    for (std::size_t t = 0; t < triggers.size(); ++t)
-    {
-        for (std::size_t j : touching[t])
+        while (place < now.size() && now[place].id != before[was].id)
         {
-            places.emplace_back(triggers[t], j);
+            ++place;
+        }
+        if (place < now.size())
+        {
+            places[was] = place++;
         }
     }
     return places;
@@ -591,32 +587,196 @@ std::vector<PairPlaces> PlacesOf(const std::vector<std::size_t>& triggers,
 
 } // namespace
 
-// While the same colliders live, only those whose node (or a parent) moved have a new shape. Returns false when
-// the colliders are not the same and every shape was found afresh.
-bool Physics::UpdateShapes(const Scene::ChangeCounts& changes, std::vector<Moved>& moved)
+// While the same colliders live, only those whose node (or a parent) moved have a new shape.
+void Physics::UpdateMovedShapes(std::uint64_t transformsBefore)
 {
-    const bool sameColliders = m_overlapsFoundAt && m_overlapsFoundAt->hierarchy == changes.hierarchy &&
-                               m_overlapsFoundAt->components == changes.components &&
-                               m_overlapsFoundAt->enabled == changes.enabled;
-    if (!sameColliders)
-    {
-        m_shapes = LiveShapes(m_scene.Colliders());
-        return false;
-    }
     for (std::size_t i = 0; i < m_shapes.size(); ++i)
     {
         Shape& shape = m_shapes[i];
-        if (shape.node->MovedSince(m_overlapsFoundAt->transforms))
+        if (!shape.node->MovedSince(transformsBefore))
         {
-            Shape now = ShapeOf(*shape.collider);
-            if (!now.SameAs(shape))
-            {
-                moved.push_back({i, shape.bounds});
-                shape = now;
-            }
+            continue;
+        }
+        const Shape now = ShapeOf(*shape.collider);
+        if (!now.SameAs(shape))
+        {
+            m_moved.push_back({i, shape.bounds, shape.trigger || now.trigger});
+            shape = now;
         }
     }
-    return true;
+}
+
+// Whether the live colliders are those the shapes were found for, in the same order.
+bool Physics::SameLiveColliders() const
+{
+    std::size_t place = 0;
+    for (const Collider* c : m_scene.Colliders())
+    {
+        if (IsLive(*c) && (place == m_shapes.size() || !IsShapeOf(m_shapes[place++], *c)))
+        {
+            return false;
+        }
+    }
+    return place == m_shapes.size();
+}
+
+// Other colliders than before live: those that stay keep their order, so each has a place now (or kGone).
+void Physics::FindAfresh(std::vector<Shape> live)
+{
+    const std::vector<Shape> shapesBefore = std::exchange(m_shapes, std::move(live));
+    const std::vector<std::size_t> placeNow = PlacesNow(shapesBefore, m_shapes);
+    if (TriggersStayed(shapesBefore, placeNow))
+    {
+        RetouchCameAndChanged(shapesBefore, placeNow);
+    }
+    else
+    {
+        FindAllTouching(shapesBefore, placeNow);
+    }
+}
+
+// Whether the same triggers live, each with the shape it had, so that their squares still hold.
+bool Physics::TriggersStayed(const std::vector<Shape>& shapesBefore, const std::vector<std::size_t>& placeNow) const
+{
+    if (!m_grid->squares)
+    {
+        return false;
+    }
+    const auto stayed = [&](std::size_t place)
+    { return placeNow[place] != kGone && m_shapes[placeNow[place]].SameAs(shapesBefore[place]); };
+    const auto triggersNow =
+        std::count_if(m_shapes.begin(), m_shapes.end(), [](const Shape& shape) { return shape.trigger; });
+    return static_cast<std::size_t>(triggersNow) == m_triggers.size() &&
+           std::all_of(m_triggers.begin(), m_triggers.end(), stayed);
+}
+
+// Only the colliders that came or took a new shape can touch other triggers than before; those that went touch
+// none. The ended pairs report first, by the places before, then the new ones, each in the triggers' order.
+void Physics::RetouchCameAndChanged(const std::vector<Shape>& shapesBefore, const std::vector<std::size_t>& placeNow)
+{
+    std::vector<std::vector<std::size_t>> touching(m_shapes.size());
+    std::vector<std::size_t> placeBefore(m_shapes.size(), kGone);
+    std::vector<PairPlaces> ended; // by trigger and the other's place before
+    std::vector<PairPlaces> began; // by trigger and the other's place now
+    for (std::size_t place = 0; place < shapesBefore.size(); ++place)
+    {
+        if (placeNow[place] == kGone)
+        {
+            for (std::size_t t : m_touching[place])
+            {
+                ended.emplace_back(t, place);
+            }
+            continue;
+        }
+        placeBefore[placeNow[place]] = place;
+        touching[placeNow[place]] = std::move(m_touching[place]);
+    }
+    const std::vector<std::size_t> triggersBefore = std::exchange(m_triggers, {});
+    for (std::size_t place : triggersBefore)
+    {
+        m_triggers.push_back(placeNow[place]);
+    }
+    const TriggerGrid& grid = *m_grid->squares;
+    std::vector<std::size_t> lastTested(m_triggers.size(), kNotTested);
+    std::vector<std::size_t> now;
+    for (std::size_t j = 0; j < m_shapes.size(); ++j)
+    {
+        const std::size_t from = placeBefore[j];
+        if (from != kGone && m_shapes[j].SameAs(shapesBefore[from]))
+        {
+            continue;
+        }
+        const TriggerGrid::Area area = grid.AreaOf(m_shapes[j].bounds);
+        FindTouchingOne(
+            m_shapes, m_triggers, j, [&](const auto& test) { grid.ForEachNear(area, test); }, lastTested, now);
+        ForEachDifference(touching[j], now,
+                          [&](std::size_t t, bool begins)
+                          { begins ? began.emplace_back(t, j) : ended.emplace_back(t, from); });
+        touching[j].swap(now);
+    }
+    m_touching = std::move(touching);
+    std::sort(ended.begin(), ended.end());
+    std::sort(began.begin(), began.end());
+    for (const auto& [t, other] : ended)
+    {
+        NotifyPair({shapesBefore[triggersBefore[t]].collider, shapesBefore[other].collider}, false);
+    }
+    for (const auto& [t, other] : began)
+    {
+        NotifyPair({m_shapes[m_triggers[t]].collider, m_shapes[other].collider}, true);
+    }
+}
+
+// Every pair is found again; those of the colliders that stay are compared by their places now, where the pairs
+// before keep their order.
+void Physics::FindAllTouching(const std::vector<Shape>& shapesBefore, const std::vector<std::size_t>& placeNow)
+{
+    const std::vector<PairPlaces> before = PlacesOf(m_triggers, m_touching);
+    m_grid->squares = FindTouching(m_shapes, m_triggers, m_touching);
+    const std::vector<PairPlaces> now = PlacesOf(m_triggers, m_touching);
+    std::vector<bool> ended(before.size(), true);
+    std::vector<bool> began(now.size(), true);
+    std::size_t n = 0;
+    for (std::size_t b = 0; b < before.size(); ++b)
+    {
+        const PairPlaces kept{placeNow[before[b].first], placeNow[before[b].second]};
+        if (kept.first == kGone || kept.second == kGone)
+        {
+            continue;
+        }
+        while (n < now.size() && now[n] < kept)
+        {
+            ++n;
+        }
+        if (n < now.size() && now[n] == kept)
+        {
+            ended[b] = false;
+            began[n] = false;
+        }
+    }
+    for (std::size_t b = 0; b < before.size(); ++b)
+    {
+        if (ended[b])
+        {
+            NotifyPair({shapesBefore[before[b].first].collider, shapesBefore[before[b].second].collider}, false);
+        }
+    }
+    for (std::size_t k = 0; k < now.size(); ++k)
+    {
+        if (began[k])
+        {
+            NotifyPair({m_shapes[now[k].first].collider, m_shapes[now[k].second].collider}, true);
+        }
+    }
+}
+
+// Among the same colliders only the pairs of those that moved can begin or end.
+void Physics::RetouchMoved()
+{
+    m_changes.clear();
+    const bool triggerMoved = std::any_of(m_moved.begin(), m_moved.end(), [](const Moved& m) { return m.trigger; });
+    if (triggerMoved)
+    {
+        const std::vector<PairPlaces> before = PlacesOf(m_triggers, m_touching);
+        m_grid->squares = FindTouching(m_shapes, m_triggers, m_touching);
+        ForEachDifference(before, PlacesOf(m_triggers, m_touching),
+                          [this](const PairPlaces& pair, bool began) {
+                              m_changes.push_back({pair, began});
+                          });
+    }
+    else if (m_grid->squares)
+    {
+        // Without triggers nothing touches.
+        RetestMoved(m_shapes, m_triggers, m_touching, *m_grid->squares, m_moved, m_changes);
+    }
+    // The ended pairs report first, then the new ones, each in the triggers' order.
+    std::sort(m_changes.begin(), m_changes.end(),
+              [](const PairChange& a, const PairChange& b)
+              { return std::tie(a.began, a.places) < std::tie(b.began, b.places); });
+    for (const PairChange& change : m_changes)
+    {
+        NotifyPair({m_shapes[change.places.first].collider, m_shapes[change.places.second].collider}, change.began);
+    }
 }
 
 void Physics::StepTriggers()
@@ -626,48 +786,23 @@ void Physics::StepTriggers()
     {
         return;
     }
-    std::vector<Moved> moved;
-    const bool sameColliders = UpdateShapes(changes, moved);
+    const bool sameColliders = m_overlapsFoundAt && m_overlapsFoundAt->hierarchy == changes.hierarchy &&
+                               m_overlapsFoundAt->components == changes.components &&
+                               m_overlapsFoundAt->enabled == changes.enabled;
+    // Something switched, came or went, yet often the same colliders live.
+    if (!sameColliders && !SameLiveColliders())
+    {
+        m_overlapsFoundAt = changes;
+        FindAfresh(LiveShapes(m_scene.Colliders()));
+        return;
+    }
+    m_moved.clear();
+    UpdateMovedShapes(m_overlapsFoundAt ? m_overlapsFoundAt->transforms : 0);
     m_overlapsFoundAt = changes;
-    if (sameColliders && moved.empty())
+    if (!m_moved.empty())
     {
-        return;
+        RetouchMoved();
     }
-    const bool triggerMoved =
-        std::any_of(moved.begin(), moved.end(), [this](const Moved& m) { return m_shapes[m.place].trigger; });
-    if (sameColliders && !triggerMoved)
-    {
-        // Without triggers nothing touches; otherwise most frames nothing starts or stops touching.
-        if (!m_grid->squares || !RetestMoved(m_shapes, m_triggers, m_touching, *m_grid->squares, moved))
-        {
-            return;
-        }
-    }
-    else
-    {
-        m_grid->squares = FindTouching(m_shapes, m_triggers, m_touching);
-    }
-    // The same pairs in the same order report nothing.
-    std::vector<PairPlaces> places = PlacesOf(m_triggers, m_touching);
-    if (sameColliders && places == m_overlapPlaces)
-    {
-        return;
-    }
-    std::vector<ColliderPair> now = PairsOf(m_shapes, m_triggers, m_touching);
-    if (!sameColliders && SamePairs(now, m_overlaps))
-    {
-        m_overlapPlaces = std::move(places);
-        return;
-    }
-    // Among the same colliders their places name them; otherwise their ids do.
-    const std::vector<bool> ended =
-        sameColliders ? MissingByPlaces(m_overlapPlaces, places) : MissingByIds(m_overlaps, now);
-    const std::vector<bool> began =
-        sameColliders ? MissingByPlaces(places, m_overlapPlaces) : MissingByIds(now, m_overlaps);
-    m_overlapPlaces = std::move(places);
-    const std::vector<ColliderPair> previous = std::exchange(m_overlaps, std::move(now));
-    NotifyMissing(previous, ended, false);
-    NotifyMissing(m_overlaps, began, true);
 }
 
 std::vector<RaycastHit> Physics::RaycastAll(const Ray& ray) const

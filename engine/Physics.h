@@ -87,29 +87,44 @@ public:
     struct Shape;
     // A touching pair by the places of its trigger and its other collider among the live colliders.
     using PairPlaces = std::pair<std::size_t, std::size_t>;
-    // A collider that took a new shape this frame: its place among the live colliders and where it was.
+    // A collider that took a new shape this frame: its place among the live colliders, where it was, and whether it
+    // was or is a trigger.
     struct Moved
     {
         std::size_t place;
         Collider::Bounds oldBounds;
+        bool trigger;
+    };
+    // A pair that began or ended touching this frame.
+    struct PairChange
+    {
+        PairPlaces places;
+        bool began;
     };
 
 private:
     struct Grid;
-    bool UpdateShapes(const Scene::ChangeCounts& changes, std::vector<Moved>& moved);
+    void UpdateMovedShapes(std::uint64_t transformsBefore);
+    bool SameLiveColliders() const;
+    void FindAfresh(std::vector<Shape> live);
+    bool TriggersStayed(const std::vector<Shape>& shapesBefore, const std::vector<std::size_t>& placeNow) const;
+    void RetouchCameAndChanged(const std::vector<Shape>& shapesBefore, const std::vector<std::size_t>& placeNow);
+    void FindAllTouching(const std::vector<Shape>& shapesBefore, const std::vector<std::size_t>& placeNow);
+    void RetouchMoved();
 
     Scene& m_scene;
-    std::vector<std::pair<Ref<Collider>, Ref<Collider>>> m_overlaps;
-    // The scene as m_overlaps were found in it: while nothing has moved or changed, they still hold. (A
+    // The scene as the overlaps were found in it: while nothing has moved or changed, they still hold. (A
     // collider's own shape is set when it is built.)
     std::optional<Scene::ChangeCounts> m_overlapsFoundAt;
-    // The live colliders' shapes m_overlaps were found from, the triggers' places among them, and for each trigger
-    // the places of the colliders it touches, in order.
+    // The live colliders' shapes the overlaps were found from, the triggers' places among them, and for each collider
+    // the triggers it touches (their places in m_triggers), in order: these are the overlaps.
     std::vector<Shape> m_shapes;
     std::vector<std::size_t> m_triggers;
     std::vector<std::vector<std::size_t>> m_touching;
-    std::vector<PairPlaces> m_overlapPlaces; // m_overlaps by their places in m_shapes
-    std::unique_ptr<Grid> m_grid;            // the triggers of m_shapes by square
+    std::unique_ptr<Grid> m_grid; // the triggers of m_shapes by square
+    // This frame's, kept between frames only for their room.
+    std::vector<Moved> m_moved;
+    std::vector<PairChange> m_changes;
 };
 
 } // namespace tessera

@@ -77,22 +77,23 @@ void Scene::RegisterComponent(Component& component)
     m_components.push_back(&component);
     m_updaters.push_back(&component);
     ++m_componentsVersion;
-    for (auto& [type, lookup] : m_typeLookups)
+    for (std::size_t place = 0; place < m_typeLookups.size(); ++place)
     {
-        if (void* t = lookup.cast(&component))
+        TypeLookup& lookup = m_typeLookups[place];
+        if (void* t = lookup.kept ? component.AsTypeAt(place) : nullptr)
         {
             lookup.matches.emplace_back(&component, t);
         }
     }
-    if (auto* collider = dynamic_cast<Collider*>(&component))
+    if (auto* collider = component.As<Collider>())
     {
         m_colliders.push_back(collider);
     }
-    if (auto* canvas = dynamic_cast<Canvas*>(&component))
+    if (auto* canvas = component.As<Canvas>())
     {
         m_canvases.push_back(canvas);
     }
-    if (auto* camera = dynamic_cast<Camera*>(&component))
+    if (auto* camera = component.As<Camera>())
     {
         m_cameras.push_back(camera);
     }
@@ -112,16 +113,17 @@ void Scene::UnregisterComponent(Component& component)
     std::erase(m_components, &component);
     std::erase(m_updaters, &component);
     ++m_componentsVersion;
-    for (auto& [type, lookup] : m_typeLookups)
+    for (std::size_t place = 0; place < m_typeLookups.size(); ++place)
     {
-        if (lookup.cast(&component) != nullptr)
+        TypeLookup& lookup = m_typeLookups[place];
+        if (lookup.kept && component.AsTypeAt(place) != nullptr)
         {
             std::erase_if(lookup.matches, [&component](const auto& match) { return match.first == &component; });
         }
     }
-    std::erase(m_colliders, dynamic_cast<Collider*>(&component));
-    std::erase(m_canvases, dynamic_cast<Canvas*>(&component));
-    std::erase(m_cameras, dynamic_cast<Camera*>(&component));
+    std::erase(m_colliders, component.As<Collider>());
+    std::erase(m_canvases, component.As<Canvas>());
+    std::erase(m_cameras, component.As<Camera>());
 }
 
 void Scene::AddRoot(Node& node)
@@ -294,7 +296,7 @@ void Scene::DispatchWorldPointer(const InputEvent& event)
         m_pointerTargets.clear();
         for (auto& target : targets)
         {
-            if (auto* h = dynamic_cast<PointerHandler*>(target.Get()))
+            if (auto* h = target ? target->As<PointerHandler>() : nullptr)
             {
                 h->OnPointerUp();
             }
@@ -311,7 +313,7 @@ void Scene::DragWorldPointer()
     auto targets = m_pointerTargets;
     for (auto& target : targets)
     {
-        if (auto* h = dynamic_cast<PointerHandler*>(target.Get()))
+        if (auto* h = target ? target->As<PointerHandler>() : nullptr)
         {
             h->OnPointerDrag();
         }
@@ -350,22 +352,28 @@ void Scene::RunStarts()
 
 void Scene::RunUpdates()
 {
+    // Components are freed only at the end of the frame, so each is still there; those added now wait a frame.
     const std::size_t count = m_updaters.size();
+    bool withoutUpdate = false;
     for (std::size_t i = 0; i < count; ++i)
     {
-        Ref<Component> ref(m_updaters[i]);
-        Component* c = ref.Get();
-        if (c && c->m_started && !c->m_destroyed && c->IsActiveAndEnabled())
+        Component* c = m_updaters[i];
+        if (c->m_started && !c->m_destroyed && c->IsActiveAndEnabled())
         {
             c->Update();
+            withoutUpdate = withoutUpdate || !c->m_hasUpdate;
         }
     }
     // A component without its own Update said so the first time it ran; it is not asked again.
-    std::erase_if(m_updaters, [](const Component* c) { return !c->m_hasUpdate; });
+    if (withoutUpdate)
+    {
+        std::erase_if(m_updaters, [](const Component* c) { return !c->m_hasUpdate; });
+    }
 }
 
 void Scene::RunInvokes()
 {
+    bool ended = false;
     for (std::size_t i = 0; i < m_invokes.size(); ++i)
     {
         Invocation& call = m_invokes[i];
@@ -373,21 +381,26 @@ void Scene::RunInvokes()
         {
             continue;
         }
-        auto* owner = static_cast<Component*>(Object::Resolve(call.owner));
-        if (!owner || owner->m_destroyed)
+        call.remaining -= m_time.deltaTime;
+        if (call.remaining > 1e-5f)
         {
-            call.action = nullptr;
             continue;
         }
-        call.remaining -= m_time.deltaTime;
-        if (call.remaining <= 1e-5f)
+        // A call runs only if its owner is still there; an owner that went stays gone, so asking once it is due is
+        // enough (and spares a look at every owner every frame).
+        auto action = std::move(call.action);
+        call.action = nullptr;
+        ended = true;
+        const auto* owner = static_cast<const Component*>(Object::Resolve(call.owner));
+        if (owner && !owner->m_destroyed)
         {
-            auto action = std::move(call.action);
-            call.action = nullptr;
             action();
         }
     }
-    std::erase_if(m_invokes, [](const Invocation& call) { return !call.action; });
+    if (ended)
+    {
+        std::erase_if(m_invokes, [](const Invocation& call) { return !call.action; });
+    }
 }
 
 void Scene::DestroyPending()

@@ -10,8 +10,6 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <typeindex>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -147,7 +145,7 @@ private:
     // the scene's thousands of components whether it is a T again would cost more than most frames.
     struct TypeLookup
     {
-        void* (*cast)(Component*) = nullptr; // the component as a T, or null
+        bool kept = false; // only the types looked up are kept
         std::vector<std::pair<Component*, void*>> matches;
     };
 
@@ -171,7 +169,7 @@ private:
     std::uint64_t m_transformVersion = 1;
     // Bumped whenever a component is switched on or off.
     std::uint64_t m_enabledVersion = 1;
-    mutable std::unordered_map<std::type_index, TypeLookup> m_typeLookups;
+    mutable std::vector<TypeLookup> m_typeLookups; // by Component::CastPlace
     std::vector<Collider*> m_colliders;
     std::vector<Canvas*> m_canvases;
     std::vector<Camera*> m_cameras;
@@ -199,13 +197,18 @@ private:
 
 template <typename T> const std::vector<std::pair<Component*, void*>>& Scene::ComponentsOfType() const
 {
-    TypeLookup& lookup = m_typeLookups[std::type_index(typeid(T))];
-    if (lookup.cast == nullptr)
+    const std::size_t place = Component::CastPlace<T>();
+    if (place >= m_typeLookups.size())
     {
-        lookup.cast = [](Component* c) -> void* { return dynamic_cast<T*>(c); };
+        m_typeLookups.resize(place + 1);
+    }
+    TypeLookup& lookup = m_typeLookups[place];
+    if (!lookup.kept)
+    {
+        lookup.kept = true;
         for (Component* c : m_components)
         {
-            if (void* t = lookup.cast(c))
+            if (T* t = c->As<T>())
             {
                 lookup.matches.emplace_back(c, t);
             }

@@ -51,7 +51,9 @@ GameHost::GameHost(GameServices services, std::uint64_t seed, const GameData& da
       m_driver(m_scene), m_controls(m_scene)
 {
     m_scene.SetScreenSize(kBuildWidth, kBuildHeight);
-    m_scene.SetBuilder([this](Scene& s) { BuildGameScene(s, m_data, m_playEvents, m_services.platform); });
+    m_components = BuildServiceComponents(m_scene);
+    m_scene.SetBuilder([this](Scene& s)
+                       { BuildGameScene(s, m_data, m_components, m_playEvents, m_services.platform); });
     m_scene.BuildNow();
     if (HttpClient* http = m_services.http)
     {
@@ -68,10 +70,7 @@ GameHost::GameHost(std::unique_ptr<KeyValueStore> store, std::unique_ptr<EventSi
 
 void GameHost::SetAdNetwork(std::shared_ptr<ads::AdNetwork> network)
 {
-    if (ads::AdSdk* sdk = ads::AdSdk::Find(m_scene))
-    {
-        sdk->SetNetwork(std::move(network));
-    }
+    GetAdSdk().SetNetwork(std::move(network));
 }
 
 void GameHost::UseHouseAds(std::uint64_t seed)

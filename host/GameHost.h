@@ -1,7 +1,8 @@
 #pragma once
 
 // Where the game is assembled: the scene built from the designer's data, with the services it runs on (the
-// saved game, analytics events, sound, downloads, the wall clock) and the advertisement network. The desktop
+// saved game, analytics events, sound, downloads, the wall clock) and the advertisement network. Each host has
+// its own sound player, advertisement controller and analytics, which its scene's components reach. The desktop
 // client, the browser page, the simulator and the tests all run the game through a host.
 
 #include "Scripts/GameEvents.h"
@@ -67,6 +68,10 @@ public:
     void SetAdNetwork(std::shared_ptr<ads::AdNetwork> network);
     // The house advertisement network with the designer's settings, as the clients serve it.
     void UseHouseAds(std::uint64_t seed);
+    AudioManager& GetAudioManager() const { return *m_components.audio; }
+    AdsManager& GetAdsManager() const { return *m_components.ads; }
+    AnalyticsManager& GetAnalyticsManager() const { return *m_components.analytics; }
+    ads::AdSdk& GetAdSdk() const { return *m_components.sdk; }
     GameManager& Game() const;
     PlaneManager& Board() const;
     TilesHolderSpawner& Tray() const;
@@ -79,6 +84,7 @@ private:
     Scene m_scene;
     HeadlessDriver m_driver;
     GameControls m_controls;
+    ServiceComponents m_components;
 };
 
 } // namespace tessera

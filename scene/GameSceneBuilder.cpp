@@ -75,12 +75,14 @@ NodeTemplate CellTemplate(const GameData& data, const MaterialRef& groundMat, co
     };
 }
 
-NodeTemplate TileTemplate(int colorId, const MaterialRef& material)
+NodeTemplate TileTemplate(int colorId, const MaterialRef& material, Ref<AudioManager> audio)
 {
-    return [colorId, material](Scene& scene, Node* parent) -> Node&
+    return [colorId, material, audio](Scene& scene, Node* parent) -> Node&
     {
         Node& node = scene.CreateNode("Tile" + std::to_string(colorId), parent);
-        node.AddComponent<Tile>().colorId = colorId;
+        auto& tile = node.AddComponent<Tile>();
+        tile.colorId = colorId;
+        tile.m_audioManager = audio;
         auto& renderer = node.AddComponent<MeshRenderer>();
         renderer.mesh = meshes::kTile;
         renderer.material = material;
@@ -91,13 +93,14 @@ NodeTemplate TileTemplate(int colorId, const MaterialRef& material)
     };
 }
 
-NodeTemplate StackTemplate(std::vector<NodeTemplate> tilesPrefabs, Ref<Node> tokenLayer)
+NodeTemplate StackTemplate(std::vector<NodeTemplate> tilesPrefabs, Ref<Node> tokenLayer, Ref<AudioManager> audio)
 {
-    return [tilesPrefabs, tokenLayer](Scene& scene, Node* parent) -> Node&
+    return [tilesPrefabs, tokenLayer, audio](Scene& scene, Node* parent) -> Node&
     {
         Node& node = scene.CreateNode("Stack", parent);
         auto& holder = node.AddComponent<TilesHolder>();
         holder.tilesPrefabs = tilesPrefabs;
+        holder.m_audioManager = audio;
         auto& collider = node.AddComponent<CylinderCollider>();
         collider.radius = 0.4f;
         collider.height = 2.4f;
@@ -118,7 +121,7 @@ NodeTemplate StackTemplate(std::vector<NodeTemplate> tilesPrefabs, Ref<Node> tok
 
 // The advertisement SDK and the full-screen overlay its advertisements are shown on, above everything else.
 // Both live for the whole run, like the SDK of a phone.
-void BuildAdvertising(Scene& scene)
+ads::AdSdk& BuildAdvertising(Scene& scene)
 {
     auto& sdk = scene.CreateNode("AdSdk").AddComponent<ads::AdSdk>();
     UiKit ui{scene};
@@ -146,46 +149,57 @@ void BuildAdvertising(Scene& scene)
     ui.IconImage(&close.GetNode(), "Icon", {0, 0}, 70, icons::kClose, kInk);
     overlay.closeButton = Bind(close);
     sdk.SetOverlay(overlay);
+    return sdk;
 }
 
-void BuildSingletons(Scene& scene)
+AudioManager& BuildAudio(Scene& scene)
 {
-    BuildAdvertising(scene);
     Node& audio = scene.CreateNode("AudioManager");
+    scene.DontDestroyOnLoad(audio);
     auto& effects = audio.AddComponent<AudioSource>();
     auto& music = audio.AddComponent<AudioSource>();
-    SoundClips clips = TakeSoundClips();
-    music.clip = std::move(clips.music);
+    auto& manager = audio.AddComponent<AudioManager>();
+    manager.audioClips = ClipsBySound(TakeSoundClips());
+    music.clip = manager.audioClips[static_cast<std::size_t>(SoundId::Music)];
     music.loop = true;
     music.playOnAwake = true;
-    auto& manager = audio.AddComponent<AudioManager>();
-    for (auto& clip : clips.effects)
-    {
-        manager.audioClips.push_back(std::move(clip));
-    }
     manager.audioSource = effects;
     manager.bgAudioSource = music;
-    scene.CreateNode("AdsManager").AddComponent<AdsManager>();
-    scene.CreateNode("AnalyticsManager").AddComponent<AnalyticsManager>();
+    return manager;
+}
+
+template <typename T> T& BuildService(Scene& scene, const char* name)
+{
+    Node& node = scene.CreateNode(name);
+    scene.DontDestroyOnLoad(node);
+    return node.AddComponent<T>();
 }
 
 } // namespace
 
-void BuildGameScene(Scene& scene, const GameData& data, GameEvents& events, const PlatformFeatures& platform)
+ServiceComponents BuildServiceComponents(Scene& scene)
 {
-    if (!AudioManager::Instance)
-    {
-        BuildSingletons(scene);
-    }
-    else
-    {
-        // A reloaded scene holds its own copy too; the copy removes itself and the first one stays.
-        scene.CreateNode("AudioManager").AddComponent<AudioManager>();
-    }
+    scene.BeginBatch();
+    ads::AdSdk& sdk = BuildAdvertising(scene);
+    AudioManager& audio = BuildAudio(scene);
+    auto& adsManager = BuildService<AdsManager>(scene, "AdsManager");
+    adsManager.m_sdk = sdk;
+    auto& analytics = BuildService<AnalyticsManager>(scene, "AnalyticsManager");
+    analytics.m_sdk = sdk;
+    scene.EndBatch();
+    return {audio, adsManager, analytics, sdk};
+}
 
+void BuildGameScene(Scene& scene, const GameData& data, const ServiceComponents& services, GameEvents& events,
+                    const PlatformFeatures& platform)
+{
     Node& gameNode = scene.CreateNode("GameManager");
     GameManager& game = gameNode.AddComponent<GameManager>();
     game.m_events = &events;
+    game.m_audioManager = services.audio;
+    game.m_adsManager = services.ads;
+    game.m_analyticsManager = services.analytics;
+    services.audio->m_gameManager = game;
     UiKit ui{scene};
 
     // Camera and the ground under the board.
@@ -249,9 +263,9 @@ void BuildGameScene(Scene& scene, const GameData& data, GameEvents& events, cons
     {
         auto material = std::make_shared<Material>("Tile" + std::to_string(i), data.tileColors[i]);
         material->SetFloat(materialFloats::kSymbol, static_cast<float>(i));
-        tilePrefabs.push_back(TileTemplate(static_cast<int>(i), material));
+        tilePrefabs.push_back(TileTemplate(static_cast<int>(i), material, services.audio));
     }
-    NodeTemplate stackPrefab = StackTemplate(tilePrefabs, Ref<Node>(tokenLayer));
+    NodeTemplate stackPrefab = StackTemplate(tilePrefabs, Ref<Node>(tokenLayer), services.audio);
 
     scene.CreateNode("TilesHolderChecker").AddComponent<TilesHolderChecker>();
     Node& trayNode = scene.CreateNode("TilesHolderSpawner");
@@ -260,6 +274,8 @@ void BuildGameScene(Scene& scene, const GameData& data, GameEvents& events, cons
     tray.guidedCell = data.guidedCell;
     tray.slideDistance = data.traySlide;
     tray.m_holderDestroyPool = destroyPool;
+    tray.m_audioManager = services.audio;
+    tray.m_analyticsManager = services.analytics;
     for (std::size_t i = 0; i < data.trayPlaces.size(); ++i)
     {
         Node& point = scene.CreateNode("SpawnPoint" + std::to_string(i), &trayNode);

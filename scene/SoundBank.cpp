@@ -2,8 +2,10 @@
 
 #include "engine/audio/Synth.h"
 
+#include <algorithm>
 #include <array>
 #include <future>
+#include <stdexcept>
 #include <string>
 #include <utility>
 
@@ -16,12 +18,12 @@ namespace
 using namespace synth;
 
 // Every effect ends the same way: no offset, a set loudness, and ends that open and close on silence.
-std::shared_ptr<AudioClip> Finish(std::string name, Signal signal, float peak)
+std::shared_ptr<AudioClip> Finish(SoundId id, Signal signal, float peak)
 {
     FadeEdges(signal, 0.001f, 0.003f);
     RemoveDc(signal);
     Normalize(signal, peak);
-    return std::make_shared<AudioClip>(AudioClip{std::move(name), SampleRate, ToPcm16(signal)});
+    return std::make_shared<AudioClip>(AudioClip{sounds::Name(id), SampleRate, ToPcm16(signal)});
 }
 
 Signal Decaying(Signal signal, float attack, float decay)
@@ -83,7 +85,7 @@ std::shared_ptr<AudioClip> MakeClick()
 {
     Signal click = Decaying(Filtered(Noise(0.012, 11u), 2000.0f, 9000.0f), 0.0025f, 0.002f);
     MixInto(click, Decaying(Oscillator(Waveform::Sine, 2600.0f, 0.045), 0.0025f, 0.008f), 0.6f, 0.0);
-    return Finish("Click", std::move(click), 0.35f);
+    return Finish(SoundId::Click, std::move(click), 0.35f);
 }
 
 std::shared_ptr<AudioClip> MakeTilePlace()
@@ -93,7 +95,7 @@ std::shared_ptr<AudioClip> MakeTilePlace()
     MixInto(thud, Decaying(Oscillator(Waveform::Sine, Glide(380.0f, 116.0f, 0.07f), 0.15), 0.002f, 0.025f), 0.3f, 0.0);
     Signal knock = Filtered(Noise(0.03, 23u), 100.0f, 1400.0f);
     MixInto(thud, Decaying(std::move(knock), 0.001f, 0.008f), 0.5f, 0.0);
-    return Finish("TilePlace", std::move(thud), 0.7f);
+    return Finish(SoundId::TilePlace, std::move(thud), 0.7f);
 }
 
 std::shared_ptr<AudioClip> MakeTileReturn()
@@ -107,7 +109,7 @@ std::shared_ptr<AudioClip> MakeTileReturn()
         LowPass(knock, 900.0f);
         MixInto(knocks, Decaying(std::move(knock), 0.003f, 0.025f), 1.0f, 0.08 * static_cast<double>(i));
     }
-    return Finish("TileReturn", std::move(knocks), 0.45f);
+    return Finish(SoundId::TileReturn, std::move(knocks), 0.45f);
 }
 
 std::shared_ptr<AudioClip> MakeTileDestroy()
@@ -115,11 +117,11 @@ std::shared_ptr<AudioClip> MakeTileDestroy()
     // Played for a run of tiles in a row, so it stays short and quiet.
     Signal pop = Decaying(Oscillator(Waveform::Sine, Glide(420.0f, 1100.0f, 0.09f), 0.12), 0.003f, 0.04f);
     MixInto(pop, Decaying(Oscillator(Waveform::Sine, Glide(630.0f, 1650.0f, 0.09f), 0.12), 0.003f, 0.025f), 0.25f, 0.0);
-    return Finish("TileDestroy", std::move(pop), 0.45f);
+    return Finish(SoundId::TileDestroy, std::move(pop), 0.45f);
 }
 
 // Rising notes of a C major arpeggio; each better praise adds a note and a partial.
-std::shared_ptr<AudioClip> MakeChime(std::string name, int notes, float peak)
+std::shared_ptr<AudioClip> MakeChime(SoundId id, int notes, float peak)
 {
     static constexpr std::array<int, 4> Arpeggio{72, 76, 79, 84};
     constexpr double Spacing = 0.085;
@@ -130,7 +132,7 @@ std::shared_ptr<AudioClip> MakeChime(std::string name, int notes, float peak)
         MixInto(chime, Bell(NoteHz(Arpeggio[static_cast<std::size_t>(i)]), last ? 0.5 : 0.4, notes + 1),
                 last ? 1.0f : 0.8f, Spacing * i);
     }
-    return Finish(std::move(name), std::move(chime), peak);
+    return Finish(id, std::move(chime), peak);
 }
 
 std::shared_ptr<AudioClip> MakeWin()
@@ -160,7 +162,7 @@ std::shared_ptr<AudioClip> MakeWin()
         MixInto(fanfare, Horn(NoteHz(note.midi), note.seconds, note.seconds > 0.5 ? held : adsr), note.gain, note.at);
     }
     MixInto(fanfare, Bell(NoteHz(96), 0.6, 3), 0.25f, 0.52);
-    return Finish("Win", std::move(fanfare), 0.7f);
+    return Finish(SoundId::Win, std::move(fanfare), 0.7f);
 }
 
 std::shared_ptr<AudioClip> MakeRetry()
@@ -179,7 +181,7 @@ std::shared_ptr<AudioClip> MakeRetry()
         MixInto(tone, Shaped(std::move(note), Adsr{0.02f, 0.1f, 0.7f, last ? 0.3f : 0.08f}), 1.0f,
                 0.2 * static_cast<double>(i));
     }
-    return Finish("Retry", std::move(tone), 0.5f);
+    return Finish(SoundId::Retry, std::move(tone), 0.5f);
 }
 
 std::shared_ptr<AudioClip> MakeNewTiles()
@@ -193,7 +195,7 @@ std::shared_ptr<AudioClip> MakeNewTiles()
         HighPass(swish, 300.0f);
         MixInto(shuffle, Shaped(std::move(swish), Adsr{0.045f, 0.0f, 1.0f, 0.075f}), 0.8f + 0.1f * i, 0.11 * i);
     }
-    return Finish("NewTiles", std::move(shuffle), 0.4f);
+    return Finish(SoundId::NewTiles, std::move(shuffle), 0.4f);
 }
 
 // The music: 80 beats a minute, four bars of four beats over C, Am, D(sus) and G(sus); every note comes from
@@ -286,9 +288,9 @@ std::vector<std::shared_ptr<AudioClip>> MakeEffectClips()
         MakeTilePlace(),
         MakeTileReturn(),
         MakeTileDestroy(),
-        MakeChime("good", 2, 0.55f),
-        MakeChime("excellent", 3, 0.6f),
-        MakeChime("unbelievable", 4, 0.65f),
+        MakeChime(SoundId::Good, 2, 0.55f),
+        MakeChime(SoundId::Excellent, 3, 0.6f),
+        MakeChime(SoundId::Unbelievable, 4, 0.65f),
         MakeWin(),
         MakeRetry(),
         MakeNewTiles(),
@@ -300,7 +302,7 @@ std::shared_ptr<AudioClip> MakeMusicClip()
     Signal music = PadLayer();
     MixMelody(music);
     Normalize(music, 0.25f);
-    return std::make_shared<AudioClip>(AudioClip{"Music", SampleRate, ToPcm16(music)});
+    return std::make_shared<AudioClip>(AudioClip{sounds::Name(SoundId::Music), SampleRate, ToPcm16(music)});
 }
 
 namespace
@@ -327,6 +329,42 @@ void StartSynthesisingSoundClips()
 SoundClips TakeSoundClips()
 {
     return s_synthesising.valid() ? s_synthesising.get() : MakeSoundClips();
+}
+
+SoundClipsById ClipsBySound(SoundClips clips)
+{
+    std::vector<std::shared_ptr<AudioClip>> all = std::move(clips.effects);
+    all.push_back(std::move(clips.music));
+    SoundClipsById byId;
+    for (std::shared_ptr<AudioClip>& clip : all)
+    {
+        if (!clip)
+        {
+            continue; // a sound without its clip, told below
+        }
+        const std::string& name = clip->name;
+        const auto named = std::find_if(sounds::kNames.begin(), sounds::kNames.end(),
+                                        [&name](const char* soundName) { return name == soundName; });
+        if (named == sounds::kNames.end())
+        {
+            throw std::runtime_error("the sound bank holds the clip \"" + name + "\", which no sound is named after");
+        }
+        std::shared_ptr<const AudioClip>& filed = byId[static_cast<std::size_t>(named - sounds::kNames.begin())];
+        if (filed)
+        {
+            throw std::runtime_error("the sound bank holds two clips for the sound \"" + name + "\"");
+        }
+        filed = std::move(clip);
+    }
+    for (std::size_t i = 0; i < byId.size(); ++i)
+    {
+        if (!byId[i])
+        {
+            throw std::runtime_error(std::string("the sound bank has no clip for the sound \"") + sounds::kNames[i] +
+                                     "\"");
+        }
+    }
+    return byId;
 }
 
 } // namespace tessera

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Scripts/SceneContract.h"
 #include "engine/audio/AudioClip.h"
 
 #include <memory>
@@ -8,11 +9,10 @@
 namespace tessera
 {
 
-// The game's sound effects, synthesised at start-up: "Click", "TilePlace", "TileReturn", "TileDestroy", "good",
-// "excellent", "unbelievable", "Win", "Retry" and "NewTiles". The same clips every time.
+// The game's sound effects, synthesised at start-up, each named after its sound. The same clips every time.
 std::vector<std::shared_ptr<AudioClip>> MakeEffectClips();
 
-// "Music": a calm pentatonic loop whose end runs into its start, for a looping source.
+// The music: a calm pentatonic loop whose end runs into its start, for a looping source.
 std::shared_ptr<AudioClip> MakeMusicClip();
 
 struct SoundClips
@@ -26,5 +26,9 @@ struct SoundClips
 void StartSynthesisingSoundClips();
 // The clips started above, waiting for them if need be, or else clips synthesised now.
 SoundClips TakeSoundClips();
+
+// Files every clip under the sound it is named after, once, so that nothing is looked up by name in play. A sound
+// without a clip or with two, or a clip that no sound is named after, is an error that names it.
+SoundClipsById ClipsBySound(SoundClips clips);
 
 } // namespace tessera

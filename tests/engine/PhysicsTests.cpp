@@ -126,6 +126,59 @@ TEST(Physics, OverlapsFollowMovingParentsMovingTriggersAndColliderDestroyedEarly
     EXPECT_EQ(log.events.back(), "exit A");
 }
 
+// A new parent carries a collider to where its local position lies under that parent, though no position changed.
+TEST(Physics, ACollidersNewParentCarriesItIntoAndOutOfTriggers)
+{
+    World w;
+    w.Cell("A", {0, 0, 0});
+    Node& away = w.scene.CreateNode("away");
+    away.SetLocalPosition({-5, 0, 0});
+    Node& over = w.scene.CreateNode("over");
+    Node& stack = w.scene.CreateNode("stack", &away);
+    stack.SetLocalPosition({0, 3, 0});
+    stack.AddComponent<CylinderCollider>().radius = 0.3f;
+    auto& log = stack.AddComponent<TriggerLog>();
+    w.driver.StepFrames(1);
+    stack.SetParent(&over, false);
+    w.driver.StepFrames(1);
+    EXPECT_EQ(log.events, (std::vector<std::string>{"enter A"}));
+    stack.SetParent(&away, false);
+    w.driver.StepFrames(1);
+    EXPECT_EQ(log.events, (std::vector<std::string>{"enter A", "exit A"}));
+}
+
+// Colliders that come or go shift the others' places among the live ones: the pairs that stay report nothing.
+TEST(Physics, PairsThatStayWhileOthersComeAndGoReportNothing)
+{
+    World w;
+    auto& log = w.Cell("A", {0, 0, 0}).AddComponent<TriggerLog>();
+    const auto stack = [&w](const std::string& name, float x) -> Node&
+    {
+        Node& node = w.scene.CreateNode(name);
+        node.SetLocalPosition({x, 3, 0});
+        node.AddComponent<CylinderCollider>().radius = 0.3f;
+        return node;
+    };
+    Node& first = stack("first", -0.5f);
+    Node& second = stack("second", 0.5f);
+    w.driver.StepFrames(1);
+    EXPECT_EQ(log.events, (std::vector<std::string>{"enter first", "enter second"}));
+    log.events.clear();
+    w.scene.Destroy(*first.GetComponent<CylinderCollider>());
+    w.driver.StepFrames(2);
+    EXPECT_EQ(log.events, (std::vector<std::string>{"exit first"}));
+    log.events.clear();
+    Node& third = stack("third", 0);
+    w.driver.StepFrames(1);
+    EXPECT_EQ(log.events, (std::vector<std::string>{"enter third"}));
+    // In one frame one goes while another moves out, in the colliders' order.
+    log.events.clear();
+    w.scene.Destroy(*third.GetComponent<CylinderCollider>());
+    second.SetLocalPosition({5, 3, 0});
+    w.driver.StepFrames(1);
+    EXPECT_EQ(log.events, (std::vector<std::string>{"exit second", "exit third"}));
+}
+
 // Triggers of very different sizes and far apart: only nearby triggers are tested against a collider, yet every
 // overlap reports, in the triggers' order, wherever the collider jumps to.
 TEST(Physics, TriggersFarApartOrSpanningTheWorldReportEveryOverlapInOrder)

@@ -25,6 +25,31 @@ private:
     std::string m_tag;
 };
 
+// Two kinds of component that carry the same interface at different places within them.
+class Listener
+{
+public:
+    virtual ~Listener() = default;
+    virtual std::string Heard() const = 0;
+};
+
+class PlainListener final : public Component, public Listener
+{
+public:
+    std::string Heard() const override { return "plain"; }
+};
+
+struct Padding
+{
+    int padding[4] = {7, 0, 0, 0};
+};
+
+class PaddedListener final : public Component, public Padding, public Listener
+{
+public:
+    std::string Heard() const override { return "padded " + std::to_string(padding[0]); }
+};
+
 class SceneTest : public ::testing::Test
 {
 protected:
@@ -126,6 +151,28 @@ TEST_F(SceneTest, TypeLookupsFollowComponentsAddedAndDestroyedSinceTheLastOne)
     EXPECT_EQ(scene.FindObjectsOfType<Probe>(), std::vector<Probe*>{&added});
     second.SetActive(false);
     EXPECT_EQ(scene.FindObjectOfType<Probe>(), nullptr);
+}
+
+TEST_F(SceneTest, LookupsByAnInterfaceReachEachKindOfComponentThroughItsOwnPart)
+{
+    Node& node = scene.CreateNode("Listeners");
+    node.AddComponent<Probe>("p");
+    node.AddComponent<PaddedListener>();
+    Node& other = scene.CreateNode("Other");
+    other.AddComponent<PlainListener>();
+    other.AddComponent<PaddedListener>();
+    for (int pass = 0; pass < 2; ++pass) // the second pass asks each kind again
+    {
+        std::vector<std::string> heard;
+        for (Listener* listener : scene.FindObjectsOfType<Listener>())
+        {
+            heard.push_back(listener->Heard());
+        }
+        EXPECT_EQ(heard, (std::vector<std::string>{"padded 7", "plain", "padded 7"}));
+        EXPECT_EQ(node.GetComponents<Listener>().size(), 1u);
+        EXPECT_EQ(other.GetComponent<Listener>()->Heard(), "plain");
+        EXPECT_EQ(node.GetComponent<PlainListener>(), nullptr);
+    }
 }
 
 TEST_F(SceneTest, ReparentingKeepsTheWorldPosition)

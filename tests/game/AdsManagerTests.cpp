@@ -71,15 +71,15 @@ TEST(AdsManager, FailedLoadsAreRetriedAfterTwoFourEightUpToSixtyFourSecondsAndAS
         network->SetDefaultFill(c.format, false);
         ItemsGame g(StoreWith({{"Level", 2}}), true, 1, network);
         // The app-open advertisement has been shown: the two other formats load from then on.
-        ASSERT_FALSE(AdsManager::Instance->isAppOpen);
+        ASSERT_FALSE(g.host.GetAdsManager().isAppOpen);
         g.driver.RunSeconds(2 + 4 + 8 + 16 + 32 + 64 + 64 + 1);
         ExpectGaps(Gaps(network->RequestTimes(c.format)), {2, 4, 8, 16, 32, 64, 64});
-        EXPECT_EQ(c.format == AdFormat::Interstitial ? AdsManager::Instance->InterstitialRetryAttempt()
-                                                     : AdsManager::Instance->RewardAdRetryAttempt(),
+        EXPECT_EQ(c.format == AdFormat::Interstitial ? g.host.GetAdsManager().InterstitialRetryAttempt()
+                                                     : g.host.GetAdsManager().RewardAdRetryAttempt(),
                   0);
 
         // Shown, the advertisement is loaded again; that load fails and is retried after 2 s once more.
-        (AdsManager::Instance.Get()->*c.show)();
+        (g.host.GetAdsManager().*c.show)();
         g.driver.RunSeconds(3);
         std::vector<double> gaps = Gaps(network->RequestTimes(c.format));
         ASSERT_EQ(gaps.size(), 9u);
@@ -96,12 +96,12 @@ TEST(AdsManager, AnAppOpenAdvertisementThatFailsToLoadLeavesTheRewardedAndInters
     GameFixture f(1, StoreWith({{"Level", 2}}));
     f.scene.FindObjectOfType<AdSdk>()->SetNetwork(network);
     f.driver.RunSeconds(1);
-    ASSERT_TRUE(AdsManager::Instance->isAppOpen);
+    ASSERT_TRUE(f.host.GetAdsManager().isAppOpen);
     EXPECT_EQ(network->RequestCount(AdFormat::Rewarded) + network->RequestCount(AdFormat::Interstitial), 0);
 
     // Its failure sets them up; it is not retried, and a rewarded advertisement played to its end grants.
     f.driver.RunSeconds(2);
-    EXPECT_TRUE(AdsManager::Instance->isAppOpen);
+    EXPECT_TRUE(f.host.GetAdsManager().isAppOpen);
     EXPECT_EQ(network->RequestCount(AdFormat::AppOpen), 1);
     EXPECT_EQ(network->RequestCount(AdFormat::Rewarded), 1);
     EXPECT_EQ(network->RequestCount(AdFormat::Interstitial), 1);
@@ -154,8 +154,8 @@ TEST(AdsManager, BeforeTheSdkIsInitialisedShowRequestsDoNothingAtAll)
     AdSdk& sdk = *AdSdk::Find(f.scene);
     sdk.SetNetwork(network);
     ASSERT_FALSE(sdk.IsInitialized());
-    AdsManager::Instance->ShowInterstitialAd();
-    AdsManager::Instance->ShowRewardedAd();
+    f.host.GetAdsManager().ShowInterstitialAd();
+    f.host.GetAdsManager().ShowRewardedAd();
     f.driver.RunSeconds(1);
     ASSERT_TRUE(sdk.IsInitialized());
     EXPECT_EQ(network->RequestCount(AdFormat::Interstitial), 0);
@@ -174,8 +174,8 @@ TEST(AdsManager, TheAppOpenAdvertisementIsShownOnceAndReloadedAfterItCloses)
     f.driver.RunSeconds(10);
     EXPECT_EQ(shown.Shown(AdFormat::AppOpen), 1);
     EXPECT_EQ(network->RequestCount(AdFormat::AppOpen), 2);
-    EXPECT_TRUE(sdk.IsReady(AdFormat::AppOpen, AdsManager::Instance->openAppId));
-    EXPECT_FALSE(AdsManager::Instance->isAppOpen);
+    EXPECT_TRUE(sdk.IsReady(AdFormat::AppOpen, f.host.GetAdsManager().openAppId));
+    EXPECT_FALSE(f.host.GetAdsManager().isAppOpen);
     EXPECT_EQ(network->RequestCount(AdFormat::Interstitial), 1);
     EXPECT_EQ(network->RequestCount(AdFormat::Rewarded), 1);
 
@@ -184,25 +184,24 @@ TEST(AdsManager, TheAppOpenAdvertisementIsShownOnceAndReloadedAfterItCloses)
     EXPECT_TRUE(log.Contains("Interstitial ad displayed"));
 }
 
-TEST(AdsManager, ASecondControllerRemovesItselfAndTheFirstKeepsItsState)
+TEST(AdsManager, TheControllerOutlivesASceneLoadWithItsState)
 {
     ItemsGame g;
-    AdsManager& first = *AdsManager::Instance;
+    AdsManager& ads = g.host.GetAdsManager();
     int granted = 0;
-    first.SetCurrentRewardAdCallback([&granted] { ++granted; });
-    g.scene.CreateNode("AdsManager").AddComponent<AdsManager>();
-    g.driver.StepFrames(1);
-    EXPECT_EQ(AdsManager::Instance.Get(), &first);
-    EXPECT_EQ(g.scene.FindObjectsOfType<AdsManager>().size(), 1u);
-    EXPECT_FALSE(first.isAppOpen);
-    first.ShowRewardedAd();
+    ads.SetCurrentRewardAdCallback([&granted] { ++granted; });
+    g.Game().Home();
+    g.driver.StepFrames(2);
+    EXPECT_EQ(g.scene.FindObjectsOfType<AdsManager>(), std::vector<AdsManager*>{&ads});
+    EXPECT_FALSE(ads.isAppOpen);
+    ads.ShowRewardedAd();
     EXPECT_EQ(granted, 1);
 }
 
 TEST(AdsManager, TheRewardSlotKeepsItsCallbackAndTheNextRequestReplacesIt)
 {
     ItemsGame g;
-    AdsManager& ads = *AdsManager::Instance;
+    AdsManager& ads = g.host.GetAdsManager();
     std::vector<std::string> runs;
     g.Game().ShowVedioAds([&runs] { runs.push_back("first"); });
     g.driver.StepFrames(1);
@@ -269,13 +268,13 @@ TEST(AdsManager, AfterAReloadOnlyTheNewControllerListensAndItLoadsOneAppOpenAdve
     network->SetDefaultFill(AdFormat::AppOpen, false);
     ItemsGame g(StoreWith({{"Level", 2}}), true, 1, network);
     DisplayLog shown(g.Sdk());
-    AdsManager& ads = *AdsManager::Instance;
+    AdsManager& ads = g.host.GetAdsManager();
     ASSERT_FALSE(ads.isAppOpen);
     int before = network->RequestCount(AdFormat::AppOpen);
 
     g.Game().Home();
     g.driver.RunSeconds(1);
-    EXPECT_EQ(&ads, AdsManager::Instance.Get());
+    EXPECT_EQ(g.scene.FindObjectsOfType<AdsManager>(), std::vector<AdsManager*>{&ads});
     EXPECT_FALSE(ads.isAppOpen);
     EXPECT_EQ(g.Sdk().initialized.HandlerCount(), 1u);
     EXPECT_EQ(g.Sdk().Events(AdFormat::AppOpen).hidden.HandlerCount(), 1u);
@@ -375,7 +374,7 @@ TEST(AdsManager, ARewardedAdvertisementWatchedToItsEndGrantsItsRewardWhateverThe
                 network->SetLatency(AdFormat::AppOpen, appOpenLatency);
                 ItemsGame g(StoreWith({{"Level", 2}}), true, 1, network);
                 IdleFor(g, askedAt);
-                ASSERT_EQ(AdsManager::Instance->isAppOpen, askedAt < appOpenLatency);
+                ASSERT_EQ(g.host.GetAdsManager().isAppOpen, askedAt < appOpenLatency);
                 use.open(g);
                 ASSERT_TRUE(ButtonOf(g, use).GetNode().ActiveInHierarchy());
                 for (int press = 0; press < 3 && !use.granted(g); ++press)
@@ -407,7 +406,7 @@ TEST(AdsManager, AnAppOpenAnswerDuringARewardedAdvertisementLeavesItsRewardGrant
     ASSERT_TRUE(overlay.IsOpen());
 
     ASSERT_TRUE(g.driver.RunUntil([&] { return now() >= 21; }, 10));
-    EXPECT_FALSE(AdsManager::Instance->isAppOpen);
+    EXPECT_FALSE(g.host.GetAdsManager().isAppOpen);
     EXPECT_EQ(game.ItemRemoveNum(), 0);
     ASSERT_TRUE(g.driver.RunUntil([&] { return game.ItemRemoveNum() > 0; }, 5));
     EXPECT_TRUE(overlay.IsOpen()) << "the countdown has just ended";

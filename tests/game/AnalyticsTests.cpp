@@ -129,11 +129,11 @@ TEST(Analytics, EventsSentWhileTheSdkIsStillInitialisingAreLost)
 {
     GameFixture f;
     ASSERT_FALSE(AdSdk::Find(f.scene)->IsInitialized());
-    AnalyticsManager::Track("5");
+    f.host.GetAnalyticsManager().TrackEvent("5");
     f.driver.RunSeconds(1);
     ASSERT_TRUE(AdSdk::Find(f.scene)->IsInitialized());
     EXPECT_TRUE(f.events.events.empty());
-    AnalyticsManager::Track("6");
+    f.host.GetAnalyticsManager().TrackEvent("6");
     EXPECT_EQ(f.events.events, (std::vector<std::string>{"6"}));
 }
 

@@ -9,8 +9,9 @@ using tessera::testing::GameFixture;
 namespace
 {
 
-const char* const kClipNames[] = {"Click",     "TilePlace",    "TileReturn", "TileDestroy", "good",
-                                  "excellent", "unbelievable", "NewTiles",   "Win",         "Retry"};
+constexpr SoundId kEffects[] = {SoundId::Click, SoundId::TilePlace, SoundId::TileReturn,   SoundId::TileDestroy,
+                                SoundId::Good,  SoundId::Excellent, SoundId::Unbelievable, SoundId::NewTiles,
+                                SoundId::Win,   SoundId::Retry};
 
 int MusicSource(const GameFixture& f)
 {
@@ -22,17 +23,6 @@ int MusicSource(const GameFixture& f)
         }
     }
     return 0;
-}
-
-// Every source but the looping music is the effect source.
-int EffectPlays(const GameFixture& f)
-{
-    int plays = 0;
-    for (int source = 1; source <= 8; ++source)
-    {
-        plays += f.audio->IsLooping(source) ? 0 : f.audio->PlayCount(source);
-    }
-    return plays;
 }
 
 std::string LastEffect(const GameFixture& f)
@@ -47,7 +37,7 @@ std::string LastEffect(const GameFixture& f)
     return "";
 }
 
-// The first scene is loaded anew, as the game's Home does; the reloaded copy of the manager goes a frame later.
+// The first scene is loaded anew, as the game's Home does.
 void LoadSceneAgain(GameFixture& f)
 {
     f.scene.LoadFirstScene();
@@ -56,27 +46,23 @@ void LoadSceneAgain(GameFixture& f)
 
 } // namespace
 
-TEST(AudioManager, EveryEffectIsFoundByItsExactName)
+TEST(AudioManager, EveryEffectPlaysItsOwnClipOnTheEffectSource)
 {
     GameFixture f;
     f.driver.StepFrames(1);
-    AudioManager& audio = *AudioManager::Instance;
-    for (const char* name : kClipNames)
+    AudioManager& audio = f.host.GetAudioManager();
+    for (SoundId effect : kEffects)
     {
-        int plays = EffectPlays(f);
-        audio.Play(name);
-        EXPECT_EQ(EffectPlays(f), plays + 1) << name;
-        EXPECT_EQ(LastEffect(f), name);
+        int plays = f.EffectPlays();
+        audio.PlayEffect(effect);
+        EXPECT_EQ(f.EffectPlays(), plays + 1) << sounds::Name(effect);
+        EXPECT_EQ(LastEffect(f), sounds::Name(effect));
     }
-    audio.Play("Win");
-    audio.Play("Win"); // the same clip again starts from the beginning
-    int plays = EffectPlays(f);
-    for (const char* unknown : {"click", "WIN", "Nope", ""})
-    {
-        audio.Play(unknown);
-        EXPECT_EQ(EffectPlays(f), plays) << unknown;
-        EXPECT_EQ(LastEffect(f), "Win") << unknown;
-    }
+    int plays = f.EffectPlays();
+    audio.PlayEffect(SoundId::Win);
+    audio.PlayEffect(SoundId::Win); // the same clip again starts from the beginning
+    EXPECT_EQ(f.EffectPlays(), plays + 2);
+    EXPECT_EQ(LastEffect(f), "Win");
 }
 
 TEST(AudioManager, WithSoundEffectsOffNothingSoundsAndTheMusicPlaysOn)
@@ -85,12 +71,12 @@ TEST(AudioManager, WithSoundEffectsOffNothingSoundsAndTheMusicPlaysOn)
     store->SetInt("SoundEffect", 1);
     GameFixture f(1, store);
     f.OpenLevel(); // the level start's own "Click" stays silent
-    EXPECT_EQ(EffectPlays(f), 0);
-    for (const char* name : kClipNames)
+    EXPECT_EQ(f.EffectPlays(), 0);
+    for (SoundId effect : kEffects)
     {
-        AudioManager::PlayEffect(name);
+        f.host.GetAudioManager().PlayEffect(effect);
     }
-    EXPECT_EQ(EffectPlays(f), 0);
+    EXPECT_EQ(f.EffectPlays(), 0);
     int music = MusicSource(f);
     ASSERT_NE(music, 0);
     EXPECT_TRUE(f.audio->IsPlaying(music));
@@ -106,7 +92,7 @@ TEST(AudioManager, WithTheMusicOffTheMusicIsMutedAndEffectsStillPlay)
     int music = MusicSource(f);
     ASSERT_NE(music, 0);
     EXPECT_TRUE(f.audio->IsMuted(music));
-    AudioManager::PlayEffect("good");
+    f.host.GetAudioManager().PlayEffect(SoundId::Good);
     EXPECT_EQ(LastEffect(f), "good");
 
     // The music source outlives the scene; each new level set-up applies the stored setting to it.
@@ -117,12 +103,11 @@ TEST(AudioManager, WithTheMusicOffTheMusicIsMutedAndEffectsStillPlay)
     EXPECT_FALSE(f.audio->IsMuted(music));
 }
 
-TEST(AudioManager, TheFirstInstanceOutlivesSceneLoadsAndTheReloadedCopyRemovesItself)
+TEST(AudioManager, TheHostsSoundPlayerOutlivesSceneLoadsAsTheOnlyOne)
 {
     GameFixture f;
     f.driver.StepFrames(1);
-    AudioManager* first = AudioManager::Instance.Get();
-    ASSERT_NE(first, nullptr);
+    AudioManager* first = &f.host.GetAudioManager();
     Ref<GameManager> firstGame(f.Game());
     int music = MusicSource(f);
     ASSERT_NE(music, 0);
@@ -131,14 +116,14 @@ TEST(AudioManager, TheFirstInstanceOutlivesSceneLoadsAndTheReloadedCopyRemovesIt
     {
         LoadSceneAgain(f);
         EXPECT_FALSE(firstGame); // the scene itself was built anew
-        EXPECT_EQ(AudioManager::Instance.Get(), first);
         EXPECT_EQ(f.scene.FindObjectsOfType<AudioManager>(true), std::vector<AudioManager*>{first});
         EXPECT_EQ(f.scene.Find("AudioManager"), &first->GetNode());
+        EXPECT_EQ(first->m_gameManager.Get(), &f.Game()); // the new scene's controller
     }
     // The music was started once and never again.
     EXPECT_TRUE(f.audio->IsPlaying(music));
     EXPECT_EQ(f.audio->PlayCount(music), 1);
-    AudioManager::PlayEffect("Click");
+    first->PlayEffect(SoundId::Click);
     EXPECT_EQ(LastEffect(f), "Click");
 }
 
@@ -148,18 +133,18 @@ TEST(AudioManager, PlayFollowsTheSoundEffectSettingOfTheReloadedScene)
     f.driver.StepFrames(1);
     f.Game().SoundEffectToggle(); // off, and stored
     LoadSceneAgain(f);
-    int plays = EffectPlays(f);
-    AudioManager::PlayEffect("Click");
-    EXPECT_EQ(EffectPlays(f), plays);
+    int plays = f.EffectPlays();
+    f.host.GetAudioManager().PlayEffect(SoundId::Click);
+    EXPECT_EQ(f.EffectPlays(), plays);
 
     f.Game().SoundEffectToggle(); // on, through the new controller
-    AudioManager::PlayEffect("Click");
-    EXPECT_EQ(EffectPlays(f), plays + 1);
+    f.host.GetAudioManager().PlayEffect(SoundId::Click);
+    EXPECT_EQ(f.EffectPlays(), plays + 1);
 
     LoadSceneAgain(f);
-    AudioManager::PlayEffect("Click");
-    EXPECT_EQ(EffectPlays(f), plays + 2);
+    f.host.GetAudioManager().PlayEffect(SoundId::Click);
+    EXPECT_EQ(f.EffectPlays(), plays + 2);
     f.Game().SoundEffectToggle();
-    AudioManager::PlayEffect("Click");
-    EXPECT_EQ(EffectPlays(f), plays + 2);
+    f.host.GetAudioManager().PlayEffect(SoundId::Click);
+    EXPECT_EQ(f.EffectPlays(), plays + 2);
 }

@@ -79,6 +79,16 @@ struct GameFixture
         scene.GetInput().PointerUp(centre);
         driver.StepFrames(1);
     }
+    // Effects played so far: every play of a source but the looping music's.
+    int EffectPlays() const
+    {
+        int plays = 0;
+        for (int source = 1; source <= 8; ++source)
+        {
+            plays += audio->IsLooping(source) ? 0 : audio->PlayCount(source);
+        }
+        return plays;
+    }
     int BoardStacks() const
     {
         int n = 0;

@@ -257,8 +257,8 @@ TEST(Locks, TheLockButtonOffersTheAdvertisementOnceAndItsRewardOpensTheCellForAD
     EXPECT_EQ(EffectPlays(f), plays + 1);        // one "Click": one call however often the cell was locked
     EXPECT_EQ(cell.m_state, PlaneState::Locked); // nothing opens before the reward
 
-    ASSERT_TRUE(AdsManager::Instance && AdsManager::Instance->getVedioAdRewardEvent);
-    AdsManager::Instance->getVedioAdRewardEvent();
+    ASSERT_TRUE(f.host.GetAdsManager().getVedioAdRewardEvent);
+    f.host.GetAdsManager().getVedioAdRewardEvent();
     EXPECT_EQ(cell.m_state, PlaneState::Empty);
     EXPECT_EQ(cell.LockLevel(), 0);
     EXPECT_FALSE(cell.m_lockBtn->Parent()->ActiveSelf());
@@ -346,10 +346,10 @@ TEST(Locks, EveryButtonThatOffersARewardedAdvertisementShowsTheVideoMark)
         const std::unique_ptr<GameFixture> f = LevelTwo();
         Button& button = *PressableButtons(*f).at(i);
         SCOPED_TRACE(button.GetNode().Name());
-        ASSERT_TRUE(AdsManager::Instance);
-        AdsManager::Instance->getVedioAdRewardEvent = nullptr;
+        AdsManager& ads = f->host.GetAdsManager();
+        ads.getVedioAdRewardEvent = nullptr;
         TapCentre(*f, button);
-        if (!AdsManager::Instance->getVedioAdRewardEvent)
+        if (!ads.getVedioAdRewardEvent)
         {
             continue;
         }

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <gtest/gtest.h>
 #include <map>
+#include <stdexcept>
 #include <string>
 
 namespace tessera
@@ -180,6 +182,58 @@ TEST_F(SoundBank, MusicIsAQuietSeamlessLoop)
     }
     EXPECT_LT(std::abs(samples.front() - samples.back()), 0.01f);
     EXPECT_LE(std::abs(samples.front() - samples.back()), largestStep);
+}
+
+TEST_F(SoundBank, FilesEveryClipUnderItsSoundAndRefusesAMissingDoubledOrUnknownOne)
+{
+    const SoundClips all{s_effects, s_music};
+    const SoundClipsById bySound = ClipsBySound(all);
+    for (std::size_t i = 0; i < sounds::kCount; ++i)
+    {
+        ASSERT_NE(bySound[i], nullptr) << sounds::kNames[i];
+        EXPECT_EQ(bySound[i]->name, sounds::kNames[i]);
+    }
+
+    const auto without = [](const std::string& name)
+    {
+        return [name](SoundClips& clips)
+        { std::erase_if(clips.effects, [&name](const auto& clip) { return clip->name == name; }); };
+    };
+    struct Case
+    {
+        const char* what;
+        std::function<void(SoundClips&)> spoil;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"an effect left out", without("Win"), "the sound bank has no clip for the sound \"Win\""},
+        {"no music", [](SoundClips& clips) { clips.music.reset(); },
+         "the sound bank has no clip for the sound \"Music\""},
+        {"an effect twice", [](SoundClips& clips) { clips.effects.push_back(clips.effects.back()); },
+         "two clips for the sound"},
+        {"a misspelt name",
+         [](SoundClips& clips)
+         {
+             auto renamed = std::make_shared<AudioClip>(*clips.effects.front());
+             renamed->name = "click";
+             clips.effects.front() = renamed;
+         },
+         "the clip \"click\", which no sound is named after"},
+    };
+    for (const Case& c : cases)
+    {
+        SoundClips spoilt = all;
+        c.spoil(spoilt);
+        try
+        {
+            ClipsBySound(spoilt);
+            ADD_FAILURE() << c.what << " was accepted";
+        }
+        catch (const std::runtime_error& error)
+        {
+            EXPECT_NE(std::string(error.what()).find(c.message), std::string::npos) << c.what << ": " << error.what();
+        }
+    }
 }
 
 } // namespace

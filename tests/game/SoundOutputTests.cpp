@@ -35,7 +35,7 @@ float LoudestClickSample()
         {
             GameHost host(GameServices{store, nullptr, std::move(device)}, 1, LoadGameData(DefaultDataFolder()));
             host.GetScene().Step(1.0f / 60);
-            AudioManager::PlayEffect("Click");
+            host.GetAudioManager().PlayEffect(SoundId::Click);
             for (int i = 0; i < 30; ++i)
             {
                 speaker->Update();

@@ -16,10 +16,11 @@
   document.body.appendChild(script);
 
   // Each start also looks for a new build, which then downloads beside the game being played (offline, the
-  // look fails quietly).
+  // look fails quietly). The worker starts once the game has drawn its first frame: on a first visit its download
+  // of every file would otherwise compete with the game's own, which by then the browser's cache holds.
   const workers = navigator.serviceWorker;
   if (workers && window.isSecureContext) {
-    workers.register('sw.js').then(
+    window.Module.onFirstFrame = () => workers.register('sw.js').then(
       (registration) => registration.update().catch(() => {}),
       (error) => console.warn('Tessera: playing without offline files:', String(error)));
   }

@@ -110,6 +110,8 @@
       ready : () => call('tessera_ready') === 1,
       level : () => call('tessera_level'),
       gold : () => call('tessera_gold'),
+      // The level's progress as its bar shows it (the bar fills towards a credit over a moment).
+      progress : () => call('tessera_progress'),
       cellCount : () => call('tessera_cell_count'),
       cellOccupied : (i) => call('tessera_cell_occupied', i) === 1,
       // The centre of cell i on screen: a stack dragged from the tray and released there lands on the cell.

@@ -157,6 +157,12 @@ extern "C"
         return Started() ? g_client->Host().Game().TotalGold() : 0;
     }
 
+    // The level's progress as the bar shows it, in whole points: what the reward pays.
+    EMSCRIPTEN_KEEPALIVE int tessera_progress()
+    {
+        return Started() ? static_cast<int>(g_client->Host().Game().GetProgress().Value()) : 0;
+    }
+
     EMSCRIPTEN_KEEPALIVE int tessera_cell_count()
     {
         return Started() ? static_cast<int>(g_client->Host().Board().m_planes.size()) : 0;

@@ -48,9 +48,10 @@ EM_JS(int, DeviceWantsReducedMotion, (), {
 EM_JS(int, PageWantsAds, (), { return new URLSearchParams(window.location.search).get('ads') === 'off' ? 0 : 1; });
 // clang-format on
 
-// The page's timeline marks when the first frame is drawn; the start-up benchmark reads it.
+// The page's timeline marks when the first frame is drawn (the start-up benchmark reads it), and the page is told,
+// so that work the first frame does not need waits for it.
 // clang-format off
-EM_JS(void, MarkFirstFrame, (), { performance.mark('tessera-first-frame'); });
+EM_JS(void, MarkFirstFrame, (), { performance.mark('tessera-first-frame'); if (Module.onFirstFrame) Module.onFirstFrame(); });
 // clang-format on
 
 // Sizes the canvas's drawing buffer through the page's runtime, which tells GLFW's window of it. GLFW's own window

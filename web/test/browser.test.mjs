@@ -17,31 +17,9 @@ import os from 'node:os';
 import path from 'node:path';
 import { chromium } from 'playwright-core';
 import AxeBuilder from '@axe-core/playwright';
-
-const url = process.env.TESSERA_URL ?? 'http://127.0.0.1:8080/';
-const outDir = process.env.TESSERA_OUT ?? os.tmpdir();
-// Software WebGL in a headless browser is slow; these bound waits, nothing is timed.
-const kStartTimeout = 90_000;
-const kStepTimeout = 30_000;
-
-function findChromium() {
-  if (process.env.TESSERA_CHROMIUM) return process.env.TESSERA_CHROMIUM;
-  for (const name of ['chromium', 'chromium-browser']) {
-    try {
-      return execFileSync('which', [name], { encoding: 'utf8' }).trim();
-    } catch {
-      // not this name
-    }
-  }
-  throw new Error('no chromium on PATH (install Debian\'s chromium, or set TESSERA_CHROMIUM)');
-}
-
-function launchArgs() {
-  const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-    '--disable-component-update', '--disable-sync'];
-  if (process.getuid?.() === 0) args.push('--no-sandbox');
-  return args;
-}
+import {
+  url, outDir, kStepTimeout, findChromium, launchArgs, waitForLevelStart, nextFrame,
+} from './game-page.mjs';
 
 let context;
 let userDataDir;
@@ -87,15 +65,6 @@ async function openGame({ storage = null } = {}) {
   await page.goto(url);
   await waitForLevelStart(page);
   return { page, errors };
-}
-
-async function waitForLevelStart(page) {
-  await page.waitForFunction(() => window.tessera.ready() && window.tessera.trayReady(), null,
-    { timeout: kStartTimeout });
-}
-
-async function nextFrame(page) {
-  await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
 }
 
 // Presses the tray stack, drags it over the board a frame at a time and lets go over the cell.
@@ -248,6 +217,9 @@ test('the level and gold won are there again after a reload, and stored ones are
   const target = await page.evaluate(() => window.tessera.guideCell());
   await dragTrayStack(page, 0, target);
   await page.waitForFunction(() => window.tessera.trayReady(), null, { timeout: kStepTimeout });
+  // The reward pays what the bar shows, and the bar fills towards the burst's credit over a moment: it must have
+  // begun to.
+  await page.waitForFunction(() => window.tessera.progress() > 0, null, { timeout: kStepTimeout });
   await page.evaluate(() => window.tessera.win());
   await nextFrame(page);
   await page.evaluate(() => window.tessera.claim());
@@ -400,6 +372,9 @@ test('a new build that arrives while a page opens leaves that page whole, and th
     await page.reload();
     await waitForLevelStart(page);
     const oldBuild = buildOf(await page.content());
+    // A browser just started holds every update check back until its own start-up is over (headless Chromium: about
+    // a minute), whatever asks for it. This one finds the build unchanged and returns once checks run when asked.
+    await page.evaluate(async () => (await navigator.serviceWorker.getRegistration()).update());
 
     const newBuild = publishNewBuild(site.folder);
     // This start finds the new build, which downloads and takes over while the page plays the old one.

@@ -5,33 +5,13 @@
 //                                   TESSERA_CHROMIUM (the browser; default: chromium on PATH)
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { chromium } from 'playwright-core';
-
-const url = process.env.TESSERA_URL ?? 'http://127.0.0.1:8080/';
-const outDir = process.env.TESSERA_OUT ?? os.tmpdir();
-// Software WebGL in a headless browser is slow; these bound waits, nothing is timed.
-const kStartTimeout = 90_000;
-const kStepTimeout = 30_000;
-
-function findChromium() {
-  if (process.env.TESSERA_CHROMIUM) return process.env.TESSERA_CHROMIUM;
-  for (const name of ['chromium', 'chromium-browser']) {
-    try {
-      return execFileSync('which', [name], { encoding: 'utf8' }).trim();
-    } catch {
-      // not this name
-    }
-  }
-  throw new Error('no chromium on PATH (install Debian\'s chromium, or set TESSERA_CHROMIUM)');
-}
-
-async function nextFrame(page) {
-  await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
-}
+import {
+  url, outDir, kStepTimeout, findChromium, launchArgs, waitForLevelStart, nextFrame,
+} from './game-page.mjs';
 
 // A key, then the frames the game takes to carry it out (the keys move a stack a step a frame).
 async function press(page, key) {
@@ -78,10 +58,8 @@ async function liftAStack(page) {
 
 test('the keyboard alone wins the first level', async () => {
   const userDataDir = fs.mkdtempSync(path.join(os.tmpdir(), 'tessera-chromium-keys-'));
-  const args = ['--headless', '--disable-gpu', '--no-first-run', '--disable-background-networking'];
-  if (process.getuid?.() === 0) args.push('--no-sandbox');
   const context = await chromium.launchPersistentContext(userDataDir, {
-    executablePath: findChromium(), headless: true, args, viewport: { width: 540, height: 960 },
+    executablePath: findChromium(), headless: true, args: launchArgs(), viewport: { width: 540, height: 960 },
   });
   try {
     const page = await context.newPage();
@@ -89,8 +67,7 @@ test('the keyboard alone wins the first level', async () => {
     page.on('console', (message) => { if (message.type() === 'error') errors.push(message.text()); });
     page.on('pageerror', (error) => errors.push(String(error)));
     await page.goto(url);
-    await page.waitForFunction(() => window.tessera.ready() && window.tessera.trayReady(), null,
-      { timeout: kStartTimeout });
+    await waitForLevelStart(page);
     assert.equal(await page.evaluate(() => window.tessera.level()), 1);
 
     let lastCell = 0;

@@ -15,6 +15,8 @@ sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent.parent))
 import serve  # noqa: E402  (web/serve.py)
 
 CODE = b'\0asm' + bytes(range(256)) * 64
+# Compressed once: gzip stamps the time into its header, so a copy made a second later differs.
+CODE_GZ = gzip.compress(CODE)
 
 
 def start_server(folder, **options):
@@ -50,7 +52,7 @@ class ServeTests(unittest.TestCase):
         site.mkdir()
         cls.site = site
         (site / 'tessera.wasm').write_bytes(CODE)
-        (site / 'tessera.wasm.gz').write_bytes(gzip.compress(CODE))
+        (site / 'tessera.wasm.gz').write_bytes(CODE_GZ)
         (site / 'tessera.wasm.br').write_bytes(b'brotli bytes')
         (site / 'index.html').write_text('<!doctype html>')
         (site / 'index.html.gz').write_bytes(gzip.compress(b'<!doctype html>'))
@@ -85,9 +87,9 @@ class ServeTests(unittest.TestCase):
     def test_each_browser_gets_the_best_copy_it_accepts(self):
         cases = [
             ('br, gzip', 'br', b'brotli bytes'),
-            ('gzip, deflate', 'gzip', gzip.compress(CODE)),
-            ('gzip;q=1, br;q=0', 'gzip', gzip.compress(CODE)),
-            ('GZIP', 'gzip', gzip.compress(CODE)),
+            ('gzip, deflate', 'gzip', CODE_GZ),
+            ('gzip;q=1, br;q=0', 'gzip', CODE_GZ),
+            ('GZIP', 'gzip', CODE_GZ),
             ('br;q=0, gzip;q=0', None, CODE),
             ('identity', None, CODE),
             (None, None, CODE),
@@ -142,7 +144,7 @@ class ServeTests(unittest.TestCase):
         cases = [
             # A compressed copy asked for by name is its own bytes, in no coding.
             ('/index.html.br', 'br', 'application/octet-stream', None, b'brotli page'),
-            ('/tessera.wasm.gz', 'gzip', 'application/gzip', None, gzip.compress(CODE)),
+            ('/tessera.wasm.gz', 'gzip', 'application/gzip', None, CODE_GZ),
             ('/index.html', 'br', 'text/html', 'br', b'brotli page'),
             ('/', 'identity', 'text/html', None, b'<!doctype html>'),
         ]
