@@ -21,23 +21,21 @@ ads::FormatEvents& AdFormatLoader::Events() const
     return m_sdk->Events(m_format.format);
 }
 
-void AdFormatLoader::Subscribe(std::vector<ads::Subscription>& subscriptions)
+void AdFormatLoader::Subscribe()
 {
     ads::FormatEvents& events = Events();
-    subscriptions.push_back(events.loaded.Subscribe(
-        Bound(m_host, [this](Component&, const std::string&, const ads::AdInfo&) { m_retryAttempt = 0; })));
-    subscriptions.push_back(events.loadFailed.Subscribe(
-        Bound(m_host, [this](Component&, const std::string&, const ads::ErrorInfo&) { OnLoadFailed(); })));
-    subscriptions.push_back(events.displayed.Subscribe(Bound(m_host,
-                                                             [this](Component&, const std::string&, const ads::AdInfo&)
-                                                             {
-                                                                 Log::Write(m_format.displayedLine);
-                                                                 Load();
-                                                             })));
-    subscriptions.push_back(events.displayFailed.Subscribe(
-        Bound(m_host, [this](Component&, const std::string&, const ads::ErrorInfo&, const ads::AdInfo&) { Load(); })));
-    subscriptions.push_back(
-        events.hidden.Subscribe(Bound(m_host, [this](Component&, const std::string&, const ads::AdInfo&) { Load(); })));
+    events.loaded.Subscribe(m_host, [this](Component&, const std::string&, const ads::AdInfo&) { m_retryAttempt = 0; });
+    events.loadFailed.Subscribe(m_host,
+                                [this](Component&, const std::string&, const ads::ErrorInfo&) { OnLoadFailed(); });
+    events.displayed.Subscribe(m_host,
+                               [this](Component&, const std::string&, const ads::AdInfo&)
+                               {
+                                   Log::Write(m_format.displayedLine);
+                                   Load();
+                               });
+    events.displayFailed.Subscribe(
+        m_host, [this](Component&, const std::string&, const ads::ErrorInfo&, const ads::AdInfo&) { Load(); });
+    events.hidden.Subscribe(m_host, [this](Component&, const std::string&, const ads::AdInfo&) { Load(); });
 }
 
 void AdFormatLoader::Load()

@@ -1,11 +1,9 @@
 #pragma once
 
 #include "engine/Object.h"
-#include "engine/ads/AdEvent.h"
 #include "engine/ads/AdNetwork.h"
 
 #include <string>
-#include <vector>
 
 namespace tessera
 {
@@ -38,8 +36,8 @@ public:
     AdFormatLoader(Component& host, const Ref<ads::AdSdk>& sdk, const std::string& adUnitId, Format format);
 
     ads::FormatEvents& Events() const;
-    // Listens to the format's events; nothing is loaded before this.
-    void Subscribe(std::vector<ads::Subscription>& subscriptions);
+    // Listens to the format's events for as long as `host` exists; nothing is loaded before this.
+    void Subscribe();
     void Load();
     void Show();
     // Load failures in a row since the last successful load.

@@ -1,6 +1,5 @@
 #include "Scripts/AdsManager.h"
 
-#include "engine/Bound.h"
 #include "engine/ads/AdSdk.h"
 
 namespace tessera
@@ -14,13 +13,10 @@ void AdsManager::Awake()
     {
         return;
     }
-    m_subscriptions.push_back(
-        m_sdk->Events(AdFormat::AppOpen).loadFailed.Subscribe(Bound(*this, &AdsManager::OnAppOpenLoadFailedEvent)));
+    m_sdk->Events(AdFormat::AppOpen).loadFailed.Subscribe(*this, &AdsManager::OnAppOpenLoadFailedEvent);
     // A show request loads a rewarded advertisement whether or not the app-open one has answered yet, so the
     // reward of one watched to its end is heard from the start.
-    m_subscriptions.push_back(
-        m_sdk->Events(AdFormat::Rewarded)
-            .rewardReceived.Subscribe(Bound(*this, &AdsManager::OnRewardedAdReceivedRewardEvent)));
+    m_sdk->Events(AdFormat::Rewarded).rewardReceived.Subscribe(*this, &AdsManager::OnRewardedAdReceivedRewardEvent);
 }
 
 ads::AdSdk* AdsManager::Sdk() const
@@ -51,9 +47,9 @@ void AdsManager::InitializeOtherFormats()
         return;
     }
     m_otherFormatsInitialized = true;
-    m_interstitial.Subscribe(m_subscriptions);
+    m_interstitial.Subscribe();
     m_interstitial.Load();
-    m_rewarded.Subscribe(m_subscriptions);
+    m_rewarded.Subscribe();
     m_rewarded.Load();
 }
 

@@ -2,11 +2,9 @@
 
 #include "Scripts/AdFormatLoader.h"
 #include "engine/Component.h"
-#include "engine/ads/AdEvent.h"
 
 #include <functional>
 #include <string>
-#include <vector>
 
 namespace tessera
 {
@@ -55,7 +53,6 @@ private:
     AdFormatLoader m_interstitial{
         *this, m_sdk, intertestialId, {ads::AdFormat::Interstitial, "Interstitial ad displayed", true}};
     AdFormatLoader m_rewarded{*this, m_sdk, rewardedId, {ads::AdFormat::Rewarded, "Rewarded ad displayed", false}};
-    std::vector<ads::Subscription> m_subscriptions;
 };
 
 } // namespace tessera

@@ -93,6 +93,7 @@ void GameManager::onSettingsButtonClicked()
 {
     m_audioManager->PlayEffect(SoundId::Click);
     m_settings.Open();
+    Events().panelOpened.Raise({settingsPanel});
     m_flow.PauseGame();
 }
 
@@ -117,6 +118,10 @@ void GameManager::OnShopButtonClicked(bool isOpen)
 {
     m_audioManager->PlayEffect(SoundId::Click);
     m_shopPanel->SetActive(isOpen);
+    if (isOpen)
+    {
+        Events().panelOpened.Raise({m_shopPanel});
+    }
 }
 
 void GameManager::OnPurchaseButtonClicked(int index)
@@ -159,6 +164,7 @@ void GameManager::StopTipsTimer()
 void GameManager::ShowGuide(Node& stack, Node& cell)
 {
     guideImage->GetNode().SetActive(true);
+    Events().guideShown.Raise({guideImage});
     GetScene().Tweens().Kill(guideImage->GetNode());
     LoopMove(stack, cell);
 }
@@ -187,6 +193,12 @@ void GameManager::LoopMove(const Ref<Node>& stack, const Ref<Node>& cell)
                                   game.LoopMove(stack, cell);
                               }
                           }));
+}
+
+GameEvents& GameManager::Events()
+{
+    static GameEvents unheard;
+    return m_events != nullptr ? *m_events : unheard;
 }
 
 void GameManager::TilePlaced()

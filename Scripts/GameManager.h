@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Scripts/Difficulty.h"
+#include "Scripts/GameEvents.h"
 #include "Scripts/ItemActions.h"
 #include "Scripts/LevelFlow.h"
 #include "Scripts/LevelProgress.h"
@@ -9,9 +10,9 @@
 #include "Scripts/Settings.h"
 #include "Scripts/Wallet.h"
 #include "engine/Component.h"
+#include "engine/Event.h"
 #include "engine/Math.h"
 #include "engine/Render.h"
-#include "engine/ads/AdEvent.h"
 
 #include <functional>
 #include <optional>
@@ -69,6 +70,7 @@ public:
     Ref<Image> guideImage;
     Ref<Node> guidePanel;
     Ref<TipsManager> m_tipsManager;
+    GameEvents* m_events = nullptr; // the host's, which outlives the scene
     Ref<Button> m_collectButton;
     Ref<Node> m_collectPanel;
     Ref<Node> m_rankPanel;
@@ -178,6 +180,8 @@ public:
     void ShowGuide(Node& stack, Node& cell);
     void TilePlaced();
     Vec2 ConvertToCanvasPosition(Vec3 worldPosition) const;
+    // Where the game's moments are told; a game built without listeners tells them to no one.
+    GameEvents& Events();
     void ShowRankPanel();
     void OnGroupRankButtonClicked();
     void ShowFavoritePanel(bool show = true) { m_platformHooks.ShowFavoritePanel(show); }
@@ -196,6 +200,7 @@ private:
         *this, {slider, sliderValueText, maxValueText, sliderIncreaseTime}, [this] { m_flow.InvokeWinGame(); }};
     Wallet m_wallet{*this,
                     m_goldText,
+                    m_events,
                     {m_removeText, m_removeButton},
                     {m_exchangeText, m_exchangeButton},
                     {m_respawnText, m_respawnButton}};
@@ -205,8 +210,8 @@ private:
     ItemActions m_items{*this};
     RewardOffers m_rewards{*this};
     PlatformHooks m_platformHooks{*this};
-    ads::Subscription m_sdkInitializedSubscription;
-    ads::Subscription m_appOpenHiddenSubscription;
+    Subscription m_sdkInitializedSubscription;
+    Subscription m_appOpenHiddenSubscription;
 };
 
 } // namespace tessera

@@ -147,6 +147,7 @@ void LevelFlow::InvokeWinGame()
     game.m_audioManager->PlayEffect(SoundId::Win);
     game.m_rewardText->text = "x" + NumberText(game.GetProgress().Value());
     game.m_rewardPanel->SetActive(true);
+    game.Events().panelOpened.Raise({game.m_rewardPanel});
     if (std::string event = WinEventName(game.levelNo); !event.empty())
     {
         game.m_analyticsManager->TrackEvent(event);
@@ -175,6 +176,7 @@ void LevelFlow::InvokeRetryGame()
     Log::Write("Retry");
     m_game.m_audioManager->PlayEffect(SoundId::Retry);
     m_game.retryPanel->SetActive(true);
+    m_game.Events().panelOpened.Raise({m_game.retryPanel});
     m_game.GetScene().Tweens().Scale(*m_game.retryPanel, {1, 1, 1}, 0.5f).SetUpdate(true);
     PauseGame();
 }

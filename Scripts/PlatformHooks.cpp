@@ -26,6 +26,10 @@ void PlatformHooks::SetFavoritePanel()
 void PlatformHooks::ShowFavoritePanel(bool show)
 {
     m_game.m_collectPanel->SetActive(show);
+    if (show)
+    {
+        m_game.Events().panelOpened.Raise({m_game.m_collectPanel});
+    }
 }
 
 void PlatformHooks::OnCollectBtnClicked()

@@ -35,6 +35,7 @@ void RewardOffers::ClaimReward(bool isDouble)
     m_game.m_rewardPanel->SetActive(false);
     m_game.m_rewardCoin->SetActive(true);
     Vec3 start = m_game.m_rewardCoin->WorldPosition();
+    m_game.Events().rewardClaimed.Raise({m_game.m_rewardCoin, m_game.m_coinDestination});
     // The game is paused: the coin and the win panel move on unscaled time.
     m_game.GetScene()
         .Tweens()
@@ -49,6 +50,8 @@ void RewardOffers::ClaimReward(bool isDouble)
                               game.m_rewardCoin->SetActive(false);
                               game.m_rewardCoin->SetWorldPosition(start);
                               game.winPanel->SetActive(true);
+                              game.Events().panelOpened.Raise({game.winPanel});
+                              game.Events().winShown.Raise();
                               game.GetScene().Tweens().Scale(*game.winPanel, {1, 1, 1}, 0.5f).SetUpdate(true);
                               game.levelNo = Wallet::LevelAfter(game.levelNo);
                               wallet.SaveLevel(game.levelNo);

@@ -54,6 +54,7 @@ void TileController::OnPointerDown()
         return;
     }
     isMouseDown = true;
+    m_gameManager->Events().stackLifted.Raise({GetNode()});
     StopRefusal();
     mOffset = GetNode().WorldPosition() - GripPoint(GetScene().GetInput().MousePosition());
     m_gameManager->StopTipsTimer();
@@ -159,6 +160,7 @@ void TileController::OnPointerUp()
     }
     const bool wasHeld = isMouseDown;
     isMouseDown = false;
+    m_gameManager->Events().stackReleased.Raise();
     // The cell lit earlier may have been filled since, by another stack a second press put down there.
     if (targetPos && targetPos->GetComponent<PlaneBase>()->m_state != PlaneState::Empty)
     {

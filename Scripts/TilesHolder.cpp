@@ -202,6 +202,18 @@ bool TilesHolder::TakesTiles(const Ref<TilesHolder>& receiver)
     return receiver && receiver->GetNode().ActiveInHierarchy() && receiver->Enabled() && !receiver->m_isDestorying;
 }
 
+float TilesHolder::ComboMultiplier(int comboCount)
+{
+    return comboCount <= 0 ? 1.0f : comboCount == 1 ? 1.5f : 2.0f;
+}
+
+// The top `runLength` tiles stand above the rest of the stack, one spacing apart.
+Vec3 TilesHolder::RunMiddle(int runLength) const
+{
+    float middle = static_cast<float>(GetListSize()) - static_cast<float>(runLength) / 2;
+    return GetNode().WorldPosition() + Vec3{0, middle * board::kTileSpacing, 0};
+}
+
 int TilesHolder::CheckLimitReached(int curMatchTileHoldersCount)
 {
     if (GetListSize() < kBurstSize)
@@ -225,12 +237,13 @@ int TilesHolder::CheckLimitReached(int curMatchTileHoldersCount)
     const SoundId clip = curMatchTileHoldersCount <= 0   ? SoundId::Good
                          : curMatchTileHoldersCount == 1 ? SoundId::Excellent
                                                          : SoundId::Unbelievable;
-    float multiplier = curMatchTileHoldersCount <= 0 ? 1.0f : curMatchTileHoldersCount == 1 ? 1.5f : 2.0f;
+    float multiplier = ComboMultiplier(curMatchTileHoldersCount);
     int amount = static_cast<int>(multiplier * static_cast<float>(n));
     isTilesMatched = true;
     if (m_gameManager)
     {
         m_gameManager->OnTilesBurst(n);
+        m_gameManager->Events().burst.Raise({RunMiddle(n), n, multiplier, amount, tiles.back()->GetNode()});
     }
 
     for (int i = 0; i < n; ++i)

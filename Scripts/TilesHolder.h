@@ -21,6 +21,8 @@ class TilesHolder final : public Component
 {
 public:
     static constexpr int kBurstSize = 10;
+    // What each tile of a burst is worth, by the number of bursts already counted in its combo.
+    static float ComboMultiplier(int comboCount);
     // The time between two tiles of one transfer.
     static constexpr float kThrowInterval = 0.05f;
 
@@ -63,6 +65,7 @@ private:
     Routine CoroutineThrowTiles(Ref<TilesHolder> matchedTileHolder);
     static bool TakesTiles(const Ref<TilesHolder>& receiver);
     void CollectionFlight(Vec3 from, SoundId clip, int amount);
+    Vec3 RunMiddle(int runLength) const;
 };
 
 } // namespace tessera

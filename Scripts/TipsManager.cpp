@@ -1,6 +1,8 @@
 #include "Scripts/TipsManager.h"
 
+#include "Scripts/GameEvents.h"
 #include "Scripts/PlaneManager.h"
+#include "Scripts/TilesHolder.h"
 #include "engine/Node.h"
 
 #include <algorithm>
@@ -130,9 +132,13 @@ void TipsManager::ShowFor(Ref<Node>& overlay, RoutineHandle& handle, float secon
     handle = StartCoroutine(HideAfter(overlay, seconds));
 }
 
-void TipsManager::ShowComboImage(int /*comboNum*/)
+void TipsManager::ShowComboImage(int comboNum)
 {
     ShowFor(m_comboImage, m_comboImageCoroutine, 1.0f);
+    if (m_events != nullptr)
+    {
+        m_events->comboShown.Raise({m_comboImage, TilesHolder::ComboMultiplier(comboNum)});
+    }
 }
 
 void TipsManager::ShowOneEmptyTileTip()

@@ -7,6 +7,7 @@
 namespace tessera
 {
 
+class GameEvents;
 class PlaneManager;
 
 // Idle tips, the combo image and the one-free-cell warning. The tips are lessons, shown in their order and
@@ -23,6 +24,7 @@ public:
     Ref<Node> m_comboImage;
     RoutineHandle m_comboImageCoroutine;
     Ref<PlaneManager> m_planeManager;
+    GameEvents* m_events = nullptr;
     // Bubbles that the game shows itself (the first level's guide, the remove pick's hint): a tip that comes
     // due while one of them is up waits for the next countdown.
     std::vector<Ref<Node>> otherBubbles;

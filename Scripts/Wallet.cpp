@@ -1,5 +1,6 @@
 #include "Scripts/Wallet.h"
 
+#include "Scripts/GameEvents.h"
 #include "Scripts/SceneContract.h"
 #include "engine/Node.h"
 #include "engine/Scene.h"
@@ -10,9 +11,9 @@
 namespace tessera
 {
 
-Wallet::Wallet(Component& host, const Ref<Text>& goldText, ItemWidgets remove, ItemWidgets exchange,
-               ItemWidgets respawn)
-    : m_host(host), m_goldText(goldText), m_widgets{remove, exchange, respawn}
+Wallet::Wallet(Component& host, const Ref<Text>& goldText, GameEvents* const& events, ItemWidgets remove,
+               ItemWidgets exchange, ItemWidgets respawn)
+    : m_host(host), m_goldText(goldText), m_events(events), m_widgets{remove, exchange, respawn}
 {
 }
 
@@ -36,8 +37,9 @@ void Wallet::Load()
 
 void Wallet::SetTotalGold(int value)
 {
+    const int before = Counts().TotalGold();
     Counts().SetTotalGold(value);
-    m_goldText->text = std::to_string(value);
+    ShowGold(before, value);
 }
 
 void Wallet::SetCount(Item item, int value)
@@ -57,10 +59,20 @@ void Wallet::Add(Item item, int amount)
 void Wallet::Buy(Item item, float price)
 {
     const int before = Count(item);
+    const int goldBefore = Counts().TotalGold();
     if (Counts().Buy(item, price))
     {
-        m_goldText->text = std::to_string(Counts().TotalGold());
+        ShowGold(goldBefore, Counts().TotalGold());
         ShowCount(item, before);
+    }
+}
+
+void Wallet::ShowGold(int before, int gold)
+{
+    m_goldText->text = std::to_string(gold);
+    if (m_events != nullptr)
+    {
+        m_events->goldChanged.Raise({m_goldText, before, gold});
     }
 }
 

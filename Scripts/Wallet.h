@@ -11,6 +11,7 @@ namespace tessera
 
 class Button;
 class Component;
+class GameEvents;
 class KeyValueStore;
 class Text;
 
@@ -30,7 +31,8 @@ public:
     };
 
     // The widgets are the controller's fields, read at each use.
-    Wallet(Component& host, const Ref<Text>& goldText, ItemWidgets remove, ItemWidgets exchange, ItemWidgets respawn);
+    Wallet(Component& host, const Ref<Text>& goldText, GameEvents* const& events, ItemWidgets remove,
+           ItemWidgets exchange, ItemWidgets respawn);
 
     static constexpr int kMaxLevel = WalletCounts::kMaxLevel;
 
@@ -63,9 +65,12 @@ private:
     const ItemWidgets& WidgetsOf(Item item) const { return m_widgets[static_cast<std::size_t>(item)]; }
     // The label shows while items are owned, the badge (an advertisement offer) at 0.
     void ShowCount(Item item, int before);
+    // The gold label shows `gold`, and the change from `before` is told.
+    void ShowGold(int before, int gold);
 
     Component& m_host;
     const Ref<Text>& m_goldText;
+    GameEvents* const& m_events;
     std::array<ItemWidgets, 3> m_widgets;
     mutable std::optional<WalletCounts> m_counts;
 };

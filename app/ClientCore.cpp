@@ -23,6 +23,7 @@ std::unique_ptr<ClientCore> ClientCore::Create(const Setup& setup, GameServices 
     core->m_http = std::make_unique<HttpClient>();
     services.http = core->m_http.get();
     core->m_host = std::make_unique<GameHost>(std::move(services), setup.seed, data);
+    core->m_feel.Listen(core->m_host->PlayEvents());
     core->m_notice = std::make_unique<SavingNotice>(core->GetScene(), setup.savingAdvice);
     core->m_input = std::make_unique<InputBridge>(setup.window, core->GetScene());
     return core;

@@ -1,12 +1,7 @@
 #include "app/GameFeel.h"
 
-#include "Scripts/GameManager.h"
+#include "Scripts/Numbers.h"
 #include "Scripts/SceneContract.h"
-#include "Scripts/Tile.h"
-#include "Scripts/TileController.h"
-#include "Scripts/TilesHolder.h"
-#include "Scripts/TilesHolderChecker.h"
-#include "Scripts/TipsManager.h"
 #include "app/Colours.h"
 #include "app/gfx/Font.h"
 #include "engine/Camera.h"
@@ -19,6 +14,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
+#include <iterator>
+#include <utility>
 
 namespace tessera::app
 {
@@ -72,18 +70,9 @@ Vec2& operator+=(Vec2& a, Vec2 b)
     return a = a + b;
 }
 
-// The combo multiplier of the k-th burst of one resolution (counting from 0), as the game credits it.
-float MultiplierOf(int burstIndex)
+std::string MultiplierText(float multiplier)
 {
-    return burstIndex <= 0 ? 1.0f : burstIndex == 1 ? 1.5f : 2.0f;
-}
-
-std::string MultiplierText(int burstIndex)
-{
-    return burstIndex == 1 ? "\xC3\x97"
-                             "1.5"
-                           : "\xC3\x97"
-                             "2";
+    return "\xC3\x97" + NumberText(multiplier);
 }
 
 Vec2 CentreOf(const UiElement& element)
@@ -92,10 +81,9 @@ Vec2 CentreOf(const UiElement& element)
     return {(r.x0 + r.x1) / 2, (r.y0 + r.y1) / 2};
 }
 
-Color TopColourOf(const TilesHolder& stack)
+Color ColourOf(const Ref<Node>& tile)
 {
-    const Tile* top = stack.tiles.empty() ? nullptr : stack.tiles.back().Get();
-    const auto* renderer = top != nullptr ? top->GetNode().GetComponent<MeshRenderer>() : nullptr;
+    const auto* renderer = tile ? tile->GetComponent<MeshRenderer>() : nullptr;
     return renderer != nullptr && renderer->material ? renderer->material->color : Color{1, 1, 1, 1};
 }
 
@@ -112,49 +100,73 @@ Vec2 Bezier(Vec2 a, Vec2 b, Vec2 c, float t)
 
 } // namespace
 
+template <typename... Payload>
+void GameFeel::HearAfterTheStep(Event<Payload...>& event, void (GameFeel::*show)(const Payload&...))
+{
+    m_subscriptions.push_back(
+        event.Subscribe([this, show](const Payload&... told)
+                        { m_heard.push_back([this, show, told...] { (this->*show)(told...); }); }));
+}
+
+void GameFeel::Listen(GameEvents& events)
+{
+    HearAfterTheStep(events.burst, &GameFeel::ShowBurst);
+    HearAfterTheStep(events.comboShown, &GameFeel::PopCombo);
+    HearAfterTheStep(events.rewardClaimed, &GameFeel::ShowerCoins);
+    HearAfterTheStep(events.goldChanged, &GameFeel::CountGold);
+    HearAfterTheStep(events.panelOpened, &GameFeel::OpenCard);
+    HearAfterTheStep(events.winShown, &GameFeel::ThrowConfetti);
+    HearAfterTheStep(events.guideShown, &GameFeel::SeeGuide);
+    HearAfterTheStep(events.stackLifted, &GameFeel::HoldStack);
+    HearAfterTheStep(events.stackReleased, &GameFeel::LetGoOfStack);
+}
+
 void GameFeel::Observe(Scene& scene, float seconds)
 {
     m_screen = {static_cast<float>(scene.ScreenWidth()), static_cast<float>(scene.ScreenHeight())};
     m_unit = ReferenceScale(m_screen.x, m_screen.y);
-    if (!m_game)
-    {
-        if (GameManager* found = scene.FindObjectOfType<GameManager>())
-        {
-            m_game = Ref<GameManager>(*found);
-            m_stacks.clear();
-            m_cards.clear();
-            m_shownGold = -1;
-            m_guideAlpha = -1;
-        }
-    }
+    m_camera = scene.MainCamera();
     Age(seconds);
-    GameManager* game = m_game.Get();
-    if (game == nullptr)
+    for (const auto& show : std::exchange(m_heard, {}))
     {
-        return;
+        show();
     }
-    WatchBursts(scene, *game);
     SeeButtons(scene);
     PlaceFloaters();
-    WatchCombo(*game);
-    WatchReward(*game);
-    TickGold(*game, seconds);
-    WatchWin(*game);
-    ScaleCardsIn(*game, seconds);
-    HideGuideWhileDragging(scene, *game);
+    ShowCombo();
+    TickGold(seconds);
+    ScaleCardsIn(seconds);
+    HideGuideWhileDragging();
+}
+
+void GameFeel::SeeGuide(const GameEvents::GuideShown& guide)
+{
+    if (!(m_guideHand == guide.hand))
+    {
+        m_guideHand = guide.hand;
+        m_guideAlpha = -1;
+    }
+}
+
+void GameFeel::HoldStack(const GameEvents::StackLifted& lifted)
+{
+    m_heldStack = lifted.stack;
+}
+
+void GameFeel::LetGoOfStack()
+{
+    m_heldStack.Reset();
 }
 
 // The guide hand shows where to drag; while the player holds a stack it would only slide over it.
-void GameFeel::HideGuideWhileDragging(Scene& scene, GameManager& game)
+void GameFeel::HideGuideWhileDragging()
 {
-    Image* hand = game.guideImage.Get();
+    Image* hand = m_guideHand.Get();
     if (hand == nullptr)
     {
         return;
     }
-    auto controllers = scene.FindObjectsOfType<TileController>();
-    bool dragging =
-        std::any_of(controllers.begin(), controllers.end(), [](const TileController* c) { return c->isMouseDown; });
+    bool dragging = static_cast<bool>(m_heldStack);
     if (dragging && m_guideAlpha < 0)
     {
         m_guideAlpha = hand->color.a;
@@ -167,30 +179,11 @@ void GameFeel::HideGuideWhileDragging(Scene& scene, GameManager& game)
     }
 }
 
-// A burst takes a run of ten or more off a stack on the board in one step, and the merge checker counts it.
-void GameFeel::WatchBursts(Scene& scene, GameManager& game)
+void GameFeel::ShowBurst(const GameEvents::Burst& burst)
 {
-    const TilesHolderChecker* checker = game.m_tilesHolderChecker.Get();
-    int matched = checker != nullptr ? checker->CurrentMatchedCount() : 0;
-    bool counted = matched > m_matchedCount;
-    m_matchedCount = matched;
-    const Camera* camera = scene.MainCamera();
-    for (TilesHolder* stack : scene.FindObjectsOfType<TilesHolder>())
+    if (const Camera* camera = m_camera.Get())
     {
-        StackSeen& seen = m_stacks[stack];
-        int size = stack->GetListSize();
-        int lost = seen.size - size;
-        if (counted && camera != nullptr && lost >= TilesHolder::kBurstSize && stack->groundTile)
-        {
-            // The run stood on top of what is left: its middle is where the burst shows.
-            float middle = (static_cast<float>(size) + static_cast<float>(lost) / 2) * board::kTileSpacing;
-            Vec2 centre = camera->WorldToScreen(stack->GetNode().WorldPosition() + Vec3{0, middle, 0});
-            int amount = static_cast<int>(MultiplierOf(matched - 1) * static_cast<float>(lost));
-            StartBurst(centre, seen.top, amount);
-            counted = false;
-        }
-        seen.size = size;
-        seen.top = TopColourOf(*stack);
+        StartBurst(camera->WorldToScreen(burst.where), ColourOf(burst.tile), burst.amount);
     }
 }
 
@@ -221,30 +214,26 @@ void GameFeel::StartBurst(Vec2 centre, Color colour, int amount)
         m_particles.push_back(chip);
     }
     m_floaters.push_back({centre, 0, "+" + std::to_string(amount), {}});
-    if (m_onBurst)
-    {
-        m_onBurst();
-    }
 }
 
-// The combo image is shown for the second and every later burst of a resolution; each one pops it in again.
-void GameFeel::WatchCombo(GameManager& game)
+// The combo banner pops in again for every burst that shows it.
+void GameFeel::PopCombo(const GameEvents::ComboShown& combo)
 {
-    Node* banner = game.m_tipsManager ? game.m_tipsManager->m_comboImage.Get() : nullptr;
-    bool shown = banner != nullptr && banner->ActiveInHierarchy();
-    int index = m_matchedCount - 1;
-    if (shown && (!m_comboShown || index != m_comboIndex))
-    {
-        m_comboAge = 0;
-        m_comboIndex = index;
-    }
-    m_comboShown = shown;
+    m_comboBanner = combo.banner;
+    m_comboMultiplier = combo.multiplier;
+    m_comboAge = 0;
+}
+
+void GameFeel::ShowCombo()
+{
+    Node* banner = m_comboBanner.Get();
+    m_comboShown = banner != nullptr && banner->ActiveInHierarchy();
     if (banner == nullptr)
     {
         return;
     }
     float t = std::min(m_comboAge / kComboPopSeconds, 1.0f);
-    float scale = shown ? 0.4f + 0.6f * Evaluate(Ease::OutBack, t) : 1.0f;
+    float scale = m_comboShown ? 0.4f + 0.6f * Evaluate(Ease::OutBack, t) : 1.0f;
     banner->SetLocalScale({scale, scale, 1});
     if (const auto* image = banner->GetComponent<Image>())
     {
@@ -261,7 +250,7 @@ bool GameFeel::IsMoving() const
 
 std::string GameFeel::ComboMultiplierText() const
 {
-    return m_comboShown ? MultiplierText(m_comboIndex) : std::string();
+    return m_comboShown ? MultiplierText(m_comboMultiplier) : std::string();
 }
 
 std::vector<GameFeel::Label> GameFeel::FloatingLabels() const
@@ -329,41 +318,51 @@ gfx::Rect GameFeel::KeptOffTheButtons(gfx::Rect plate) const
 }
 
 // The claimed reward's coin flies to the gold counter; a shower of coins follows it.
-void GameFeel::WatchReward(GameManager& game)
+void GameFeel::ShowerCoins(const GameEvents::RewardClaimed& reward)
 {
-    bool shown = Opened(game.m_rewardCoin);
-    if (shown && !m_coinShown && game.m_coinDestination)
-    {
-        Vec3 from = game.m_rewardCoin->WorldPosition();
-        Vec2 to = CentreOf(*game.m_coinDestination->GetComponent<Image>());
-        for (int i = 0; i < Pieces(kShowerCoins); ++i)
-        {
-            Vec2 start = Vec2{from.x, from.y} + Vec2{Rand(-160, 160), Rand(-90, 90)} * Unit();
-            Vec2 bend = (start + to) * 0.5f + Vec2{Rand(-320, 320), Rand(-120, 200)} * Unit();
-            m_coins.push_back({start, bend, to, kCoinStagger * static_cast<float>(i), 0});
-        }
-    }
-    m_coinShown = shown;
-}
-
-// The gold label counts up to a raised total instead of jumping to it.
-void GameFeel::TickGold(GameManager& game, float seconds)
-{
-    Text* label = game.m_goldText.Get();
-    if (label == nullptr)
+    const Image* counter = reward.counter ? reward.counter->GetComponent<Image>() : nullptr;
+    if (!reward.coin || counter == nullptr)
     {
         return;
     }
-    int total = game.TotalGold();
-    if (m_shownGold < 0 || total < m_shownGold)
+    Vec3 from = reward.coin->WorldPosition();
+    Vec2 to = CentreOf(*counter);
+    for (int i = 0; i < Pieces(kShowerCoins); ++i)
     {
-        m_shownGold = m_tickFrom = m_tickTo = total;
+        Vec2 start = Vec2{from.x, from.y} + Vec2{Rand(-160, 160), Rand(-90, 90)} * Unit();
+        Vec2 bend = (start + to) * 0.5f + Vec2{Rand(-320, 320), Rand(-120, 200)} * Unit();
+        m_coins.push_back({start, bend, to, kCoinStagger * static_cast<float>(i), 0});
     }
-    else if (total != m_tickTo)
+}
+
+// The gold label counts up to a raised total instead of jumping to it. A reloaded scene's label starts at its own
+// figure; the first label heard counts on from what it showed.
+void GameFeel::CountGold(const GameEvents::GoldChanged& change)
+{
+    if (!(m_goldCounter == change.counter))
+    {
+        const bool reloaded = m_goldCounter.Id() != ObjectId{};
+        m_goldCounter = change.counter;
+        m_shownGold = m_tickFrom = m_tickTo = reloaded ? change.to : change.from;
+    }
+    if (change.to < m_shownGold)
+    {
+        m_shownGold = m_tickFrom = m_tickTo = change.to;
+    }
+    else if (change.to != m_tickTo)
     {
         m_tickFrom = m_shownGold;
-        m_tickTo = total;
+        m_tickTo = change.to;
         m_tickAge = 0;
+    }
+}
+
+void GameFeel::TickGold(float seconds)
+{
+    Text* label = m_goldCounter.Get();
+    if (label == nullptr)
+    {
+        return;
     }
     m_tickAge += seconds;
     float t = std::min(m_tickAge / kGoldTickSeconds, 1.0f);
@@ -371,45 +370,44 @@ void GameFeel::TickGold(GameManager& game, float seconds)
     label->text = std::to_string(m_shownGold);
 }
 
-void GameFeel::WatchWin(GameManager& game)
+void GameFeel::ThrowConfetti()
 {
-    bool shown = Opened(game.winPanel);
-    if (shown && !m_winShown)
+    for (int i = 0; i < Pieces(kConfettiPieces); ++i)
     {
-        for (int i = 0; i < Pieces(kConfettiPieces); ++i)
-        {
-            Particle piece;
-            piece.position = {Rand(0, m_screen.x), m_screen.y + Rand(0, 500) * Unit()};
-            piece.velocity = Vec2{Rand(-120, 120), Rand(-500, -150)} * (Unit() * Pace());
-            piece.life = Rand(2.2f, 3.4f);
-            piece.size = Rand(16, 30) * Unit();
-            piece.angle = Rand(0, 6.28f);
-            piece.spin = Rand(-9, 9) * (m_reducedMotion ? 0.0f : 1.0f);
-            piece.colour = kConfettiColours[i % std::size(kConfettiColours)];
-            piece.strip = true;
-            m_particles.push_back(piece);
-        }
+        Particle piece;
+        piece.position = {Rand(0, m_screen.x), m_screen.y + Rand(0, 500) * Unit()};
+        piece.velocity = Vec2{Rand(-120, 120), Rand(-500, -150)} * (Unit() * Pace());
+        piece.life = Rand(2.2f, 3.4f);
+        piece.size = Rand(16, 30) * Unit();
+        piece.angle = Rand(0, 6.28f);
+        piece.spin = Rand(-9, 9) * (m_reducedMotion ? 0.0f : 1.0f);
+        piece.colour = kConfettiColours[i % std::size(kConfettiColours)];
+        piece.strip = true;
+        m_particles.push_back(piece);
     }
-    m_winShown = shown;
 }
 
-void GameFeel::ScaleCardsIn(GameManager& game, float seconds)
+// A panel's card scales in each time the panel comes up.
+void GameFeel::OpenCard(const GameEvents::PanelOpened& opened)
 {
-    if (m_cards.empty())
+    std::erase_if(m_cards, [](const Card& card) { return !card.panel; });
+    auto card = std::find_if(m_cards.begin(), m_cards.end(), [&](const Card& c) { return c.panel == opened.panel; });
+    if (card == m_cards.end())
     {
-        for (const Ref<Node>* panel : {&game.m_rewardPanel, &game.winPanel, &game.retryPanel, &game.settingsPanel,
-                                       &game.m_shopPanel, &game.m_collectPanel})
-        {
-            m_cards.push_back({*panel, false, kCardSeconds});
-        }
+        m_cards.push_back({opened.panel, false, kCardSeconds});
+        card = std::prev(m_cards.end());
     }
+    if (!card->wasOpen)
+    {
+        card->age = 0;
+    }
+}
+
+void GameFeel::ScaleCardsIn(float seconds)
+{
     for (Card& card : m_cards)
     {
         bool open = Opened(card.panel);
-        if (open && !card.wasOpen)
-        {
-            card.age = 0;
-        }
         card.wasOpen = open;
         if (!open || card.age >= kCardSeconds)
         {
@@ -525,8 +523,8 @@ void GameFeel::Draw(gfx::Canvas2D& canvas, const gfx::Font& bold) const
         {
             canvas.FillCircle(centre, radius, kComboBadge);
             canvas.DrawRing(centre, radius - 4 * m_unit, 8 * m_unit, {1, 1, 1, 0.9f});
-            bold.Draw(canvas, MultiplierText(m_comboIndex), centre, radius * 0.6f, {1, 1, 1, 1}, gfx::Align::Center,
-                      gfx::VAlign::Middle);
+            bold.Draw(canvas, MultiplierText(m_comboMultiplier), centre, radius * 0.6f, {1, 1, 1, 1},
+                      gfx::Align::Center, gfx::VAlign::Middle);
         }
     }
 }

@@ -2,26 +2,28 @@
 
 // What makes the game's moments feel good, drawn over the interface: a flash, a spray of tiles and a floating
 // "+N" where a run bursts; the combo banner popping in with its multiplier; a shower of coins into the gold
-// counter while the count ticks up; confetti over the win card; cards that scale in. It only watches the scene
-// after each step and never changes what the game does, so the game plays the same with or without it. Its
-// randomness is its own: the game's random numbers are never drawn.
+// counter while the count ticks up; confetti over the win card; cards that scale in. It hears the moments the
+// game tells and shows them after the step they happened in; it never changes what the game does, so the game
+// plays the same with or without it. Its randomness is its own: the game's random numbers are never drawn.
 
+#include "Scripts/GameEvents.h"
 #include "app/gfx/Canvas2D.h"
+#include "engine/Event.h"
 #include "engine/Math.h"
 #include "engine/Object.h"
 
 #include <functional>
 #include <random>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 namespace tessera
 {
-class GameManager;
+class Camera;
+class Image;
 class Node;
 class Scene;
-class TilesHolder;
+class Text;
 } // namespace tessera
 
 namespace tessera::gfx
@@ -35,6 +37,13 @@ namespace tessera::app
 class GameFeel
 {
 public:
+    GameFeel() = default;
+    // Its handlers point back at it.
+    GameFeel(const GameFeel&) = delete;
+    GameFeel& operator=(const GameFeel&) = delete;
+
+    // Hears the moments of `events`, for as long as this lives.
+    void Listen(GameEvents& events);
     // After each step of the scene, with the real seconds the step covered.
     void Observe(Scene& scene, float seconds);
     // True while something the feel draws still moves (what it changes in the scene is seen there).
@@ -45,8 +54,6 @@ public:
     // Fewer pieces, slower and without spin, for a player or a device that asks for reduced motion; every
     // effect still shows.
     void SetReducedMotion(bool reduced) { m_reducedMotion = reduced; }
-    // Called once for every burst, when it starts (the browser vibrates there).
-    void SetOnBurst(std::function<void()> onBurst) { m_onBurst = std::move(onBurst); }
 
     struct Burst
     {
@@ -102,11 +109,6 @@ private:
         float delay = 0;
         float age = 0;
     };
-    struct StackSeen
-    {
-        int size = 0;
-        Color top;
-    };
     struct Card
     {
         Ref<Node> panel;
@@ -114,17 +116,26 @@ private:
         float age = 0;
     };
 
-    void WatchBursts(Scene& scene, GameManager& game);
+    // Keeps what `event` tells until the step is over; `show` then runs with it.
+    template <typename... Payload>
+    void HearAfterTheStep(Event<Payload...>& event, void (GameFeel::*show)(const Payload&...));
+    void ShowBurst(const GameEvents::Burst& burst);
+    void StartBurst(Vec2 centre, Color colour, int amount);
+    void PopCombo(const GameEvents::ComboShown& combo);
+    void ShowerCoins(const GameEvents::RewardClaimed& reward);
+    void CountGold(const GameEvents::GoldChanged& change);
+    void OpenCard(const GameEvents::PanelOpened& opened);
+    void ThrowConfetti();
+    void SeeGuide(const GameEvents::GuideShown& guide);
+    void HoldStack(const GameEvents::StackLifted& lifted);
+    void LetGoOfStack();
     void SeeButtons(Scene& scene);
     void PlaceFloaters();
     gfx::Rect KeptOffTheButtons(gfx::Rect plate) const;
-    void StartBurst(Vec2 centre, Color colour, int amount);
-    void WatchCombo(GameManager& game);
-    void WatchReward(GameManager& game);
-    void TickGold(GameManager& game, float seconds);
-    void WatchWin(GameManager& game);
-    void ScaleCardsIn(GameManager& game, float seconds);
-    void HideGuideWhileDragging(Scene& scene, GameManager& game);
+    void ShowCombo();
+    void TickGold(float seconds);
+    void ScaleCardsIn(float seconds);
+    void HideGuideWhileDragging();
     void Age(float seconds);
     float Rand(float low, float high);
     float Unit() const { return m_unit; }
@@ -135,11 +146,10 @@ private:
     Vec2 m_screen;
     float m_unit = 1; // screen pixels per reference unit of the interface
     bool m_reducedMotion = false;
-    std::function<void()> m_onBurst;
-    Ref<GameManager> m_game;
+    std::vector<Subscription> m_subscriptions;
+    std::vector<std::function<void()>> m_heard; // during the step, in the order told
+    Ref<Camera> m_camera;
 
-    std::unordered_map<const TilesHolder*, StackSeen> m_stacks;
-    int m_matchedCount = 0;
     Burst m_lastBurst;
     std::vector<Particle> m_particles;
     std::vector<Flash> m_flashes;
@@ -147,19 +157,21 @@ private:
     std::vector<gfx::Rect> m_buttons; // the buttons on screen, which a floating figure keeps off
     std::vector<Coin> m_coins;
 
+    Ref<Node> m_comboBanner;
     bool m_comboShown = false;
     float m_comboAge = 0;
-    int m_comboIndex = 0;
+    float m_comboMultiplier = 1;
     gfx::Rect m_comboRect;
 
-    bool m_coinShown = false;
-    int m_shownGold = -1;
+    Ref<Text> m_goldCounter;
+    int m_shownGold = 0;
     int m_tickFrom = 0;
     int m_tickTo = 0;
     float m_tickAge = 0;
 
-    bool m_winShown = false;
     std::vector<Card> m_cards;
+    Ref<Image> m_guideHand;
+    Ref<Node> m_heldStack;
     float m_guideAlpha = -1; // the guide hand's own alpha while it is faded out
 };
 

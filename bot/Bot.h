@@ -1,7 +1,7 @@
 #pragma once
 
+#include "engine/Event.h"
 #include "engine/Math.h"
-#include "engine/ads/AdEvent.h"
 #include "host/DragPath.h"
 
 #include <deque>
@@ -96,8 +96,8 @@ private:
     int m_lastCounts[3] = {0, 0, 0};
     bool m_reviveAsked = false;
     int m_lastGold = 0;
-    ads::Subscription m_interstitialShown;
-    ads::Subscription m_rewardedShown;
+    Subscription m_interstitialShown;
+    Subscription m_rewardedShown;
 };
 
 } // namespace tessera

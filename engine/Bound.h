@@ -10,8 +10,9 @@ namespace tessera
 {
 
 // A callback bound to an object's lifetime: it runs while `owner` exists and quietly does nothing once the
-// owner has been destroyed. Buttons, tweens, timed calls and advertisement events all take such a callback, so
-// whichever end goes first, a listener never reaches a dead object.
+// owner has been destroyed. Buttons, tweens and timed calls take such a callback, and an event binds its handlers
+// the same way (`Event::Subscribe(owner, callable)`), so whichever end goes first, a listener never reaches a dead
+// object.
 //
 //   button.AddListener(Bound(*this, &GameManager::Revive));
 //   tween.OnComplete(Bound(*this, [](GameManager& game) { game.Retry(); }));

@@ -52,7 +52,8 @@ GameHost::GameHost(GameServices services, std::uint64_t seed, const GameData& da
 {
     m_scene.SetScreenSize(kBuildWidth, kBuildHeight);
     m_components = BuildServiceComponents(m_scene);
-    m_scene.SetBuilder([this](Scene& s) { BuildGameScene(s, m_data, m_components, m_services.platform); });
+    m_scene.SetBuilder([this](Scene& s)
+                       { BuildGameScene(s, m_data, m_components, m_playEvents, m_services.platform); });
     m_scene.BuildNow();
     if (HttpClient* http = m_services.http)
     {

@@ -5,6 +5,7 @@
 // its own sound player, advertisement controller and analytics, which its scene's components reach. The desktop
 // client, the browser page, the simulator and the tests all run the game through a host.
 
+#include "Scripts/GameEvents.h"
 #include "engine/Analytics.h"
 #include "engine/Clock.h"
 #include "engine/HeadlessDriver.h"
@@ -60,6 +61,8 @@ public:
     const GameData& Data() const { return m_data; }
     // What a front end asks of the game.
     GameControls& Controls() { return m_controls; }
+    // The moments of play, for a front end to dress up.
+    GameEvents& PlayEvents() { return m_playEvents; }
     // Where the advertisement SDK gets its advertisements; none (the default) switches them off. Set it before
     // the first frame so that the start-up's first app-open request already reaches the network.
     void SetAdNetwork(std::shared_ptr<ads::AdNetwork> network);
@@ -77,6 +80,7 @@ public:
 private:
     GameServices m_services;
     GameData m_data;
+    GameEvents m_playEvents; // before the scene, whose components hold it
     Scene m_scene;
     HeadlessDriver m_driver;
     GameControls m_controls;

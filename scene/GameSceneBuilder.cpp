@@ -190,11 +190,12 @@ ServiceComponents BuildServiceComponents(Scene& scene)
     return {audio, adsManager, analytics, sdk};
 }
 
-void BuildGameScene(Scene& scene, const GameData& data, const ServiceComponents& services,
+void BuildGameScene(Scene& scene, const GameData& data, const ServiceComponents& services, GameEvents& events,
                     const PlatformFeatures& platform)
 {
     Node& gameNode = scene.CreateNode("GameManager");
     GameManager& game = gameNode.AddComponent<GameManager>();
+    game.m_events = &events;
     game.m_audioManager = services.audio;
     game.m_adsManager = services.ads;
     game.m_analyticsManager = services.analytics;
@@ -345,6 +346,7 @@ void BuildGameScene(Scene& scene, const GameData& data, const ServiceComponents&
     // Tips and feedback.
     Node& tipsNode = scene.CreateNode("TipsManager");
     auto& tips = tipsNode.AddComponent<TipsManager>();
+    tips.m_events = &events;
     tips.countdownDuration = data.countdownDuration;
     tips.tipDisplayDuration = data.tipDisplayDuration;
     for (std::size_t i = 0; i < data.tips.size(); ++i)

@@ -9,6 +9,7 @@ namespace tessera
 class AdsManager;
 class AnalyticsManager;
 class AudioManager;
+class GameEvents;
 class Scene;
 
 namespace ads
@@ -37,8 +38,9 @@ struct ServiceComponents
 // error naming the sound.
 ServiceComponents BuildServiceComponents(Scene& scene);
 
-// Builds every node, template, control and panel of the game scene from the designer's data.
-void BuildGameScene(Scene& scene, const GameData& data, const ServiceComponents& services,
+// Builds every node, template, control and panel of the game scene from the designer's data; the game tells its
+// moments to `events`.
+void BuildGameScene(Scene& scene, const GameData& data, const ServiceComponents& services, GameEvents& events,
                     const PlatformFeatures& platform = {});
 
 } // namespace tessera

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/Component.h"
-#include "engine/ads/AdEvent.h"
+#include "engine/Event.h"
 #include "engine/ads/AdNetwork.h"
 
 #include <array>

@@ -38,6 +38,23 @@ ClientOptions BotAtLevel(const std::filesystem::path& data, int level, int width
     return options;
 }
 
+// Plays on the real client's game, as the bot and the player do.
+struct FeelTest : ClientTest
+{
+    // Fills the progress bar, as the last token's landing does, and claims the level's reward without an
+    // advertisement once its panel is up.
+    bool ClaimTheReward(GameManager& game)
+    {
+        game.IncreaseLevelSlider(game.slider->maxValue);
+        if (!RunUntil([&] { return game.m_rewardPanel->ActiveInHierarchy(); }, 3))
+        {
+            return false;
+        }
+        game.OnRewardClaimClicked(false);
+        return true;
+    }
+};
+
 int NearColour(const Picture& picture, Vec2 centre, float radius, Rgb colour, int tolerance)
 {
     return picture.Count(centre.x - radius, centre.y - radius, centre.x + radius, centre.y + radius,
@@ -190,7 +207,7 @@ TEST_F(ClientTest, TheGuideHandStepsAsideWhileTheStackIsHeld)
 
 // With reduced motion on, a burst sprays a few slow chips instead of a fountain, the reward a few coins and the
 // win a light fall of confetti that does not spin; the "+N", the coins and the confetti are all still there.
-TEST_F(ClientTest, ReducedMotionCalmsEveryEffectButHidesNone)
+TEST_F(FeelTest, ReducedMotionCalmsEveryEffectButHidesNone)
 {
     SqliteStore::Open((m_data.Path() / "store.sqlite").string())->SetInt("ReducedMotion", 1);
     Open(BotAtLevel(m_data.Path(), 1));
@@ -201,9 +218,7 @@ TEST_F(ClientTest, ReducedMotionCalmsEveryEffectButHidesNone)
     EXPECT_EQ(feel.FloatingLabels().back().text, "+" + std::to_string(feel.LastBurst().amount));
 
     RunSeconds(2);
-    game.IncreaseLevelSlider(game.slider->maxValue);
-    ASSERT_TRUE(RunUntil([&] { return game.m_rewardPanel->ActiveInHierarchy(); }, 3));
-    game.OnRewardClaimClicked(false);
+    ASSERT_TRUE(ClaimTheReward(game));
     RunSeconds(0.1f);
     EXPECT_GT(feel.Coins(), 0);
     EXPECT_LE(feel.Coins(), 3);
@@ -215,7 +230,7 @@ TEST_F(ClientTest, ReducedMotionCalmsEveryEffectButHidesNone)
 
 // Portrait and landscape alike: the coins rain into the counter, which counts up, and the win card lies inside
 // the window under its confetti.
-TEST_F(ClientTest, AClaimedRewardShowersCoinsAndTheWinCardGetsConfetti)
+TEST_F(FeelTest, AClaimedRewardShowersCoinsAndTheWinCardGetsConfetti)
 {
     InTallAndWideWindows(
         [this](int width, int height)
@@ -223,9 +238,7 @@ TEST_F(ClientTest, AClaimedRewardShowersCoinsAndTheWinCardGetsConfetti)
             GameManager& game = Game(GetScene());
             const GameFeel& feel = m_client->Feel();
             RunSeconds(2);
-            game.IncreaseLevelSlider(game.slider->maxValue); // as the last token's landing does
-            ASSERT_TRUE(RunUntil([&] { return game.m_rewardPanel->ActiveInHierarchy(); }, 3));
-            game.OnRewardClaimClicked(false);
+            ASSERT_TRUE(ClaimTheReward(game));
             RunSeconds(0.1f);
             EXPECT_GT(feel.Coins(), 5) << "a shower of coins";
             ASSERT_TRUE(RunUntil([&] { return game.TotalGold() > 0; }, 2));
@@ -244,6 +257,52 @@ TEST_F(ClientTest, AClaimedRewardShowersCoinsAndTheWinCardGetsConfetti)
             EXPECT_LE(card.x1, picture.Width());
             EXPECT_LE(card.y1, picture.Height());
         });
+}
+
+// Starting over builds a new scene: its bursts still spray, and its reward's coins shower into its own counter,
+// which counts up from the new game's gold rather than the old one's.
+TEST_F(FeelTest, AfterStartingOverTheEffectsFollowTheNewGame)
+{
+    Open(BotAtLevel(m_data.Path(), 1));
+    const GameFeel& feel = m_client->Feel();
+    Ref<GameManager> first(Game(GetScene()));
+    RunSeconds(2);
+    ASSERT_TRUE(ClaimTheReward(*first));
+    ASSERT_TRUE(RunUntil([&] { return first->TotalGold() > 0; }, 2));
+    first->Home();
+    ASSERT_TRUE(RunUntil([&] { return !first && GetScene().FindObjectOfType<GameManager>() != nullptr; }, 1))
+        << "a new scene";
+    GameManager& game = Game(GetScene());
+    RunSeconds(0.2f);
+    EXPECT_EQ(game.m_goldText->text, "0");
+
+    ASSERT_TRUE(RunUntil([&] { return !feel.FloatingLabels().empty(); }, 60)) << "the bot bursts a run in the new game";
+    EXPECT_EQ(feel.FloatingLabels().back().text, "+" + std::to_string(feel.LastBurst().amount));
+    RunSeconds(2);
+    ASSERT_TRUE(ClaimTheReward(game));
+    RunSeconds(0.1f);
+    EXPECT_GT(feel.Coins(), 5);
+    ASSERT_TRUE(RunUntil([&] { return game.TotalGold() > 0; }, 2));
+    RunSeconds(0.2f);
+    EXPECT_GT(std::stoi(game.m_goldText->text), 0);
+    EXPECT_LT(std::stoi(game.m_goldText->text), game.TotalGold()) << "the new counter ticks up from 0";
+}
+
+// Spending is shown at once: a purchase right after the reward's count-up leaves the counter on what is left.
+TEST_F(FeelTest, APurchaseAfterTheCountUpShowsWhatIsLeft)
+{
+    SqliteStore::Open((m_data.Path() / "store.sqlite").string())->SetInt("TotalGold", 1000);
+    Open();
+    GameManager& game = Game(GetScene());
+    RunSeconds(2);
+    ASSERT_TRUE(ClaimTheReward(game));
+    ASSERT_TRUE(RunUntil([&] { return game.TotalGold() > 1000; }, 2));
+    ASSERT_TRUE(RunUntil([&] { return game.m_goldText->text == std::to_string(game.TotalGold()); }, 2));
+    const int before = game.TotalGold();
+    game.OnPurchaseButtonClicked(0);
+    RunSeconds(0.2f);
+    ASSERT_LT(game.TotalGold(), before);
+    EXPECT_EQ(game.m_goldText->text, std::to_string(game.TotalGold()));
 }
 
 } // namespace

@@ -1,8 +1,8 @@
 #include "engine/Bound.h"
+#include "engine/Event.h"
 #include "engine/HeadlessDriver.h"
 #include "engine/Scene.h"
 #include "engine/Tween.h"
-#include "engine/ads/AdEvent.h"
 #include "engine/ui/Ui.h"
 
 #include <gtest/gtest.h>
@@ -36,8 +36,8 @@ TEST_F(BoundTest, ACallbackRunsOnItsOwnerWithTheEventsArguments)
     button.AddListener(Bound(listener, [](Listener& l) { l.Hear("click"); }));
     Toggle& toggle = scene.CreateNode("toggle").AddComponent<Toggle>();
     toggle.AddListener(Bound(listener, [](Listener& l, bool on) { l.Hear(on ? "on" : "off"); }));
-    ads::Event<std::string> signal;
-    ads::Subscription subscription = signal.Subscribe(Bound(listener, &Listener::Hear));
+    Event<std::string> signal;
+    Subscription subscription = signal.Subscribe(Bound(listener, &Listener::Hear));
 
     button.Click();
     toggle.OnClick();
@@ -54,8 +54,8 @@ TEST_F(BoundTest, ACallbackWhoseOwnerWasDestroyedDoesNothing)
     Node& target = scene.CreateNode("target");
     button.AddListener(Bound(listener, count));
     scene.Tweens().Scale(target, {2, 2, 2}, 0.1f).OnComplete(Bound(listener, count));
-    ads::Event<> signal;
-    ads::Subscription subscription = signal.Subscribe(Bound(listener, count));
+    Event<> signal;
+    Subscription subscription = signal.Subscribe(Bound(listener, count));
 
     scene.Destroy(listener.GetNode());
     driver.StepFrames(1);

@@ -1,4 +1,6 @@
 #include "ItemsFixture.h"
+#include "Scripts/GameEvents.h"
+#include "Scripts/SceneContract.h"
 #include "Scripts/Tile.h"
 #include "Scripts/TilesHolderChecker.h"
 #include "Scripts/TipsManager.h"
@@ -173,6 +175,43 @@ TEST(Merge, ThreeBurstsInOneResolutionAreOneComboOfRisingMultipliers)
     EXPECT_EQ(b.Game().GetProgress().TargetValue(), 25);
     b.driver.RunSeconds(1.2f);
     EXPECT_EQ(b.Game().GetProgress().TargetValue(), 45);
+}
+
+// What the game tells of the same combo: each burst with the multiplier and the amount it is credited with, and
+// the banner for the second and third, each with its own burst's multiplier.
+TEST(Merge, EachBurstOfAComboIsToldWithWhatItIsCredited)
+{
+    OpenBoard b(5);
+    auto [cell, around] = b.OpenCell(6);
+    b.Preplace(*around[0], {{10, 0}});
+    b.Preplace(*around[2], {{10, 1}});
+    TilesHolder& third = b.Preplace(*around[4], {{3, 4}, {10, 2}});
+    std::vector<GameEvents::Burst> bursts;
+    std::vector<GameEvents::ComboShown> combos;
+    Subscription hearBursts = b.host.PlayEvents().burst.Subscribe([&](const auto& burst) { bursts.push_back(burst); });
+    Subscription hearCombos =
+        b.host.PlayEvents().comboShown.Subscribe([&](const auto& combo) { combos.push_back(combo); });
+    b.Land(*cell, {{2, 5}});
+    b.driver.RunSeconds(4.0f);
+
+    ASSERT_EQ(bursts.size(), 3u);
+    const float multipliers[] = {1.0f, 1.5f, 2.0f};
+    int credited = 0;
+    for (std::size_t i = 0; i < bursts.size(); ++i)
+    {
+        EXPECT_EQ(bursts[i].tiles, 10);
+        EXPECT_EQ(bursts[i].multiplier, multipliers[i]);
+        credited += bursts[i].amount;
+    }
+    EXPECT_EQ(credited, static_cast<int>(b.Game().GetProgress().TargetValue()));
+    // The third run stood on three other tiles: it burst from above them.
+    const Vec3 base = third.GetNode().WorldPosition();
+    EXPECT_FLOAT_EQ(bursts[2].where.x, base.x);
+    EXPECT_FLOAT_EQ(bursts[2].where.y, base.y + 8 * board::kTileSpacing);
+    ASSERT_EQ(combos.size(), 2u);
+    EXPECT_EQ(combos[0].multiplier, 1.5f);
+    EXPECT_EQ(combos[1].multiplier, 2.0f);
+    EXPECT_TRUE(combos[0].banner == b.scene.FindObjectOfType<TipsManager>()->m_comboImage);
 }
 
 TEST(Merge, AStackPlacedWhileTheCheckerIsBusyWaitsAndStartsANewCombo)

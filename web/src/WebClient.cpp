@@ -1,5 +1,6 @@
 #include "web/src/WebClient.h"
 
+#include "Scripts/GameEvents.h"
 #include "app/gfx/Gl.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/store/LocalStorageStore.h"
@@ -112,8 +113,8 @@ std::unique_ptr<WebClient> WebClient::Create(std::string& error)
     }
     // A burst is felt as well as seen, when the player's "Vibrate" setting is on and the device can vibrate.
     GameControls& controls = client->Host().Controls();
-    client->m_core->Feel().SetOnBurst(
-        [&controls]
+    client->m_burstFelt = client->Host().PlayEvents().burst.Subscribe(
+        [&controls](const GameEvents::Burst&)
         {
             if (controls.VibrationOn())
             {

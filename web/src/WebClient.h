@@ -6,6 +6,7 @@
 
 #include "app/ClientCore.h"
 #include "engine/Analytics.h"
+#include "engine/Event.h"
 #include "engine/Object.h"
 
 #include <memory>
@@ -57,6 +58,7 @@ private:
     GLFWwindow* m_window = nullptr;
     std::unique_ptr<app::ClientCore> m_core;
     PageEventSink* m_events = nullptr;
+    Subscription m_burstFelt;
     double m_lastFrameMilliseconds = 0;
     int m_frames = 0;
 };
