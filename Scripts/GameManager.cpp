@@ -197,8 +197,7 @@ void GameManager::LoopMove(const Ref<Node>& stack, const Ref<Node>& cell)
 
 GameEvents& GameManager::Events()
 {
-    static GameEvents unheard;
-    return m_events != nullptr ? *m_events : unheard;
+    return *m_events;
 }
 
 void GameManager::TilePlaced()

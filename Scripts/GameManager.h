@@ -180,7 +180,7 @@ public:
     void ShowGuide(Node& stack, Node& cell);
     void TilePlaced();
     Vec2 ConvertToCanvasPosition(Vec3 worldPosition) const;
-    // Where the game's moments are told; a game built without listeners tells them to no one.
+    // Where the game's moments are told: the host's events, handed in by the builder.
     GameEvents& Events();
     void ShowRankPanel();
     void OnGroupRankButtonClicked();
