@@ -509,8 +509,10 @@ json WebFigures(const Options& o)
     for (const fs::directory_entry& entry : fs::directory_iterator(o.webDir))
     {
         // The build stores compressed copies (.gz, .br) beside the files for the server; a browser gets one form.
+        // The install sheet's pictures are fetched only by a browser that offers to install the game, not to play.
         const fs::path extension = entry.path().extension();
-        if (!entry.is_regular_file() || extension == ".gz" || extension == ".br")
+        const bool installSheetPicture = entry.path().filename().string().starts_with("screenshot");
+        if (!entry.is_regular_file() || extension == ".gz" || extension == ".br" || installSheetPicture)
         {
             continue;
         }
