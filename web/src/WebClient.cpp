@@ -3,8 +3,10 @@
 #include "Scripts/GameEvents.h"
 #include "app/gfx/Gl.h"
 #include "engine/audio/AudioDevice.h"
+#include "engine/audio/LateAudioDevice.h"
 #include "engine/store/LocalStorageStore.h"
 #include "scene/GameData.h"
+#include "scene/SoundBank.h"
 
 #include <GLFW/glfw3.h>
 #include <algorithm>
@@ -87,33 +89,42 @@ WebClient::~WebClient()
 
 std::unique_ptr<WebClient> WebClient::Create(std::string& error)
 {
-    // The designer's data ships with the page; a broken file is a broken build, which stops here.
-    GameData data = LoadGameData(kDataFolder);
     std::unique_ptr<WebClient> client(new WebClient());
     if (!client->OpenWindow(error))
     {
         return nullptr;
     }
+    return client;
+}
+
+bool WebClient::Build(std::string& error)
+{
+    // The designer's data ships with the page; a broken file is a broken build, which stops here.
+    GameData data = LoadGameData(kDataFolder);
     auto events = std::make_unique<PageEventSink>();
-    client->m_events = events.get();
-    GameServices services{std::make_unique<LocalStorageStore>(), std::move(events), OpenAudioDevice()};
+    m_events = events.get();
+    auto audio = std::make_unique<LateAudioDevice>();
+    m_audio = audio.get();
+    GameServices services{std::make_unique<LocalStorageStore>(), std::move(events), std::move(audio)};
     // Every visit plays a different game.
     const std::uint64_t seed = std::random_device{}() | 1u;
-    app::ClientCore::Setup setup{client->m_window, kFontFolder, "Browser storage is full. The game keeps trying.",
-                                 seed};
-    client->m_core = app::ClientCore::Create(setup, std::move(services), data, error);
-    if (!client->m_core)
+    app::ClientCore::Setup setup{m_window, kFontFolder, "Browser storage is full. The game keeps trying.", seed};
+    // The scene is built with its sounds still to be synthesised (see StartSoundAfterFirstFrame).
+    PostponeSoundClips(true);
+    m_core = app::ClientCore::Create(setup, std::move(services), data, error);
+    PostponeSoundClips(false);
+    if (!m_core)
     {
-        return nullptr;
+        return false;
     }
     if (PageWantsAds() != 0)
     {
         // The same house network as the desktop, so that web players can open locked cells and revive too.
-        client->Host().UseHouseAds(seed);
+        Host().UseHouseAds(seed);
     }
     // A burst is felt as well as seen, when the player's "Vibrate" setting is on and the device can vibrate.
-    GameControls& controls = client->Host().Controls();
-    client->m_burstFelt = client->Host().PlayEvents().burst.Subscribe(
+    GameControls& controls = Host().Controls();
+    m_burstFelt = Host().PlayEvents().burst.Subscribe(
         [&controls](const GameEvents::Burst&)
         {
             if (controls.VibrationOn())
@@ -121,8 +132,8 @@ std::unique_ptr<WebClient> WebClient::Create(std::string& error)
                 VibrateDevice(kBurstVibrationMs);
             }
         });
-    client->FollowCanvasSize();
-    return client;
+    FollowCanvasSize();
+    return true;
 }
 
 bool WebClient::OpenWindow(std::string& error)
@@ -174,8 +185,29 @@ void WebClient::FollowCanvasSize()
     m_core->FitTo(width, height);
 }
 
+bool WebClient::StartSoundAfterFirstFrame()
+{
+    if (m_audio->TakenOver() || m_core->FramesDrawn() == 0)
+    {
+        return false;
+    }
+    if (!m_soundsMade)
+    {
+        FillPostponedSoundClips(MakeSoundClips());
+        m_soundsMade = true;
+        return true;
+    }
+    m_audio->TakeOver(OpenAudioDevice());
+    return true;
+}
+
 void WebClient::Frame(double nowMilliseconds)
 {
+    // Each of these takes a frame of its own, so that the page stays responsive while the game starts.
+    if (StartSoundAfterFirstFrame())
+    {
+        return;
+    }
     double elapsed = m_frames == 0 ? 0 : (nowMilliseconds - m_lastFrameMilliseconds) / 1000.0;
     m_lastFrameMilliseconds = nowMilliseconds;
     ++m_frames;

@@ -15,6 +15,11 @@
 
 struct GLFWwindow;
 
+namespace tessera
+{
+class LateAudioDevice;
+}
+
 namespace tessera::web
 {
 
@@ -32,15 +37,19 @@ private:
 class WebClient
 {
 public:
-    // Opens the canvas's context, loads the designer's data and the fonts from the page's files and builds the
-    // game. Returns null and fills `error` when any of it fails.
+    // Opens the canvas's context. Returns null and fills `error` when the browser cannot give one.
     static std::unique_ptr<WebClient> Create(std::string& error);
+    // Loads the designer's data and the fonts from the page's files and builds the game, in a task of its own after
+    // the context's. Returns false and fills `error` when any of it fails.
+    bool Build(std::string& error);
+    bool Built() const { return m_core != nullptr; }
     ~WebClient();
     WebClient(const WebClient&) = delete;
     WebClient& operator=(const WebClient&) = delete;
 
     // One animation frame: follows the canvas's size, steps the scene by the real time since the last frame
-    // (clamped, as on the desktop) and draws.
+    // (clamped, as on the desktop) and draws. The two frames after the first drawn one synthesise the sounds and
+    // open the page's sound output instead, as each takes longer than a frame.
     void Frame(double nowMilliseconds);
 
     Scene& GetScene() { return m_core->GetScene(); }
@@ -54,11 +63,15 @@ private:
 
     bool OpenWindow(std::string& error);
     void FollowCanvasSize();
+    // True when this frame went to starting the sound.
+    bool StartSoundAfterFirstFrame();
 
     GLFWwindow* m_window = nullptr;
     std::unique_ptr<app::ClientCore> m_core;
     PageEventSink* m_events = nullptr;
     Subscription m_burstFelt;
+    LateAudioDevice* m_audio = nullptr;
+    bool m_soundsMade = false;
     double m_lastFrameMilliseconds = 0;
     int m_frames = 0;
 };
