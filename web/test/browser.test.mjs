@@ -211,6 +211,14 @@ for (const [name, pointer] of Object.entries(pointers)) {
   });
 }
 
+// The sound is synthesised and its output opened in frames of their own once the game has drawn.
+test('once the game has drawn, its music plays through the page\'s sound output', async () => {
+  const { page, errors } = await openGame();
+  await page.waitForFunction(() => window.tessera.musicPlaying(), null, { timeout: kStepTimeout });
+  assert.deepEqual(errors, []);
+  await page.close();
+});
+
 test('the level and gold won are there again after a reload, and stored ones are read', async () => {
   const { page, errors } = await openGame();
   // The guided drop bursts a stack, which fills the level's bar: the win's reward is worth something.
