@@ -6,7 +6,6 @@
 #include "engine/audio/LateAudioDevice.h"
 #include "engine/store/LocalStorageStore.h"
 #include "scene/GameData.h"
-#include "scene/SoundBank.h"
 
 #include <GLFW/glfw3.h>
 #include <algorithm>
@@ -54,6 +53,12 @@ EM_JS(int, PageWantsAds, (), { return new URLSearchParams(window.location.search
 // so that work the first frame does not need waits for it.
 // clang-format off
 EM_JS(void, MarkFirstFrame, (), { performance.mark('tessera-first-frame'); if (Module.onFirstFrame) Module.onFirstFrame(); });
+// clang-format on
+
+// The player has touched, clicked or pressed a key on the page: browsers let a page's sound play only from then
+// on. A browser that cannot tell is taken as touched.
+// clang-format off
+EM_JS(int, PageWasTouched, (), { return !navigator.userActivation || navigator.userActivation.hasBeenActive ? 1 : 0; });
 // clang-format on
 
 // Sizes the canvas's drawing buffer through the page's runtime, which tells GLFW's window of it. GLFW's own window
@@ -187,17 +192,31 @@ void WebClient::FollowCanvasSize()
 
 bool WebClient::StartSoundAfterFirstFrame()
 {
-    if (m_audio->TakenOver() || m_core->FramesDrawn() == 0)
+    if (m_core->FramesDrawn() == 0)
     {
         return false;
     }
-    if (!m_soundsMade)
+    switch (m_soundStart)
     {
-        FillPostponedSoundClips(MakeSoundClips());
-        m_soundsMade = true;
-        return true;
+    case SoundStart::Effects:
+        m_clips.effects = MakeEffectClips();
+        break;
+    case SoundStart::Music:
+        m_clips.music = MakeMusicClip();
+        FillPostponedSoundClips(std::move(m_clips));
+        break;
+    case SoundStart::Output:
+        // Opened earlier, the output would only wait, silent, for the player's touch.
+        if (PageWasTouched() == 0)
+        {
+            return false;
+        }
+        m_audio->TakeOver(OpenAudioDevice());
+        break;
+    case SoundStart::Done:
+        return false;
     }
-    m_audio->TakeOver(OpenAudioDevice());
+    m_soundStart = static_cast<SoundStart>(static_cast<int>(m_soundStart) + 1);
     return true;
 }
 

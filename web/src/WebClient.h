@@ -8,6 +8,7 @@
 #include "engine/Analytics.h"
 #include "engine/Event.h"
 #include "engine/Object.h"
+#include "scene/SoundBank.h"
 
 #include <memory>
 #include <string>
@@ -48,8 +49,9 @@ public:
     WebClient& operator=(const WebClient&) = delete;
 
     // One animation frame: follows the canvas's size, steps the scene by the real time since the last frame
-    // (clamped, as on the desktop) and draws. The two frames after the first drawn one synthesise the sounds and
-    // open the page's sound output instead, as each takes longer than a frame.
+    // (clamped, as on the desktop) and draws. The two frames after the first drawn one synthesise the effects and
+    // the music instead, and the first frame once the player has touched the page opens its sound output, as
+    // each takes longer than a frame.
     void Frame(double nowMilliseconds);
 
     Scene& GetScene() { return m_core->GetScene(); }
@@ -71,7 +73,16 @@ private:
     PageEventSink* m_events = nullptr;
     Subscription m_burstFelt;
     LateAudioDevice* m_audio = nullptr;
-    bool m_soundsMade = false;
+    // The sound's start, a frame for each step.
+    enum class SoundStart
+    {
+        Effects,
+        Music,
+        Output,
+        Done
+    };
+    SoundStart m_soundStart = SoundStart::Effects;
+    SoundClips m_clips;
     double m_lastFrameMilliseconds = 0;
     int m_frames = 0;
 };

@@ -211,9 +211,13 @@ for (const [name, pointer] of Object.entries(pointers)) {
   });
 }
 
-// The sound is synthesised and its output opened in frames of their own once the game has drawn.
-test('once the game has drawn, its music plays through the page\'s sound output', async () => {
+// The sound is synthesised in frames of its own once the game has drawn, and its output opens once the player has
+// touched the page: browsers let a page's sound play only from then on.
+test('the music plays through the page\'s sound output once the player has touched the page', async () => {
   const { page, errors } = await openGame();
+  for (let frame = 0; frame < 5; ++frame) await nextFrame(page);
+  assert.equal(await page.evaluate(() => window.tessera.musicPlaying()), false, 'silent before a touch');
+  await page.keyboard.press('x');
   await page.waitForFunction(() => window.tessera.musicPlaying(), null, { timeout: kStepTimeout });
   assert.deepEqual(errors, []);
   await page.close();
