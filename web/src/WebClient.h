@@ -40,8 +40,9 @@ class WebClient
 public:
     // Opens the canvas's context. Returns null and fills `error` when the browser cannot give one.
     static std::unique_ptr<WebClient> Create(std::string& error);
-    // Loads the designer's data and the fonts from the page's files and builds the game, in a task of its own after
-    // the context's. Returns false and fills `error` when any of it fails.
+    // Loads the designer's data and the fonts from the page's files and builds the game: the page's first
+    // animation frame calls it, once main() has opened the context. Returns false and fills `error` when any of it
+    // fails.
     bool Build(std::string& error);
     bool Built() const { return m_core != nullptr; }
     ~WebClient();

@@ -17,8 +17,8 @@ std::unique_ptr<WebClient> g_client;
 
 void RunFrame()
 {
-    // The game is built in the first animation frame and drawn from the next, so that no single task holds the
-    // page for long while the game starts.
+    // The game is built in the first animation frame and drawn from the next, so that the page is never held for
+    // long at once while the game starts.
     if (g_client->Built())
     {
         g_client->Frame(emscripten_get_now());
