@@ -108,6 +108,7 @@
 
   window.tessera = {
       ready : () => call('tessera_ready') === 1,
+      musicPlaying : () => call('tessera_music_playing') === 1,
       level : () => call('tessera_level'),
       gold : () => call('tessera_gold'),
       // The level's progress as its bar shows it (the bar fills towards a credit over a moment).

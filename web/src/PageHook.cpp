@@ -1,5 +1,6 @@
 #include "web/src/PageHook.h"
 
+#include "Scripts/AudioManager.h"
 #include "Scripts/GameManager.h"
 #include "Scripts/PlaneBase.h"
 #include "Scripts/PlaneManager.h"
@@ -10,6 +11,7 @@
 #include "engine/Camera.h"
 #include "engine/Node.h"
 #include "engine/Scene.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/ui/Ui.h"
 #include "host/DragPath.h"
 #include "host/GameHost.h"
@@ -145,6 +147,18 @@ extern "C"
     EMSCRIPTEN_KEEPALIVE int tessera_ready()
     {
         return Started() ? 1 : 0;
+    }
+
+    // The music plays its synthesised loop through the page's own sound output.
+    EMSCRIPTEN_KEEPALIVE int tessera_music_playing()
+    {
+        if (!Started())
+        {
+            return 0;
+        }
+        const AudioSource& music = *g_client->Host().GetAudioManager().bgAudioSource;
+        const bool made = music.clip != nullptr && !music.clip->samples.empty();
+        return made && music.IsPlaying() && !g_client->Host().Audio().IsSilent() ? 1 : 0;
     }
 
     EMSCRIPTEN_KEEPALIVE int tessera_level()

@@ -3,6 +3,7 @@
 #include "Scripts/GameEvents.h"
 #include "app/gfx/Gl.h"
 #include "engine/audio/AudioDevice.h"
+#include "engine/audio/LateAudioDevice.h"
 #include "engine/store/LocalStorageStore.h"
 #include "scene/GameData.h"
 
@@ -54,6 +55,12 @@ EM_JS(int, PageWantsAds, (), { return new URLSearchParams(window.location.search
 EM_JS(void, MarkFirstFrame, (), { performance.mark('tessera-first-frame'); if (Module.onFirstFrame) Module.onFirstFrame(); });
 // clang-format on
 
+// The player has touched, clicked or pressed a key on the page: browsers let a page's sound play only from then
+// on. A browser that cannot tell is taken as touched.
+// clang-format off
+EM_JS(int, PageWasTouched, (), { return !navigator.userActivation || navigator.userActivation.hasBeenActive ? 1 : 0; });
+// clang-format on
+
 // Sizes the canvas's drawing buffer through the page's runtime, which tells GLFW's window of it. GLFW's own window
 // resize takes a size equal to the screen's as a request for full screen and leaves the canvas as it was, which a
 // maximised window at one device pixel per CSS pixel asks for.
@@ -87,33 +94,42 @@ WebClient::~WebClient()
 
 std::unique_ptr<WebClient> WebClient::Create(std::string& error)
 {
-    // The designer's data ships with the page; a broken file is a broken build, which stops here.
-    GameData data = LoadGameData(kDataFolder);
     std::unique_ptr<WebClient> client(new WebClient());
     if (!client->OpenWindow(error))
     {
         return nullptr;
     }
+    return client;
+}
+
+bool WebClient::Build(std::string& error)
+{
+    // The designer's data ships with the page; a broken file is a broken build, which stops here.
+    GameData data = LoadGameData(kDataFolder);
     auto events = std::make_unique<PageEventSink>();
-    client->m_events = events.get();
-    GameServices services{std::make_unique<LocalStorageStore>(), std::move(events), OpenAudioDevice()};
+    m_events = events.get();
+    auto audio = std::make_unique<LateAudioDevice>();
+    m_audio = audio.get();
+    GameServices services{std::make_unique<LocalStorageStore>(), std::move(events), std::move(audio)};
     // Every visit plays a different game.
     const std::uint64_t seed = std::random_device{}() | 1u;
-    app::ClientCore::Setup setup{client->m_window, kFontFolder, "Browser storage is full. The game keeps trying.",
-                                 seed};
-    client->m_core = app::ClientCore::Create(setup, std::move(services), data, error);
-    if (!client->m_core)
+    app::ClientCore::Setup setup{m_window, kFontFolder, "Browser storage is full. The game keeps trying.", seed};
+    // The scene is built with its sounds still to be synthesised (see StartSoundAfterFirstFrame).
+    PostponeSoundClips(true);
+    m_core = app::ClientCore::Create(setup, std::move(services), data, error);
+    PostponeSoundClips(false);
+    if (!m_core)
     {
-        return nullptr;
+        return false;
     }
     if (PageWantsAds() != 0)
     {
         // The same house network as the desktop, so that web players can open locked cells and revive too.
-        client->Host().UseHouseAds(seed);
+        Host().UseHouseAds(seed);
     }
     // A burst is felt as well as seen, when the player's "Vibrate" setting is on and the device can vibrate.
-    GameControls& controls = client->Host().Controls();
-    client->m_burstFelt = client->Host().PlayEvents().burst.Subscribe(
+    GameControls& controls = Host().Controls();
+    m_burstFelt = Host().PlayEvents().burst.Subscribe(
         [&controls](const GameEvents::Burst&)
         {
             if (controls.VibrationOn())
@@ -121,8 +137,8 @@ std::unique_ptr<WebClient> WebClient::Create(std::string& error)
                 VibrateDevice(kBurstVibrationMs);
             }
         });
-    client->FollowCanvasSize();
-    return client;
+    FollowCanvasSize();
+    return true;
 }
 
 bool WebClient::OpenWindow(std::string& error)
@@ -174,8 +190,43 @@ void WebClient::FollowCanvasSize()
     m_core->FitTo(width, height);
 }
 
+bool WebClient::StartSoundAfterFirstFrame()
+{
+    if (m_core->FramesDrawn() == 0)
+    {
+        return false;
+    }
+    switch (m_soundStart)
+    {
+    case SoundStart::Effects:
+        m_clips.effects = MakeEffectClips();
+        break;
+    case SoundStart::Music:
+        m_clips.music = MakeMusicClip();
+        FillPostponedSoundClips(std::move(m_clips));
+        break;
+    case SoundStart::Output:
+        // Opened earlier, the output would only wait, silent, for the player's touch.
+        if (PageWasTouched() == 0)
+        {
+            return false;
+        }
+        m_audio->TakeOver(OpenAudioDevice());
+        break;
+    case SoundStart::Done:
+        return false;
+    }
+    m_soundStart = static_cast<SoundStart>(static_cast<int>(m_soundStart) + 1);
+    return true;
+}
+
 void WebClient::Frame(double nowMilliseconds)
 {
+    // Each of these takes a frame of its own, so that the page stays responsive while the game starts.
+    if (StartSoundAfterFirstFrame())
+    {
+        return;
+    }
     double elapsed = m_frames == 0 ? 0 : (nowMilliseconds - m_lastFrameMilliseconds) / 1000.0;
     m_lastFrameMilliseconds = nowMilliseconds;
     ++m_frames;

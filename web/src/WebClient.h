@@ -8,12 +8,18 @@
 #include "engine/Analytics.h"
 #include "engine/Event.h"
 #include "engine/Object.h"
+#include "scene/SoundBank.h"
 
 #include <memory>
 #include <string>
 #include <vector>
 
 struct GLFWwindow;
+
+namespace tessera
+{
+class LateAudioDevice;
+}
 
 namespace tessera::web
 {
@@ -32,15 +38,21 @@ private:
 class WebClient
 {
 public:
-    // Opens the canvas's context, loads the designer's data and the fonts from the page's files and builds the
-    // game. Returns null and fills `error` when any of it fails.
+    // Opens the canvas's context. Returns null and fills `error` when the browser cannot give one.
     static std::unique_ptr<WebClient> Create(std::string& error);
+    // Loads the designer's data and the fonts from the page's files and builds the game: the page's first
+    // animation frame calls it, once main() has opened the context. Returns false and fills `error` when any of it
+    // fails.
+    bool Build(std::string& error);
+    bool Built() const { return m_core != nullptr; }
     ~WebClient();
     WebClient(const WebClient&) = delete;
     WebClient& operator=(const WebClient&) = delete;
 
     // One animation frame: follows the canvas's size, steps the scene by the real time since the last frame
-    // (clamped, as on the desktop) and draws.
+    // (clamped, as on the desktop) and draws. The two frames after the first drawn one synthesise the effects and
+    // the music instead, and the first frame once the player has touched the page opens its sound output, as
+    // each takes longer than a frame.
     void Frame(double nowMilliseconds);
 
     Scene& GetScene() { return m_core->GetScene(); }
@@ -54,11 +66,24 @@ private:
 
     bool OpenWindow(std::string& error);
     void FollowCanvasSize();
+    // True when this frame went to starting the sound.
+    bool StartSoundAfterFirstFrame();
 
     GLFWwindow* m_window = nullptr;
     std::unique_ptr<app::ClientCore> m_core;
     PageEventSink* m_events = nullptr;
     Subscription m_burstFelt;
+    LateAudioDevice* m_audio = nullptr;
+    // The sound's start, a frame for each step.
+    enum class SoundStart
+    {
+        Effects,
+        Music,
+        Output,
+        Done
+    };
+    SoundStart m_soundStart = SoundStart::Effects;
+    SoundClips m_clips;
     double m_lastFrameMilliseconds = 0;
     int m_frames = 0;
 };

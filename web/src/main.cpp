@@ -1,5 +1,5 @@
-// tessera in a browser page: builds the game once the page's files are loaded, then runs one frame per
-// animation frame.
+// tessera in a browser page: opens the canvas's context once the page's files are loaded, builds the game in the
+// first animation frame, then runs one frame per animation frame.
 #include "web/src/PageHook.h"
 #include "web/src/WebClient.h"
 
@@ -17,7 +17,19 @@ std::unique_ptr<WebClient> g_client;
 
 void RunFrame()
 {
-    g_client->Frame(emscripten_get_now());
+    // The game is built in the first animation frame and drawn from the next, so that the page is never held for
+    // long at once while the game starts.
+    if (g_client->Built())
+    {
+        g_client->Frame(emscripten_get_now());
+        return;
+    }
+    std::string error;
+    if (!g_client->Build(error))
+    {
+        std::fprintf(stderr, "tessera: %s\n", error.c_str());
+        emscripten_cancel_main_loop();
+    }
 }
 
 } // namespace

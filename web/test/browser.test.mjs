@@ -211,6 +211,17 @@ for (const [name, pointer] of Object.entries(pointers)) {
   });
 }
 
+// The sound is synthesised in frames of its own once the game has drawn, and its output opens once the player has
+// touched the page: browsers let a page's sound play only from then on.
+test('the music plays through the page\'s sound output once the player has touched the page', async () => {
+  const { page, errors } = await openGame();
+  // Headless Chromium counts its page as touched from the start, so the silence before a touch is not seen here.
+  await page.keyboard.press('x');
+  await page.waitForFunction(() => window.tessera.musicPlaying(), null, { timeout: kStepTimeout });
+  assert.deepEqual(errors, []);
+  await page.close();
+});
+
 test('the level and gold won are there again after a reload, and stored ones are read', async () => {
   const { page, errors } = await openGame();
   // The guided drop bursts a stack, which fills the level's bar: the win's reward is worth something.
