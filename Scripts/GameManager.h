@@ -209,7 +209,12 @@ private:
     LevelFlow m_flow{*this};
     ItemActions m_items{*this};
     RewardOffers m_rewards{*this};
-    PlatformHooks m_platformHooks{*this};
+    PlatformHooks m_platformHooks{*this,
+                                  m_wallet,
+                                  m_events,
+                                  {m_collectButton, m_collectPanel, m_removeVideoImage, m_exchangeVideoImage,
+                                   m_respawnVideoImage, m_revivalButton, vedioSprite, shareSprite, revivalSprite,
+                                   revivalShareSprite}};
     Subscription m_sdkInitializedSubscription;
     Subscription m_appOpenHiddenSubscription;
 };

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "Scripts/GameEvents.h"
+#include "Scripts/Wallet.h"
+#include "engine/HeadlessDriver.h"
+#include "engine/Node.h"
+#include "engine/Scene.h"
+#include "engine/store/MemoryStore.h"
+#include "engine/ui/Ui.h"
+
+#include <string>
+
+namespace tessera::testing
+{
+
+// The component a job runs its routines and listeners on, standing in for the controller.
+class JobHost final : public Component
+{
+};
+
+// A scene with only what the controller's jobs share: a store, the events, a host and a wallet with its labels
+// and buttons. A job under test is built on these with whatever widgets of its own it drives.
+struct JobFixture
+{
+    MemoryStore store;
+    Scene scene{Services{.store = &store}};
+    HeadlessDriver driver{scene};
+    GameEvents events;
+    GameEvents* eventsHandle = &events;
+    JobHost& host = scene.CreateNode("Controller").AddComponent<JobHost>();
+
+    template <typename T> Ref<T> Widget(const std::string& name) { return &scene.CreateNode(name).AddComponent<T>(); }
+
+    Ref<Text> goldText = Widget<Text>("Gold");
+    Ref<Text> removeText = Widget<Text>("RemoveCount");
+    Ref<Button> removeButton = Widget<Button>("Remove");
+    Ref<Text> exchangeText = Widget<Text>("ExchangeCount");
+    Ref<Button> exchangeButton = Widget<Button>("Exchange");
+    Ref<Text> respawnText = Widget<Text>("RespawnCount");
+    Ref<Button> respawnButton = Widget<Button>("Respawn");
+    Wallet wallet{host,
+                  goldText,
+                  eventsHandle,
+                  {removeText, removeButton},
+                  {exchangeText, exchangeButton},
+                  {respawnText, respawnButton}};
+};
+
+} // namespace tessera::testing
