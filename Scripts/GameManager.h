@@ -208,7 +208,19 @@ private:
         *this, {settingsPanel, soundToggle, vibrateToggle, soundEffectToggle, reducedMotionToggle}, m_audioManager};
     LevelFlow m_flow{*this};
     ItemActions m_items{*this};
-    RewardOffers m_rewards{*this};
+    RewardOffers m_rewards{*this,
+                           m_wallet,
+                           m_progress,
+                           levelNo,
+                           {m_audioManager, m_analyticsManager, m_tipsManager, m_planeManager, m_events},
+                           {m_rewardPanel, m_rewardCoin, m_coinDestination, winPanel, retryPanel},
+                           {[this](std::function<void()> action) { ShowVedioAds(std::move(action)); },
+                            [this]
+                            {
+                                m_items.RemoveRandomTilesHolder();
+                                m_items.Respawn();
+                            },
+                            [this] { m_flow.ResumeGame(); }, [this] { m_flow.ResetGame(); }}};
     PlatformHooks m_platformHooks{*this,
                                   m_wallet,
                                   m_events,
