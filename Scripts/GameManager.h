@@ -207,7 +207,11 @@ private:
     Settings m_settings{
         *this, {settingsPanel, soundToggle, vibrateToggle, soundEffectToggle, reducedMotionToggle}, m_audioManager};
     LevelFlow m_flow{*this};
-    ItemActions m_items{*this};
+    ItemActions m_items{*this,
+                        m_wallet,
+                        {m_audioManager, m_analyticsManager, m_tipsManager, m_planeManager, m_tilesHolderChecker},
+                        {m_removeButton, m_exchangeButton, m_respawnButton, m_removeTip, m_holdersPool},
+                        [this](std::function<void()> action) { ShowVedioAds(std::move(action)); }};
     RewardOffers m_rewards{*this,
                            m_wallet,
                            m_progress,

@@ -1,13 +1,17 @@
 #pragma once
 
+#include "Scripts/AnalyticsManager.h"
+#include "Scripts/AudioManager.h"
 #include "Scripts/GameEvents.h"
 #include "Scripts/Wallet.h"
 #include "engine/HeadlessDriver.h"
 #include "engine/Node.h"
 #include "engine/Scene.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/store/MemoryStore.h"
 #include "engine/ui/Ui.h"
 
+#include <functional>
 #include <string>
 
 namespace tessera::testing
@@ -18,8 +22,9 @@ class JobHost final : public Component
 {
 };
 
-// A scene with only what the controller's jobs share: a store, the events, a host and a wallet with its labels
-// and buttons. A job under test is built on these with whatever widgets of its own it drives.
+// A scene with only what the controller's jobs share: a store, the events, a host, the sound player, the
+// analytics, a wallet with its labels and buttons, and a rewarded advertisement the test grants or refuses. A job under
+// test is built on these with whatever widgets of its own it drives.
 struct JobFixture
 {
     MemoryStore store;
@@ -44,6 +49,25 @@ struct JobFixture
                   {removeText, removeButton},
                   {exchangeText, exchangeButton},
                   {respawnText, respawnButton}};
+    Ref<AudioManager> audio = Widget<AudioManager>("Audio");
+    Ref<AnalyticsManager> analytics = Widget<AnalyticsManager>("Analytics");
+    bool grantAds = true;
+    int adsShown = 0;
+
+    JobFixture() { audio->audioSource = Widget<AudioSource>("Speaker"); }
+
+    // The controller's door to the rewarded advertisement, as a job is handed it.
+    std::function<void(std::function<void()>)> ShowRewardedAd()
+    {
+        return [this](const std::function<void()>& action)
+        {
+            ++adsShown;
+            if (grantAds)
+            {
+                action();
+            }
+        };
+    }
 };
 
 } // namespace tessera::testing

@@ -1,9 +1,6 @@
 #include "JobFixture.h"
-#include "Scripts/AnalyticsManager.h"
-#include "Scripts/AudioManager.h"
 #include "Scripts/LevelProgress.h"
 #include "Scripts/RewardOffers.h"
-#include "engine/audio/AudioSource.h"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -14,8 +11,7 @@ namespace tessera::testing
 namespace
 {
 
-// The offers on a small scene: the rewarded advertisement is granted or refused by the test, and the flow
-// steps only count their calls.
+// The offers on a small scene, whose flow steps only count their calls.
 struct OffersFixture : JobFixture
 {
     Ref<Slider> slider = Widget<Slider>("Slider");
@@ -23,8 +19,6 @@ struct OffersFixture : JobFixture
     Ref<Text> maxText = Widget<Text>("Max");
     float fillTime = 0.1f;
     LevelProgress progress{host, {slider, valueText, maxText, fillTime}, [] {}};
-    Ref<AudioManager> audio = Widget<AudioManager>("Audio");
-    Ref<AnalyticsManager> analytics = Widget<AnalyticsManager>("Analytics");
     Ref<TipsManager> tips;
     Ref<PlaneManager> planes;
     Ref<Node> rewardPanel = &scene.CreateNode("RewardPanel");
@@ -33,8 +27,6 @@ struct OffersFixture : JobFixture
     Ref<Node> winPanel = &scene.CreateNode("WinPanel");
     Ref<Node> retryPanel = &scene.CreateNode("RetryPanel");
     int levelNo = 4;
-    bool grantAds = true;
-    int adsShown = 0;
     int resets = 0;
     RewardOffers offers{host,
                         wallet,
@@ -42,19 +34,10 @@ struct OffersFixture : JobFixture
                         levelNo,
                         {audio, analytics, tips, planes, eventsHandle},
                         {rewardPanel, coin, coinDestination, winPanel, retryPanel},
-                        {[this](const std::function<void()>& action)
-                         {
-                             ++adsShown;
-                             if (grantAds)
-                             {
-                                 action();
-                             }
-                         },
-                         [] {}, [] {}, [this] { ++resets; }}};
+                        {ShowRewardedAd(), [] {}, [] {}, [this] { ++resets; }}};
 
     OffersFixture()
     {
-        audio->audioSource = &scene.CreateNode("Speaker").AddComponent<AudioSource>();
         coinDestination->SetWorldPosition({5, 5, 0});
         winPanel->SetActive(false);
         progress.Begin(100);
