@@ -206,7 +206,13 @@ private:
                     {m_respawnText, m_respawnButton}};
     Settings m_settings{
         *this, {settingsPanel, soundToggle, vibrateToggle, soundEffectToggle, reducedMotionToggle}, m_audioManager};
-    LevelFlow m_flow{*this};
+    LevelFlow m_flow{*this,
+                     {m_progress, m_wallet, m_settings, m_items},
+                     {levelNo, m_isGamePaused, difficulty, bgColors, bgMat},
+                     {m_audioManager, m_analyticsManager, m_adsManager, m_tipsManager, m_planeManager,
+                      m_tilesHolderChecker, m_events},
+                     {levelText, targetInfoPanel, settingsPanel, guidePanel, retryPanel, winPanel, m_rewardText,
+                      m_rewardPanel, m_holdersPool}};
     ItemActions m_items{*this,
                         m_wallet,
                         {m_audioManager, m_analyticsManager, m_tipsManager, m_planeManager, m_tilesHolderChecker},

@@ -3,6 +3,7 @@
 #include "Scripts/AnalyticsManager.h"
 #include "Scripts/AudioManager.h"
 #include "Scripts/GameEvents.h"
+#include "Scripts/LevelProgress.h"
 #include "Scripts/Wallet.h"
 #include "engine/HeadlessDriver.h"
 #include "engine/Node.h"
@@ -22,9 +23,9 @@ class JobHost final : public Component
 {
 };
 
-// A scene with only what the controller's jobs share: a store, the events, a host, the sound player, the
-// analytics, a wallet with its labels and buttons, and a rewarded advertisement the test grants or refuses. A job under
-// test is built on these with whatever widgets of its own it drives.
+// A scene with only what the controller's jobs share: a store, the events, a host, the progress, the sound
+// player, the analytics, a wallet with its labels and buttons, and a rewarded advertisement the test grants or
+// refuses. A job under test is built on these with whatever widgets of its own it drives.
 struct JobFixture
 {
     MemoryStore store;
@@ -49,12 +50,26 @@ struct JobFixture
                   {removeText, removeButton},
                   {exchangeText, exchangeButton},
                   {respawnText, respawnButton}};
+    Ref<Slider> slider = Widget<Slider>("Slider");
+    Ref<Text> valueText = Widget<Text>("Value");
+    Ref<Text> maxText = Widget<Text>("Max");
+    float fillTime = 0.1f;
+    LevelProgress progress{host, {slider, valueText, maxText, fillTime}, [] {}};
     Ref<AudioManager> audio = Widget<AudioManager>("Audio");
     Ref<AnalyticsManager> analytics = Widget<AnalyticsManager>("Analytics");
     bool grantAds = true;
     int adsShown = 0;
 
     JobFixture() { audio->audioSource = Widget<AudioSource>("Speaker"); }
+
+    // A level of `target` with `value` of it reached and shown.
+    void Reach(float value, float target)
+    {
+        progress.Begin(target);
+        progress.Credit(value);
+        progress.FillToTarget();
+        driver.RunSeconds(fillTime * 2);
+    }
 
     // The controller's door to the rewarded advertisement, as a job is handed it.
     std::function<void(std::function<void()>)> ShowRewardedAd()

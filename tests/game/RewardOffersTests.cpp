@@ -1,5 +1,4 @@
 #include "JobFixture.h"
-#include "Scripts/LevelProgress.h"
 #include "Scripts/RewardOffers.h"
 
 #include <functional>
@@ -14,11 +13,6 @@ namespace
 // The offers on a small scene, whose flow steps only count their calls.
 struct OffersFixture : JobFixture
 {
-    Ref<Slider> slider = Widget<Slider>("Slider");
-    Ref<Text> valueText = Widget<Text>("Value");
-    Ref<Text> maxText = Widget<Text>("Max");
-    float fillTime = 0.1f;
-    LevelProgress progress{host, {slider, valueText, maxText, fillTime}, [] {}};
     Ref<TipsManager> tips;
     Ref<PlaneManager> planes;
     Ref<Node> rewardPanel = &scene.CreateNode("RewardPanel");
@@ -40,10 +34,7 @@ struct OffersFixture : JobFixture
     {
         coinDestination->SetWorldPosition({5, 5, 0});
         winPanel->SetActive(false);
-        progress.Begin(100);
-        progress.Credit(30);
-        progress.FillToTarget();
-        driver.RunSeconds(0.5f);
+        Reach(30, 100);
         wallet.SetTotalGold(10);
     }
 };
