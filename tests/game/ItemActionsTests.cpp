@@ -1,6 +1,4 @@
 #include "JobFixture.h"
-#include "Scripts/ItemActions.h"
-#include "Scripts/TipsManager.h"
 
 #include <gtest/gtest.h>
 
@@ -11,20 +9,9 @@ namespace
 
 using Item = Wallet::Item;
 
-// The items on a small scene with an empty board; no board stack is needed for what a press costs.
-struct ItemsFixture : JobFixture
+// Presses each item as its button does.
+struct ItemsFixture : ItemsJobFixture
 {
-    Ref<TipsManager> tips = Widget<TipsManager>("Tips");
-    Ref<PlaneManager> planes;
-    Ref<TilesHolderChecker> checker;
-    Ref<Node> removeTip = &scene.CreateNode("RemoveTip");
-    Ref<Node> holdersPool = &scene.CreateNode("HoldersPool");
-    ItemActions items{host,
-                      wallet,
-                      {audio, analytics, tips, planes, checker},
-                      {removeButton, exchangeButton, respawnButton, removeTip, holdersPool},
-                      ShowRewardedAd()};
-
     ItemsFixture() { removeTip->SetActive(false); }
 
     void Press(Item item)

@@ -3,7 +3,9 @@
 #include "Scripts/AnalyticsManager.h"
 #include "Scripts/AudioManager.h"
 #include "Scripts/GameEvents.h"
+#include "Scripts/ItemActions.h"
 #include "Scripts/LevelProgress.h"
+#include "Scripts/TipsManager.h"
 #include "Scripts/Wallet.h"
 #include "engine/HeadlessDriver.h"
 #include "engine/Node.h"
@@ -83,6 +85,21 @@ struct JobFixture
             }
         };
     }
+};
+
+// The items on the shared scene, with an empty board and no board services: what a press costs needs none.
+struct ItemsJobFixture : JobFixture
+{
+    Ref<TipsManager> tips = Widget<TipsManager>("Tips");
+    Ref<PlaneManager> planes;
+    Ref<TilesHolderChecker> checker;
+    Ref<Node> removeTip = &scene.CreateNode("RemoveTip");
+    Ref<Node> holdersPool = &scene.CreateNode("HoldersPool");
+    ItemActions items{host,
+                      wallet,
+                      {audio, analytics, tips, planes, checker},
+                      {removeButton, exchangeButton, respawnButton, removeTip, holdersPool},
+                      ShowRewardedAd()};
 };
 
 } // namespace tessera::testing

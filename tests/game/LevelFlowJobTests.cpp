@@ -1,10 +1,8 @@
 #include "JobFixture.h"
 #include "Scripts/AdsManager.h"
 #include "Scripts/Difficulty.h"
-#include "Scripts/ItemActions.h"
 #include "Scripts/LevelFlow.h"
 #include "Scripts/Settings.h"
-#include "Scripts/TipsManager.h"
 
 #include <gtest/gtest.h>
 #include <vector>
@@ -15,7 +13,7 @@ namespace
 {
 
 // The flow on a small scene without a board: enough for the outcome of a level.
-struct FlowFixture : JobFixture
+struct FlowFixture : ItemsJobFixture
 {
     Ref<Node> settingsPanel = &scene.CreateNode("SettingsPanel");
     Ref<Toggle> soundToggle = Widget<Toggle>("Sound");
@@ -24,16 +22,6 @@ struct FlowFixture : JobFixture
     Ref<Toggle> motionToggle = Widget<Toggle>("Motion");
     Settings settings{host, {settingsPanel, soundToggle, vibrateToggle, effectToggle, motionToggle}, audio};
     Ref<AdsManager> ads = Widget<AdsManager>("Ads");
-    Ref<TipsManager> tips = Widget<TipsManager>("Tips");
-    Ref<PlaneManager> planes;
-    Ref<TilesHolderChecker> checker;
-    Ref<Node> removeTip = &scene.CreateNode("RemoveTip");
-    Ref<Node> holdersPool = &scene.CreateNode("HoldersPool");
-    ItemActions items{host,
-                      wallet,
-                      {audio, analytics, tips, planes, checker},
-                      {removeButton, exchangeButton, respawnButton, removeTip, holdersPool},
-                      ShowRewardedAd()};
     int levelNo = 3;
     bool paused = false;
     Difficulty difficulty;
