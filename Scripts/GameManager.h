@@ -206,10 +206,37 @@ private:
                     {m_respawnText, m_respawnButton}};
     Settings m_settings{
         *this, {settingsPanel, soundToggle, vibrateToggle, soundEffectToggle, reducedMotionToggle}, m_audioManager};
-    LevelFlow m_flow{*this};
-    ItemActions m_items{*this};
-    RewardOffers m_rewards{*this};
-    PlatformHooks m_platformHooks{*this};
+    LevelFlow m_flow{*this,
+                     {m_progress, m_wallet, m_settings, m_items},
+                     {levelNo, m_isGamePaused, difficulty, bgColors, bgMat},
+                     {m_audioManager, m_analyticsManager, m_adsManager, m_tipsManager, m_planeManager,
+                      m_tilesHolderChecker, m_events},
+                     {levelText, targetInfoPanel, settingsPanel, guidePanel, retryPanel, winPanel, m_rewardText,
+                      m_rewardPanel, m_holdersPool}};
+    ItemActions m_items{*this,
+                        m_wallet,
+                        {m_audioManager, m_analyticsManager, m_tipsManager, m_planeManager, m_tilesHolderChecker},
+                        {m_removeButton, m_exchangeButton, m_respawnButton, m_removeTip, m_holdersPool},
+                        [this](std::function<void()> action) { ShowVedioAds(std::move(action)); }};
+    RewardOffers m_rewards{*this,
+                           m_wallet,
+                           m_progress,
+                           levelNo,
+                           {m_audioManager, m_analyticsManager, m_tipsManager, m_planeManager, m_events},
+                           {m_rewardPanel, m_rewardCoin, m_coinDestination, winPanel, retryPanel},
+                           {[this](std::function<void()> action) { ShowVedioAds(std::move(action)); },
+                            [this]
+                            {
+                                m_items.RemoveRandomTilesHolder();
+                                m_items.Respawn();
+                            },
+                            [this] { m_flow.ResumeGame(); }, [this] { m_flow.ResetGame(); }}};
+    PlatformHooks m_platformHooks{*this,
+                                  m_wallet,
+                                  m_events,
+                                  {m_collectButton, m_collectPanel, m_removeVideoImage, m_exchangeVideoImage,
+                                   m_respawnVideoImage, m_revivalButton, vedioSprite, shareSprite, revivalSprite,
+                                   revivalShareSprite}};
     Subscription m_sdkInitializedSubscription;
     Subscription m_appOpenHiddenSubscription;
 };

@@ -2,7 +2,6 @@
 
 #include "Scripts/AnalyticsManager.h"
 #include "Scripts/AudioManager.h"
-#include "Scripts/GameManager.h"
 #include "Scripts/PlaneBase.h"
 #include "Scripts/PlaneManager.h"
 #include "Scripts/TilesHolder.h"
@@ -24,26 +23,49 @@ namespace tessera
 
 using Item = Wallet::Item;
 
+// At a count of 0 the item's button offers one more for a rewarded advertisement. The remove reward reports
+// before its item is added, the others after.
+void ItemActions::OfferOneMore(Item item, const char* event)
+{
+    m_showRewardedAd(Bound(m_host,
+                           [this, item, event](Component&)
+                           {
+                               bool reportFirst = item == Item::Remove;
+                               if (reportFirst)
+                               {
+                                   m_services.analytics->TrackEvent(event);
+                               }
+                               m_wallet.Add(item);
+                               if (!reportFirst)
+                               {
+                                   m_services.analytics->TrackEvent(event);
+                               }
+                           }));
+}
+
+void ItemActions::StopTipsTimer()
+{
+    if (m_services.tips)
+    {
+        m_services.tips->StopTimer();
+    }
+}
+
 void ItemActions::OnRemoveTileHolderClicked()
 {
-    m_game.m_audioManager->PlayEffect(SoundId::Click);
-    m_game.m_tipsManager->StartTimer();
-    if (m_game.GetWallet().Count(Item::Remove) <= 0)
+    m_services.audio->PlayEffect(SoundId::Click);
+    m_services.tips->StartTimer();
+    if (m_wallet.Count(Item::Remove) <= 0)
     {
-        m_game.ShowVedioAds(Bound(m_game,
-                                  [](GameManager& game)
-                                  {
-                                      game.m_analyticsManager->TrackEvent("21");
-                                      game.GetWallet().Add(Item::Remove);
-                                  }));
+        OfferOneMore(Item::Remove, "21");
         return;
     }
-    if (m_game.m_holdersPool->ChildCount() > 0)
+    if (m_widgets.holdersPool->ChildCount() > 0)
     {
         m_removingTilesHolder = true;
-        m_removeArmedFrame = m_game.GetScene().GetTime().frameCount;
+        m_removeArmedFrame = m_host.GetScene().GetTime().frameCount;
         EnableItemButtons(false);
-        m_game.m_removeTip->SetActive(true);
+        m_widgets.removeTip->SetActive(true);
     }
 }
 
@@ -58,14 +80,14 @@ void ItemActions::Update()
 bool ItemActions::RemovePickPressed() const
 {
     // The press whose click armed the pick (a press and release in one frame) does not also end it.
-    Scene& scene = m_game.GetScene();
+    Scene& scene = m_host.GetScene();
     return m_removingTilesHolder && scene.GetInput().GetMouseButtonDown() &&
            scene.GetTime().frameCount != m_removeArmedFrame;
 }
 
 void ItemActions::RemovePick()
 {
-    Scene& scene = m_game.GetScene();
+    Scene& scene = m_host.GetScene();
     Vec2 pointer = scene.GetInput().MousePosition();
     TilesHolder* chosen = nullptr;
     // A press that a control took ("Claim", revive, another button) ends the pick without casting through it.
@@ -77,7 +99,7 @@ void ItemActions::RemovePick()
     for (const RaycastHit& hit : hits)
     {
         auto* holder = hit.collider->GetNode().GetComponent<TilesHolder>();
-        if (holder && holder->GetNode().Parent() == m_game.m_holdersPool.Get())
+        if (holder && holder->GetNode().Parent() == m_widgets.holdersPool.Get())
         {
             chosen = holder;
             break;
@@ -86,11 +108,11 @@ void ItemActions::RemovePick()
     if (chosen)
     {
         RemoveTilesHoldersAndNeighbors(*chosen, 2);
-        m_game.GetWallet().Spend(Item::Remove);
+        m_wallet.Spend(Item::Remove);
     }
     m_removingTilesHolder = false;
     EnableItemButtons(true);
-    m_game.m_removeTip->SetActive(false);
+    m_widgets.removeTip->SetActive(false);
 }
 
 void ItemActions::PrepareLevel()
@@ -103,12 +125,12 @@ void ItemActions::EndForReset()
 {
     EnableTileControllers(true);
     EnableItemButtons(true);
-    m_game.m_removeTip->SetActive(false);
+    m_widgets.removeTip->SetActive(false);
 }
 
 void ItemActions::EnableTileControllers(bool enable)
 {
-    for (auto& holder : m_game.GetScene().FindObjectOfType<TilesHolderSpawner>()->tilesHolders)
+    for (auto& holder : m_host.GetScene().FindObjectOfType<TilesHolderSpawner>()->tilesHolders)
     {
         for (Collider* collider : holder->GetNode().GetComponents<Collider>())
         {
@@ -120,7 +142,7 @@ void ItemActions::EnableTileControllers(bool enable)
 void ItemActions::EnableItemButtons(bool enable)
 {
     float a = enable ? 1.0f : 0.5f;
-    for (Button* button : {m_game.m_removeButton.Get(), m_game.m_exchangeButton.Get(), m_game.m_respawnButton.Get()})
+    for (Button* button : {m_widgets.removeButton.Get(), m_widgets.exchangeButton.Get(), m_widgets.respawnButton.Get()})
     {
         button->SetEnabled(enable);
         // Hidden images too (a count label or badge that the count just hid or showed), so that none comes
@@ -171,7 +193,7 @@ void ItemActions::RemoveTilesHoldersAndNeighbors(TilesHolder& tilesHolder, int c
             for (int i = 0; i < count; ++i)
             {
                 auto index = static_cast<std::size_t>(
-                    m_game.GetScene().GetRandom().Range(0, static_cast<int>(neighbours.size())));
+                    m_host.GetScene().GetRandom().Range(0, static_cast<int>(neighbours.size())));
                 neighbours[index]->DestroyTiles();
                 neighbours.erase(neighbours.begin() + static_cast<std::ptrdiff_t>(index));
             }
@@ -183,7 +205,7 @@ void ItemActions::RemoveTilesHoldersAndNeighbors(TilesHolder& tilesHolder, int c
 void ItemActions::RemoveRandomTilesHolder()
 {
     std::vector<TilesHolder*> candidates;
-    for (auto& plane : m_game.m_planeManager->m_planes)
+    for (auto& plane : m_services.planes->m_planes)
     {
         if (plane->m_state == PlaneState::Occupied && plane->m_tilesHolder)
         {
@@ -196,25 +218,20 @@ void ItemActions::RemoveRandomTilesHolder()
     }
     // The draw's exclusive bound is n - 1: with two or more candidates the last one in board order is never chosen.
     int n = static_cast<int>(candidates.size());
-    auto index = static_cast<std::size_t>(m_game.GetScene().GetRandom().Range(0, n - 1));
+    auto index = static_cast<std::size_t>(m_host.GetScene().GetRandom().Range(0, n - 1));
     RemoveTilesHoldersAndNeighbors(*candidates[index], 2);
 }
 
 void ItemActions::OnItemExchangeClicked()
 {
-    m_game.m_audioManager->PlayEffect(SoundId::Click);
-    m_game.StopTipsTimer();
-    if (m_game.GetWallet().Count(Item::Exchange) <= 0)
+    m_services.audio->PlayEffect(SoundId::Click);
+    StopTipsTimer();
+    if (m_wallet.Count(Item::Exchange) <= 0)
     {
-        m_game.ShowVedioAds(Bound(m_game,
-                                  [](GameManager& game)
-                                  {
-                                      game.GetWallet().Add(Item::Exchange);
-                                      game.m_analyticsManager->TrackEvent("22");
-                                  }));
+        OfferOneMore(Item::Exchange, "22");
         return;
     }
-    if (!m_game.m_tilesHolderChecker->m_isCheckingTilesHolders && m_game.m_planeManager->ExchangeTileHolders(6))
+    if (!m_services.checker->m_isCheckingTilesHolders && m_services.planes->ExchangeTileHolders(6))
     {
         EnableItemButtons(false);
         EnableTileControllers(false);
@@ -223,41 +240,36 @@ void ItemActions::OnItemExchangeClicked()
 
 void ItemActions::OnExchangeAnimEnded(const std::vector<Ref<TilesHolder>>& tilesHolders)
 {
-    m_game.GetWallet().Spend(Item::Exchange);
+    m_wallet.Spend(Item::Exchange);
     EnableItemButtons(true);
     EnableTileControllers(true);
     for (const Ref<TilesHolder>& holder : tilesHolders)
     {
         if (holder)
         {
-            m_game.m_tilesHolderChecker->CheckOneTilesHolder(*holder);
+            m_services.checker->CheckOneTilesHolder(*holder);
         }
     }
 }
 
 void ItemActions::OnItemRespawnClicked()
 {
-    m_game.m_audioManager->PlayEffect(SoundId::Click);
-    m_game.m_tipsManager->StartTimer();
-    if (m_game.GetWallet().Count(Item::Respawn) > 0)
+    m_services.audio->PlayEffect(SoundId::Click);
+    m_services.tips->StartTimer();
+    if (m_wallet.Count(Item::Respawn) > 0)
     {
         Respawn();
-        m_game.GetWallet().Spend(Item::Respawn);
+        m_wallet.Spend(Item::Respawn);
         return;
     }
-    m_game.ShowVedioAds(Bound(m_game,
-                              [](GameManager& game)
-                              {
-                                  game.GetWallet().Add(Item::Respawn);
-                                  game.m_analyticsManager->TrackEvent("23");
-                              }));
+    OfferOneMore(Item::Respawn, "23");
 }
 
 void ItemActions::Respawn()
 {
-    auto* tray = m_game.GetScene().FindObjectOfType<TilesHolderSpawner>();
+    auto* tray = m_host.GetScene().FindObjectOfType<TilesHolderSpawner>();
     tray->ResetSpawner();
-    std::vector<int> colors = m_game.m_planeManager->GetColorsWithEmptyNeibor();
+    std::vector<int> colors = m_services.planes->GetColorsWithEmptyNeibor();
     if (colors.empty())
     {
         // No stack has room beside it (the board may be empty): an ordinary tray, so the player always has

@@ -1,17 +1,27 @@
 #pragma once
 
+#include "Scripts/WalletCounts.h"
 #include "engine/Math.h"
 #include "engine/Object.h"
 
+#include <functional>
 #include <utility>
 #include <vector>
 
 namespace tessera
 {
 
-class GameManager;
+class AnalyticsManager;
+class AudioManager;
+class Button;
+class Component;
 class Image;
+class Node;
+class PlaneManager;
 class TilesHolder;
+class TilesHolderChecker;
+class TipsManager;
+class Wallet;
 
 // The three power-up items: their buttons' handlers, the remove pick that follows the remove button, the
 // exchange's start and end, the respawn, and the dimming of the item buttons while an item is at work. An item
@@ -19,7 +29,33 @@ class TilesHolder;
 class ItemActions
 {
 public:
-    explicit ItemActions(GameManager& game) : m_game(game) {}
+    // The services and components the items use: handles the controller's fields hold, read at each use.
+    struct Services
+    {
+        const Ref<AudioManager>& audio;
+        const Ref<AnalyticsManager>& analytics;
+        const Ref<TipsManager>& tips;
+        const Ref<PlaneManager>& planes;
+        const Ref<TilesHolderChecker>& checker;
+    };
+
+    // The item buttons, the remove pick's tip, and the pool the board's stacks stand in.
+    struct Widgets
+    {
+        const Ref<Button>& removeButton;
+        const Ref<Button>& exchangeButton;
+        const Ref<Button>& respawnButton;
+        const Ref<Node>& removeTip;
+        const Ref<Node>& holdersPool;
+    };
+
+    // `showRewardedAd` shows a rewarded advertisement and runs its action when the reward is granted.
+    ItemActions(Component& host, Wallet& wallet, Services services, Widgets widgets,
+                std::function<void(std::function<void()>)> showRewardedAd)
+        : m_host(host), m_wallet(wallet), m_services(services), m_widgets(widgets),
+          m_showRewardedAd(std::move(showRewardedAd))
+    {
+    }
 
     void OnRemoveTileHolderClicked();
     void OnItemExchangeClicked();
@@ -41,6 +77,8 @@ public:
     void Respawn();
 
 private:
+    void OfferOneMore(WalletCounts::Item item, const char* event);
+    void StopTipsTimer();
     bool RemovePickPressed() const;
     void RemovePick();
     void RemoveTilesHoldersAndNeighbors(TilesHolder& tilesHolder, int count = 2);
@@ -49,7 +87,11 @@ private:
     // An item button image's own colour, remembered the first time the buttons are switched (never dimmed then).
     Color ItemImageColor(Image& image);
 
-    GameManager& m_game;
+    Component& m_host;
+    Wallet& m_wallet;
+    Services m_services;
+    Widgets m_widgets;
+    std::function<void(std::function<void()>)> m_showRewardedAd;
     bool m_removingTilesHolder = false;
     long m_removeArmedFrame = -1;
     std::vector<std::pair<Ref<Image>, Color>> m_itemImageColors;

@@ -4,14 +4,19 @@
 #include "Scripts/AlreadyTilesSpawner.h"
 #include "Scripts/AnalyticsManager.h"
 #include "Scripts/AudioManager.h"
-#include "Scripts/GameManager.h"
+#include "Scripts/Difficulty.h"
+#include "Scripts/GameEvents.h"
+#include "Scripts/ItemActions.h"
+#include "Scripts/LevelProgress.h"
 #include "Scripts/Numbers.h"
 #include "Scripts/PlaneManager.h"
+#include "Scripts/Settings.h"
 #include "Scripts/TargetInfoPanel.h"
 #include "Scripts/TilesHolder.h"
 #include "Scripts/TilesHolderChecker.h"
 #include "Scripts/TilesHolderSpawner.h"
 #include "Scripts/TipsManager.h"
+#include "Scripts/Wallet.h"
 #include "engine/Bound.h"
 #include "engine/Log.h"
 #include "engine/Node.h"
@@ -53,141 +58,141 @@ std::string WinEventName(int level)
 
 void LevelFlow::SetUpLevel()
 {
-    GameManager& game = m_game;
     SetBgColor();
-    game.GetProgress().Begin(static_cast<float>(game.CalculateDifficulty(game.levelNo)));
-    game.levelText->text = "Level " + std::to_string(game.levelNo);
-    game.GetItems().PrepareLevel();
-    game.GetSettings().LoadSettingsValues();
-    game.m_planeManager->LockCellsByLevel(game.levelNo);
-    game.GetWallet().ShowCounts();
-    game.targetInfoPanel->GetComponent<TargetInfoPanel>()->ShowTargetInfo(NumberText(game.GetProgress().MaxValue()),
-                                                                          Bound(game, &GameManager::StartGame));
+    m_jobs.progress.Begin(static_cast<float>(m_level.difficulty.Target(m_level.levelNo)));
+    m_widgets.levelText->text = "Level " + std::to_string(m_level.levelNo);
+    m_jobs.items.PrepareLevel();
+    m_jobs.settings.LoadSettingsValues();
+    m_services.planes->LockCellsByLevel(m_level.levelNo);
+    m_jobs.wallet.ShowCounts();
+    m_widgets.targetInfoPanel->GetComponent<TargetInfoPanel>()->ShowTargetInfo(
+        NumberText(m_jobs.progress.MaxValue()), Bound(m_host, [this](Component&) { StartGame(); }));
 }
 
 void LevelFlow::SetBgColor()
 {
-    int count = static_cast<int>(m_game.bgColors.size());
-    m_game.bgMat->color = m_game.bgColors[static_cast<std::size_t>(((m_game.levelNo - 1) / 5) % count)];
+    int count = static_cast<int>(m_level.bgColors.size());
+    m_level.bgMat->color = m_level.bgColors[static_cast<std::size_t>(((m_level.levelNo - 1) / 5) % count)];
 }
 
 void LevelFlow::StartGame()
 {
-    m_game.m_audioManager->PlayEffect(SoundId::Click);
+    m_services.audio->PlayEffect(SoundId::Click);
     // Settings opened over the banner keep the game paused; closing them resumes it.
-    if (!m_game.settingsPanel->ActiveSelf())
+    if (!m_widgets.settingsPanel->ActiveSelf())
     {
         ResumeGame();
     }
-    m_game.GetItems().StartLevel();
-    Scene& scene = m_game.GetScene();
+    m_jobs.items.StartLevel();
+    Scene& scene = m_host.GetScene();
     auto* preplaced = scene.FindObjectOfType<AlreadyTilesSpawner>();
     auto* tray = scene.FindObjectOfType<TilesHolderSpawner>();
-    if (m_game.levelNo == 1)
+    if (m_level.levelNo == 1)
     {
         preplaced->SpawnFirstTiles();
         tray->SpawnFirstTiles();
-        m_game.guidePanel->SetActive(true);
+        m_widgets.guidePanel->SetActive(true);
     }
     else
     {
         m_preplacedCoroutine = preplaced->StartCoroutine(preplaced->CorotineSpawnTiles());
         tray->TryToSpawnTileHolders();
     }
-    m_game.m_tipsManager->StartTimer();
+    m_services.tips->StartTimer();
 }
 
 void LevelFlow::ResetGame()
 {
-    GameManager& game = m_game;
-    Scene& scene = game.GetScene();
-    game.GetItems().EndForReset();
+    Scene& scene = m_host.GetScene();
+    m_jobs.items.EndForReset();
     if (auto* preplaced = scene.FindObjectOfType<AlreadyTilesSpawner>())
     {
         preplaced->StopCoroutine(m_preplacedCoroutine);
     }
-    game.m_tilesHolderChecker->ResetChecker();
+    m_services.checker->ResetChecker();
     if (auto* tray = scene.FindObjectOfType<TilesHolderSpawner>())
     {
         tray->ResetSpawner();
     }
-    game.m_tipsManager->ResetTips();
-    game.m_planeManager->ResetPanels();
-    for (TilesHolder* holder : game.m_holdersPool->GetComponentsInChildren<TilesHolder>())
+    m_services.tips->ResetTips();
+    m_services.planes->ResetPanels();
+    for (TilesHolder* holder : m_widgets.holdersPool->GetComponentsInChildren<TilesHolder>())
     {
         holder->ResetTilesHolder();
     }
-    game.retryPanel->SetActive(false);
-    game.winPanel->SetActive(false);
+    m_widgets.retryPanel->SetActive(false);
+    m_widgets.winPanel->SetActive(false);
     SetUpLevel();
 }
 
 void LevelFlow::Home()
 {
-    m_game.GetScene().GetServices().store->DeleteAll();
-    m_game.GetScene().LoadFirstScene();
+    m_host.GetScene().GetServices().store->DeleteAll();
+    m_host.GetScene().LoadFirstScene();
 }
 
 void LevelFlow::PauseGame()
 {
-    m_game.GetScene().GetTime().timeScale = 0;
-    m_game.m_isGamePaused = true;
+    m_host.GetScene().GetTime().timeScale = 0;
+    m_level.isGamePaused = true;
 }
 
 void LevelFlow::ResumeGame()
 {
-    m_game.GetScene().GetTime().timeScale = 1;
-    m_game.m_isGamePaused = false;
+    m_host.GetScene().GetTime().timeScale = 1;
+    m_level.isGamePaused = false;
 }
 
 void LevelFlow::InvokeWinGame()
 {
-    GameManager& game = m_game;
     Log::Write("Win");
-    game.m_audioManager->PlayEffect(SoundId::Win);
-    game.m_rewardText->text = "x" + NumberText(game.GetProgress().Value());
-    game.m_rewardPanel->SetActive(true);
-    game.Events().panelOpened.Raise({game.m_rewardPanel});
-    if (std::string event = WinEventName(game.levelNo); !event.empty())
+    m_services.audio->PlayEffect(SoundId::Win);
+    m_widgets.rewardText->text = "x" + NumberText(m_jobs.progress.Value());
+    m_widgets.rewardPanel->SetActive(true);
+    m_services.events->panelOpened.Raise({m_widgets.rewardPanel});
+    if (std::string event = WinEventName(m_level.levelNo); !event.empty())
     {
-        game.m_analyticsManager->TrackEvent(event);
+        m_services.analytics->TrackEvent(event);
     }
     // The first level, the tutorial, shows no interstitial.
-    if (game.levelNo != 1)
+    if (m_level.levelNo != 1)
     {
-        game.m_adsManager->ShowInterstitialAd();
+        m_services.ads->ShowInterstitialAd();
     }
-    game.StopTipsTimer();
+    if (m_services.tips)
+    {
+        m_services.tips->StopTimer();
+    }
     PauseGame();
 }
 
 void LevelFlow::Retry()
 {
-    if (m_game.GetProgress().IsWon())
+    if (m_jobs.progress.IsWon())
     {
         return;
     }
-    m_game.m_adsManager->ShowInterstitialAd();
+    m_services.ads->ShowInterstitialAd();
     InvokeRetryGame();
 }
 
 void LevelFlow::InvokeRetryGame()
 {
     Log::Write("Retry");
-    m_game.m_audioManager->PlayEffect(SoundId::Retry);
-    m_game.retryPanel->SetActive(true);
-    m_game.Events().panelOpened.Raise({m_game.retryPanel});
-    m_game.GetScene().Tweens().Scale(*m_game.retryPanel, {1, 1, 1}, 0.5f).SetUpdate(true);
+    m_services.audio->PlayEffect(SoundId::Retry);
+    m_widgets.retryPanel->SetActive(true);
+    m_services.events->panelOpened.Raise({m_widgets.retryPanel});
+    m_host.GetScene().Tweens().Scale(*m_widgets.retryPanel, {1, 1, 1}, 0.5f).SetUpdate(true);
     PauseGame();
 }
 
 void LevelFlow::Next()
 {
-    m_game.m_audioManager->PlayEffect(SoundId::Click);
+    m_services.audio->PlayEffect(SoundId::Click);
     // The player leaves the first level for the second.
-    if (m_game.levelNo == 2)
+    if (m_level.levelNo == 2)
     {
-        m_game.m_analyticsManager->TrackEvent("6");
+        m_services.analytics->TrackEvent("6");
     }
     ResetGame();
 }

@@ -1,6 +1,6 @@
 #include "Scripts/PlatformHooks.h"
 
-#include "Scripts/GameManager.h"
+#include "Scripts/GameEvents.h"
 #include "Scripts/SceneContract.h"
 #include "Scripts/StoreKeys.h"
 #include "Scripts/Wallet.h"
@@ -19,35 +19,34 @@ namespace tessera
 
 void PlatformHooks::SetFavoritePanel()
 {
-    m_game.m_collectButton->AddListener(Bound(m_game, [this](GameManager&) { OnCollectBtnClicked(); }));
-    m_game.m_collectButton->interactable = false;
+    m_widgets.collectButton->AddListener(Bound(m_host, [this](Component&) { OnCollectBtnClicked(); }));
+    m_widgets.collectButton->interactable = false;
 }
 
 void PlatformHooks::ShowFavoritePanel(bool show)
 {
-    m_game.m_collectPanel->SetActive(show);
+    m_widgets.collectPanel->SetActive(show);
     if (show)
     {
-        m_game.Events().panelOpened.Raise({m_game.m_collectPanel});
+        m_events->panelOpened.Raise({m_widgets.collectPanel});
     }
 }
 
 void PlatformHooks::OnCollectBtnClicked()
 {
-    Wallet& wallet = m_game.GetWallet();
-    wallet.Add(Wallet::Item::Exchange);
-    wallet.Add(Wallet::Item::Remove);
-    wallet.Add(Wallet::Item::Respawn);
-    Services& services = m_game.GetScene().GetServices();
+    m_wallet.Add(Wallet::Item::Exchange);
+    m_wallet.Add(Wallet::Item::Remove);
+    m_wallet.Add(Wallet::Item::Respawn);
+    Services& services = m_host.GetScene().GetServices();
     services.store->SetString(StoreKeys::kLastGetFavoriteRewardTime,
                               services.clock ? services.clock->LocalDateTimeText() : "");
-    m_game.m_collectPanel->SetActive(false);
+    m_widgets.collectPanel->SetActive(false);
 }
 
 void PlatformHooks::ShareAppMessage(std::function<void()> action, std::optional<std::string> key)
 {
     Log::Write("ShareAppMessage " + key.value_or(""));
-    m_game.StartCoroutine(ShareRoutine(std::move(action), std::move(key)));
+    m_host.StartCoroutine(ShareRoutine(std::move(action), std::move(key)));
 }
 
 Routine PlatformHooks::ShareRoutine(std::function<void()> action, std::optional<std::string> key)
@@ -59,19 +58,18 @@ Routine PlatformHooks::ShareRoutine(std::function<void()> action, std::optional<
     }
     if (key)
     {
-        m_game.GetScene().GetServices().store->DeleteKey(*key);
+        m_host.GetScene().GetServices().store->DeleteKey(*key);
         UpdateShareUI();
     }
 }
 
 void PlatformHooks::UpdateShareUI()
 {
-    KeyValueStore& store = *m_game.GetScene().GetServices().store;
+    KeyValueStore& store = *m_host.GetScene().GetServices().store;
     bool itemShare = store.HasKey(StoreKeys::kItemShare);
     Log::Write(std::string("UpdateShareUI: ItemShare: ") + (itemShare ? "True" : "False"));
-    const SpriteRef& badge = itemShare ? m_game.shareSprite : m_game.vedioSprite;
-    for (Image* image :
-         {m_game.m_removeVideoImage.Get(), m_game.m_exchangeVideoImage.Get(), m_game.m_respawnVideoImage.Get()})
+    const SpriteRef& badge = itemShare ? m_widgets.shareSprite : m_widgets.videoSprite;
+    for (Image* image : {m_widgets.removeBadge.Get(), m_widgets.exchangeBadge.Get(), m_widgets.respawnBadge.Get()})
     {
         image->sprite = badge;
         if (badge && badge->texture)
@@ -82,10 +80,11 @@ void PlatformHooks::UpdateShareUI()
     bool reviveShare = store.HasKey(StoreKeys::kReviveShare);
     Log::Write(std::string("UpdateShareUI: ReviveShare: ") + (reviveShare ? "True" : "False"));
     // The revive button shows its offer on its badge.
-    Node* reviveBadge = m_game.m_revivalButton->GetNode().FindChild(childNames::kVideoBadge);
-    if (auto* image = (reviveBadge ? *reviveBadge : m_game.m_revivalButton->GetNode()).GetComponent<Image>())
+    Node& reviveButton = m_widgets.revivalButton->GetNode();
+    Node* reviveBadge = reviveButton.FindChild(childNames::kVideoBadge);
+    if (auto* image = (reviveBadge ? *reviveBadge : reviveButton).GetComponent<Image>())
     {
-        image->sprite = reviveShare ? m_game.revivalShareSprite : m_game.revivalSprite;
+        image->sprite = reviveShare ? m_widgets.revivalShareSprite : m_widgets.revivalSprite;
     }
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/Object.h"
+#include "engine/Render.h"
 #include "engine/Routine.h"
 
 #include <functional>
@@ -9,7 +11,12 @@
 namespace tessera
 {
 
-class GameManager;
+class Button;
+class Component;
+class GameEvents;
+class Image;
+class Node;
+class Wallet;
 
 // The controller's side of sharing and of the favourites reward, whose other side a platform with sharing and
 // favourites would supply; this game has none, so what is here only answers such a platform. Nothing in the
@@ -17,7 +24,27 @@ class GameManager;
 class PlatformHooks
 {
 public:
-    explicit PlatformHooks(GameManager& game) : m_game(game) {}
+    // The widgets are the controller's fields, read at each use.
+    struct Widgets
+    {
+        const Ref<Button>& collectButton;
+        const Ref<Node>& collectPanel;
+        // The item buttons' video badges and the revive button, which show whether an offer is a share or a video.
+        const Ref<Image>& removeBadge;
+        const Ref<Image>& exchangeBadge;
+        const Ref<Image>& respawnBadge;
+        const Ref<Button>& revivalButton;
+        const SpriteRef& videoSprite;
+        const SpriteRef& shareSprite;
+        const SpriteRef& revivalSprite;
+        const SpriteRef& revivalShareSprite;
+    };
+
+    // The host runs the share's wait and owns the collect button's listener; its scene holds the store and clock.
+    PlatformHooks(Component& host, Wallet& wallet, GameEvents* const& events, Widgets widgets)
+        : m_host(host), m_wallet(wallet), m_events(events), m_widgets(widgets)
+    {
+    }
 
     // Creation: the collect button gets its listener and starts out non-interactive.
     void SetFavoritePanel();
@@ -35,7 +62,10 @@ private:
     void UpdateShareUI();
     Routine ShareRoutine(std::function<void()> action, std::optional<std::string> key);
 
-    GameManager& m_game;
+    Component& m_host;
+    Wallet& m_wallet;
+    GameEvents* const& m_events;
+    Widgets m_widgets;
 };
 
 } // namespace tessera

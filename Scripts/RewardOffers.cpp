@@ -2,7 +2,8 @@
 
 #include "Scripts/AnalyticsManager.h"
 #include "Scripts/AudioManager.h"
-#include "Scripts/GameManager.h"
+#include "Scripts/GameEvents.h"
+#include "Scripts/LevelProgress.h"
 #include "Scripts/Numbers.h"
 #include "Scripts/PlaneManager.h"
 #include "Scripts/TipsManager.h"
@@ -17,96 +18,101 @@ namespace tessera
 
 using Item = Wallet::Item;
 
+void RewardOffers::PlayClick()
+{
+    m_services.audio->PlayEffect(SoundId::Click);
+}
+
 void RewardOffers::OnRewardClaimClicked(bool isDouble)
 {
-    m_game.m_audioManager->PlayEffect(SoundId::Click);
+    PlayClick();
     if (!isDouble)
     {
         ClaimReward(false);
         return;
     }
-    m_game.ShowVedioAds(Bound(m_game, [this](GameManager&) { ClaimReward(true); }));
+    m_steps.showRewardedAd(Bound(m_host, [this](Component&) { ClaimReward(true); }));
 }
 
 void RewardOffers::ClaimReward(bool isDouble)
 {
-    int target = TruncatedToInt(m_game.GetProgress().Value());
+    int target = TruncatedToInt(m_progress.Value());
     int reward = isDouble ? CappedSum(target, target) : target;
-    m_game.m_rewardPanel->SetActive(false);
-    m_game.m_rewardCoin->SetActive(true);
-    Vec3 start = m_game.m_rewardCoin->WorldPosition();
-    m_game.Events().rewardClaimed.Raise({m_game.m_rewardCoin, m_game.m_coinDestination});
+    Node& coin = *m_widgets.rewardCoin;
+    m_widgets.rewardPanel->SetActive(false);
+    coin.SetActive(true);
+    Vec3 start = coin.WorldPosition();
+    m_services.events->rewardClaimed.Raise({m_widgets.rewardCoin, m_widgets.coinDestination});
     // The game is paused: the coin and the win panel move on unscaled time.
-    m_game.GetScene()
+    m_host.GetScene()
         .Tweens()
-        .Move(*m_game.m_rewardCoin, m_game.m_coinDestination->WorldPosition(), 0.5f)
+        .Move(coin, m_widgets.coinDestination->WorldPosition(), 0.5f)
         .SetUpdate(true)
         .SetEase(Ease::OutSine)
-        .OnComplete(Bound(m_game,
-                          [reward, start](GameManager& game)
-                          {
-                              Wallet& wallet = game.GetWallet();
-                              wallet.SetTotalGold(CappedSum(wallet.TotalGold(), reward));
-                              game.m_rewardCoin->SetActive(false);
-                              game.m_rewardCoin->SetWorldPosition(start);
-                              game.winPanel->SetActive(true);
-                              game.Events().panelOpened.Raise({game.winPanel});
-                              game.Events().winShown.Raise();
-                              game.GetScene().Tweens().Scale(*game.winPanel, {1, 1, 1}, 0.5f).SetUpdate(true);
-                              game.levelNo = Wallet::LevelAfter(game.levelNo);
-                              wallet.SaveLevel(game.levelNo);
-                          }));
+        .OnComplete(Bound(m_host, [this, reward, start](Component&) { OnCoinArrived(reward, start); }));
+}
+
+void RewardOffers::OnCoinArrived(int reward, Vec3 start)
+{
+    m_wallet.SetTotalGold(CappedSum(m_wallet.TotalGold(), reward));
+    m_widgets.rewardCoin->SetActive(false);
+    m_widgets.rewardCoin->SetWorldPosition(start);
+    Node& winPanel = *m_widgets.winPanel;
+    winPanel.SetActive(true);
+    m_services.events->panelOpened.Raise({m_widgets.winPanel});
+    m_services.events->winShown.Raise();
+    m_host.GetScene().Tweens().Scale(winPanel, {1, 1, 1}, 0.5f).SetUpdate(true);
+    m_levelNo = Wallet::LevelAfter(m_levelNo);
+    m_wallet.SaveLevel(m_levelNo);
 }
 
 void RewardOffers::OnReviveButtonClicked()
 {
-    m_game.m_audioManager->PlayEffect(SoundId::Click);
-    m_game.ShowVedioAds(Bound(m_game, [this](GameManager&) { Revive(); }));
+    PlayClick();
+    m_steps.showRewardedAd(Bound(m_host, [this](Component&) { Revive(); }));
 }
 
 void RewardOffers::Revive()
 {
-    GameManager& game = m_game;
-    m_game.m_analyticsManager->TrackEvent("24");
-    game.GetItems().RemoveRandomTilesHolder();
-    game.GetItems().Respawn();
+    m_services.analytics->TrackEvent("24");
+    m_steps.clearForRevive();
+    Node& retryPanel = *m_widgets.retryPanel;
     // A pop-in still under way would otherwise carry on growing the hidden panel.
-    game.GetScene().Tweens().Kill(*game.retryPanel);
-    game.retryPanel->SetActive(false);
-    game.retryPanel->SetLocalScale({0.1f, 0.1f, 1});
-    game.m_tipsManager->StartTimer();
-    game.GetFlow().ResumeGame();
+    m_host.GetScene().Tweens().Kill(retryPanel);
+    retryPanel.SetActive(false);
+    retryPanel.SetLocalScale({0.1f, 0.1f, 1});
+    m_services.tips->StartTimer();
+    m_steps.resumeGame();
 }
 
 void RewardOffers::OnGreatStartButtonClicked()
 {
-    m_game.m_audioManager->PlayEffect(SoundId::Click);
-    m_game.ShowVedioAds(Bound(m_game, [this](GameManager&) { GreatStart(); }));
+    PlayClick();
+    m_steps.showRewardedAd(Bound(m_host, [this](Component&) { GreatStart(); }));
 }
 
 void RewardOffers::GreatStart()
 {
-    if (m_game.levelNo == 2)
+    if (m_levelNo == 2)
     {
-        m_game.m_analyticsManager->TrackEvent("7");
+        m_services.analytics->TrackEvent("7");
     }
-    m_game.m_analyticsManager->TrackEvent("19");
-    Wallet& wallet = m_game.GetWallet();
-    wallet.Add(Item::Remove);
-    wallet.Add(Item::Respawn);
-    wallet.Add(Item::Exchange);
-    m_game.GetFlow().ResetGame();
+    m_services.analytics->TrackEvent("19");
+    m_wallet.Add(Item::Remove);
+    m_wallet.Add(Item::Respawn);
+    m_wallet.Add(Item::Exchange);
+    m_steps.resetGame();
 }
 
 void RewardOffers::onUnlockGroundCellClicked(Node* cell)
 {
-    m_game.m_audioManager->PlayEffect(SoundId::Click);
-    m_game.ShowVedioAds(Bound(m_game,
-                              [cell = Ref<Node>(cell)](GameManager& game)
-                              {
-                                  game.m_planeManager->UnlockGroundCell(cell.Get());
-                                  game.m_analyticsManager->TrackEvent("20");
-                              }));
+    PlayClick();
+    m_steps.showRewardedAd(Bound(m_host,
+                                 [this, cell = Ref<Node>(cell)](Component&)
+                                 {
+                                     m_services.planes->UnlockGroundCell(cell.Get());
+                                     m_services.analytics->TrackEvent("20");
+                                 }));
 }
 
 } // namespace tessera
