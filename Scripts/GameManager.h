@@ -196,6 +196,9 @@ private:
     void StartAds();
     void OnSdkInitialized();
 
+    // The jobs' way to a rewarded advertisement: the action runs once the player has watched it.
+    const std::function<void(std::function<void()>)> m_showRewardedAd{[this](std::function<void()> action)
+                                                                      { ShowVedioAds(std::move(action)); }};
     LevelProgress m_progress{
         *this, {slider, sliderValueText, maxValueText, sliderIncreaseTime}, [this] { m_flow.InvokeWinGame(); }};
     Wallet m_wallet{*this,
@@ -217,14 +220,14 @@ private:
                         m_wallet,
                         {m_audioManager, m_analyticsManager, m_tipsManager, m_planeManager, m_tilesHolderChecker},
                         {m_removeButton, m_exchangeButton, m_respawnButton, m_removeTip, m_holdersPool},
-                        [this](std::function<void()> action) { ShowVedioAds(std::move(action)); }};
+                        m_showRewardedAd};
     RewardOffers m_rewards{*this,
                            m_wallet,
                            m_progress,
                            levelNo,
                            {m_audioManager, m_analyticsManager, m_tipsManager, m_planeManager, m_events},
                            {m_rewardPanel, m_rewardCoin, m_coinDestination, winPanel, retryPanel},
-                           {[this](std::function<void()> action) { ShowVedioAds(std::move(action)); },
+                           {m_showRewardedAd,
                             [this]
                             {
                                 m_items.RemoveRandomTilesHolder();
