@@ -44,6 +44,24 @@ public:
 // Plays nothing but remembers what it was asked. It has no clock: a clip plays until it is stopped or replaced.
 std::unique_ptr<AudioDevice> MakeSilentAudioDevice();
 
+// A back end whose output cannot tell what it was asked (OpenAL knows only what is sounding; a late back end has
+// no output yet) keeps every request in a silent back end too, and answers the questions about them from it.
+class RequestKeepingAudioDevice : public AudioDevice
+{
+public:
+    std::string CurrentClipName(int source) const final { return m_requests->CurrentClipName(source); }
+    int PlayCount(int source) const final { return m_requests->PlayCount(source); }
+    bool IsLooping(int source) const final { return m_requests->IsLooping(source); }
+    bool IsMuted(int source) const final { return m_requests->IsMuted(source); }
+    float Volume(int source) const final { return m_requests->Volume(source); }
+
+protected:
+    RequestKeepingAudioDevice() : m_requests(MakeSilentAudioDevice()) {}
+
+    // What the game asked of each source; every request is passed on to it.
+    const std::unique_ptr<AudioDevice> m_requests;
+};
+
 // OpenAL when an output device opens; otherwise the silent back end and exactly one log line saying so.
 std::unique_ptr<AudioDevice> OpenAudioDevice();
 

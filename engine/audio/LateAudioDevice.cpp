@@ -3,10 +3,6 @@
 namespace tessera
 {
 
-LateAudioDevice::LateAudioDevice() : m_requests(MakeSilentAudioDevice())
-{
-}
-
 void LateAudioDevice::TakeOver(std::unique_ptr<AudioDevice> device)
 {
     if (m_device || !device)
@@ -107,31 +103,6 @@ void LateAudioDevice::Update()
 bool LateAudioDevice::IsSilent() const
 {
     return !m_device || m_device->IsSilent();
-}
-
-std::string LateAudioDevice::CurrentClipName(int source) const
-{
-    return m_requests->CurrentClipName(source);
-}
-
-int LateAudioDevice::PlayCount(int source) const
-{
-    return m_requests->PlayCount(source);
-}
-
-bool LateAudioDevice::IsLooping(int source) const
-{
-    return m_requests->IsLooping(source);
-}
-
-bool LateAudioDevice::IsMuted(int source) const
-{
-    return m_requests->IsMuted(source);
-}
-
-float LateAudioDevice::Volume(int source) const
-{
-    return m_requests->Volume(source);
 }
 
 } // namespace tessera

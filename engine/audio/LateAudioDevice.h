@@ -12,11 +12,9 @@ namespace tessera
 // a frame). Until then it keeps what the game asks of each source; the back end that takes over gets the sources,
 // their volume, their muting and the loops they play, and from then on every request. One-off sounds asked for
 // before are not played late.
-class LateAudioDevice final : public AudioDevice
+class LateAudioDevice final : public RequestKeepingAudioDevice
 {
 public:
-    LateAudioDevice();
-
     // Hands the sources over to `device` and passes every later request on to it. Only the first call counts.
     void TakeOver(std::unique_ptr<AudioDevice> device);
     bool TakenOver() const { return m_device != nullptr; }
@@ -31,12 +29,6 @@ public:
     // Silent until a back end that plays has taken over.
     bool IsSilent() const override;
 
-    std::string CurrentClipName(int source) const override;
-    int PlayCount(int source) const override;
-    bool IsLooping(int source) const override;
-    bool IsMuted(int source) const override;
-    float Volume(int source) const override;
-
 private:
     struct Source
     {
@@ -50,7 +42,6 @@ private:
     Source* Find(int source);
     int Voice(int source) const;
 
-    std::unique_ptr<AudioDevice> m_requests;
     std::unique_ptr<AudioDevice> m_device;
     std::vector<Source> m_sources;
 };

@@ -31,7 +31,7 @@ std::unique_ptr<OpenAlAudioDevice> OpenAlAudioDevice::Open(std::string& failure)
 }
 
 OpenAlAudioDevice::OpenAlAudioDevice(ALCdevice* device, ALCcontext* context)
-    : m_device(device), m_context(context), m_requests(MakeSilentAudioDevice()),
+    : m_device(device), m_context(context),
       m_canDetectDisconnect(alcIsExtensionPresent(device, "ALC_EXT_disconnect") == ALC_TRUE)
 {
 }
@@ -148,31 +148,6 @@ void OpenAlAudioDevice::Update()
 bool OpenAlAudioDevice::IsSilent() const
 {
     return false;
-}
-
-std::string OpenAlAudioDevice::CurrentClipName(int source) const
-{
-    return m_requests->CurrentClipName(source);
-}
-
-int OpenAlAudioDevice::PlayCount(int source) const
-{
-    return m_requests->PlayCount(source);
-}
-
-bool OpenAlAudioDevice::IsLooping(int source) const
-{
-    return m_requests->IsLooping(source);
-}
-
-bool OpenAlAudioDevice::IsMuted(int source) const
-{
-    return m_requests->IsMuted(source);
-}
-
-float OpenAlAudioDevice::Volume(int source) const
-{
-    return m_requests->Volume(source);
 }
 
 bool OpenAlAudioDevice::IsKnown(int source) const

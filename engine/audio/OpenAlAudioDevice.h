@@ -14,7 +14,7 @@ namespace tessera
 
 // Plays through the default OpenAL output device. Each distinct clip is uploaded once, to a buffer that lives as
 // long as the device (the device keeps the clip alive, so its address stays a valid cache key).
-class OpenAlAudioDevice final : public AudioDevice
+class OpenAlAudioDevice final : public RequestKeepingAudioDevice
 {
 public:
     // The default output device with a current context, or null and the reason in `failure`.
@@ -33,12 +33,6 @@ public:
     void Update() override;
     bool IsSilent() const override;
 
-    std::string CurrentClipName(int source) const override;
-    int PlayCount(int source) const override;
-    bool IsLooping(int source) const override;
-    bool IsMuted(int source) const override;
-    float Volume(int source) const override;
-
 private:
     struct UploadedClip
     {
@@ -56,8 +50,6 @@ private:
 
     ALCdevice* m_device;
     ALCcontext* m_context;
-    // What the game asked of each source; OpenAL only knows what is sounding.
-    std::unique_ptr<AudioDevice> m_requests;
     std::vector<ALuint> m_voices;
     std::unordered_map<const AudioClip*, UploadedClip> m_uploads;
     bool m_canDetectDisconnect;
