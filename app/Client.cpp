@@ -298,6 +298,8 @@ GameServices Client::MakeServices()
     auto audio = std::make_unique<LateAudioDevice>();
     m_audio = audio.get();
     services.audio = std::move(audio);
+    // The scene is built with its sounds still to be synthesised (see StartSoundAfterFirstFrame).
+    services.sounds = m_sounds.Clips();
     // Nothing on a desktop vibrates.
     services.platform.vibration = false;
     if (!m_dataFolder.empty())
@@ -314,10 +316,7 @@ bool Client::BuildGame(const GameData& data, ClientError& error)
     const std::uint64_t seed = SeedFor(m_options);
     ClientCore::Setup setup{m_window, m_options.fontDir, "Check the disk. The game keeps trying.", seed};
     std::string message;
-    // The scene is built with its sounds still to be synthesised (see StartSoundAfterFirstFrame).
-    PostponeSoundClips(true);
     m_core = ClientCore::Create(setup, MakeServices(), data, message);
-    PostponeSoundClips(false);
     if (!m_core)
     {
         error = {message, kExitPlatform};
@@ -428,7 +427,7 @@ void Client::StartSoundAfterFirstFrame()
     if (m_soundStart.wait_for(std::chrono::seconds(0)) == std::future_status::ready)
     {
         SoundStart start = m_soundStart.get();
-        FillPostponedSoundClips(std::move(start.clips));
+        m_sounds.Fill(std::move(start.clips));
         m_audio->TakeOver(std::move(start.output));
     }
 }

@@ -143,6 +143,7 @@ private:
         std::unique_ptr<AudioDevice> output;
     };
     LateAudioDevice* m_audio = nullptr; // the game's, held by its host
+    PostponedSoundClips m_sounds;       // the clips the scene holds, filled once synthesised
     std::future<SoundStart> m_soundStart;
     std::unique_ptr<ClientCore> m_core;
     std::unique_ptr<Bot> m_bot;

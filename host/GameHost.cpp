@@ -10,6 +10,8 @@
 #include "scene/GameSceneBuilder.h"
 #include "scene/HouseAds.h"
 
+#include <utility>
+
 namespace tessera
 {
 
@@ -34,6 +36,10 @@ GameServices WithDefaults(GameServices services)
     {
         services.audio = MakeSilentAudioDevice();
     }
+    if (!services.sounds.music)
+    {
+        services.sounds = MakeSoundClips();
+    }
     if (!services.clock)
     {
         services.clock = std::make_unique<SystemClock>();
@@ -51,7 +57,7 @@ GameHost::GameHost(GameServices services, std::uint64_t seed, const GameData& da
       m_driver(m_scene), m_controls(m_scene)
 {
     m_scene.SetScreenSize(kBuildWidth, kBuildHeight);
-    m_components = BuildServiceComponents(m_scene);
+    m_components = BuildServiceComponents(m_scene, std::exchange(m_services.sounds, {}));
     m_scene.SetBuilder([this](Scene& s)
                        { BuildGameScene(s, m_data, m_components, m_playEvents, m_services.platform); });
     m_scene.BuildNow();

@@ -33,7 +33,8 @@ class TilesHolderSpawner;
 class TilesHolderChecker;
 
 // What the game runs on. Anything left empty is the headless default: the saved game in memory, events kept in
-// memory, no sound, the system clock and no downloads. The HTTP client stays its front end's.
+// memory, no sound, the sound clips synthesised as the host is built, the system clock and no downloads. The HTTP
+// client stays its front end's.
 struct GameServices
 {
     std::shared_ptr<KeyValueStore> store;
@@ -43,6 +44,8 @@ struct GameServices
     HttpClient* http = nullptr;
     // What the device can do besides drawing and sound.
     PlatformFeatures platform;
+    // The clips the scene plays, for a front end that synthesises them later (PostponedSoundClips).
+    SoundClips sounds;
 };
 
 class GameHost

@@ -152,14 +152,14 @@ ads::AdSdk& BuildAdvertising(Scene& scene)
     return sdk;
 }
 
-AudioManager& BuildAudio(Scene& scene)
+AudioManager& BuildAudio(Scene& scene, SoundClips sounds)
 {
     Node& audio = scene.CreateNode("AudioManager");
     scene.DontDestroyOnLoad(audio);
     auto& effects = audio.AddComponent<AudioSource>();
     auto& music = audio.AddComponent<AudioSource>();
     auto& manager = audio.AddComponent<AudioManager>();
-    manager.audioClips = ClipsBySound(TakeSoundClips());
+    manager.audioClips = ClipsBySound(std::move(sounds));
     music.clip = manager.audioClips[static_cast<std::size_t>(SoundId::Music)];
     music.loop = true;
     music.playOnAwake = true;
@@ -177,11 +177,11 @@ template <typename T> T& BuildService(Scene& scene, const char* name)
 
 } // namespace
 
-ServiceComponents BuildServiceComponents(Scene& scene)
+ServiceComponents BuildServiceComponents(Scene& scene, SoundClips sounds)
 {
     scene.BeginBatch();
     ads::AdSdk& sdk = BuildAdvertising(scene);
-    AudioManager& audio = BuildAudio(scene);
+    AudioManager& audio = BuildAudio(scene, std::move(sounds));
     auto& adsManager = BuildService<AdsManager>(scene, "AdsManager");
     adsManager.m_sdk = sdk;
     auto& analytics = BuildService<AnalyticsManager>(scene, "AnalyticsManager");

@@ -2,6 +2,7 @@
 
 #include "engine/Object.h"
 #include "scene/GameData.h"
+#include "scene/SoundBank.h"
 
 namespace tessera
 {
@@ -34,9 +35,9 @@ struct ServiceComponents
     Ref<ads::AdSdk> sdk;
 };
 
-// Builds them in one batch, so that each is wired before it wakes. A sound without its clip stops this with an
-// error naming the sound.
-ServiceComponents BuildServiceComponents(Scene& scene);
+// Builds them in one batch, so that each is wired before it wakes, the sound player with `sounds`. A sound without
+// its clip stops this with an error naming the sound.
+ServiceComponents BuildServiceComponents(Scene& scene, SoundClips sounds);
 
 // Builds every node, template, control and panel of the game scene from the designer's data; the game tells its
 // moments to `events`.

@@ -319,61 +319,42 @@ std::shared_ptr<AudioClip> MakeMusicClip()
     return std::make_shared<AudioClip>(AudioClip{sounds::Name(SoundId::Music), SampleRate, ToPcm16(music)});
 }
 
-namespace
-{
-
-bool s_postponing = false;
-// The clips handed out without samples, until they get them.
-std::vector<std::shared_ptr<AudioClip>> s_postponed;
-
-std::shared_ptr<AudioClip> Unsynthesised(const char* name)
-{
-    return std::make_shared<AudioClip>(AudioClip{name, SampleRate, {}});
-}
-
-} // namespace
-
 SoundClips MakeSoundClips()
 {
     return {MakeEffectClips(), MakeMusicClip()};
 }
 
-void PostponeSoundClips(bool postpone)
+PostponedSoundClips::PostponedSoundClips()
 {
-    s_postponing = postpone;
-}
-
-SoundClips TakeSoundClips()
-{
-    if (!s_postponing)
-    {
-        return MakeSoundClips();
-    }
-    SoundClips clips;
+    auto unsynthesised = [](SoundId id) {
+        return std::make_shared<AudioClip>(AudioClip{sounds::Name(id), SampleRate, {}});
+    };
     for (const Effect& effect : kEffects)
     {
-        clips.effects.push_back(Unsynthesised(sounds::Name(effect.id)));
+        m_clips.effects.push_back(unsynthesised(effect.id));
     }
-    clips.music = Unsynthesised(sounds::Name(SoundId::Music));
-    s_postponed = clips.effects;
-    s_postponed.push_back(clips.music);
-    return clips;
+    m_clips.music = unsynthesised(SoundId::Music);
 }
 
-void FillPostponedSoundClips(SoundClips made)
+void PostponedSoundClips::Fill(SoundClips made)
 {
+    SoundClips waiting = std::exchange(m_clips, {});
+    if (!waiting.music)
+    {
+        return; // filled before: the clips are the scene's alone
+    }
+    waiting.effects.push_back(std::move(waiting.music));
     made.effects.push_back(std::move(made.music));
-    for (const std::shared_ptr<AudioClip>& clip : s_postponed)
+    for (const std::shared_ptr<AudioClip>& clip : waiting.effects)
     {
         for (const std::shared_ptr<AudioClip>& synthesised : made.effects)
         {
-            if (synthesised->name == clip->name)
+            if (synthesised && synthesised->name == clip->name)
             {
                 clip->samples = std::move(synthesised->samples);
             }
         }
     }
-    s_postponed.clear();
 }
 
 SoundClipsById ClipsBySound(SoundClips clips)

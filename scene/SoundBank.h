@@ -23,14 +23,20 @@ struct SoundClips
 
 // Every clip, synthesised now (a while: most of it the music).
 SoundClips MakeSoundClips();
-// For a client that draws its first frames before it synthesises its sounds: while postponing, TakeSoundClips
-// hands out every clip with its name but no samples yet, and FillPostponedSoundClips gives the clips handed out
-// so the samples of clips made by MakeSoundClips (which any thread may run). Call it on the thread that plays
-// sound, before any of the clips is played aloud.
-void PostponeSoundClips(bool postpone);
-// The clips for the game's scene: without samples while postponing, or else every clip synthesised now.
-SoundClips TakeSoundClips();
-void FillPostponedSoundClips(SoundClips made);
+
+// For a front end that draws its first frames before it synthesises its sounds: every clip with its name but no
+// samples yet, for the scene to hold, and later the samples of clips made by MakeSoundClips (which any thread may
+// run) filled into those same clips. Fill on the thread that plays sound, before any of the clips is played aloud.
+class PostponedSoundClips
+{
+public:
+    PostponedSoundClips();
+    const SoundClips& Clips() const { return m_clips; }
+    void Fill(SoundClips made);
+
+private:
+    SoundClips m_clips;
+};
 
 // Files every clip under the sound it is named after, once, so that nothing is looked up by name in play. A sound
 // without a clip or with two, or a clip that no sound is named after, is an error that names it.

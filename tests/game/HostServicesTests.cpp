@@ -3,8 +3,11 @@
 #include "Scripts/AnalyticsManager.h"
 #include "Scripts/AudioManager.h"
 #include "engine/ads/AdSdk.h"
+#include "host/GameHost.h"
+#include "scene/SoundBank.h"
 
 #include <gtest/gtest.h>
+#include <memory>
 #include <vector>
 
 using namespace tessera;
@@ -65,4 +68,28 @@ TEST(HostServices, TwoHostsInOneProcessEachPlayShowAndReportThroughTheirOwn)
         EXPECT_EQ(after.removes, 1);
         EXPECT_EQ(WhatReached(*other), otherBefore);
     }
+}
+
+// Two games that draw before they synthesise their sounds: each scene plays the clips its own front end fills.
+TEST(HostServices, PostponedSoundsAreFilledIntoTheirOwnGameOnly)
+{
+    PostponedSoundClips first;
+    PostponedSoundClips second;
+    auto build = [](const PostponedSoundClips& sounds)
+    {
+        GameServices services;
+        services.sounds = sounds.Clips();
+        return std::make_unique<GameHost>(std::move(services), 1, LoadGameData(DefaultDataFolder()));
+    };
+    const std::unique_ptr<GameHost> a = build(first);
+    const std::unique_ptr<GameHost> b = build(second);
+    auto music = [](const GameHost& host)
+    { return host.GetAudioManager().audioClips[static_cast<std::size_t>(SoundId::Music)]; };
+    EXPECT_TRUE(music(*a)->samples.empty());
+
+    first.Fill(MakeSoundClips());
+    EXPECT_FALSE(music(*a)->samples.empty());
+    EXPECT_TRUE(music(*b)->samples.empty());
+    second.Fill(MakeSoundClips());
+    EXPECT_FALSE(music(*b)->samples.empty());
 }

@@ -240,9 +240,8 @@ TEST_F(SoundBank, FilesEveryClipUnderItsSoundAndRefusesAMissingDoubledOrUnknownO
 // and the clips get their samples in place.
 TEST_F(SoundBank, PostponedClipsAreFilledInTheClipsTheSceneHolds)
 {
-    PostponeSoundClips(true);
-    const SoundClips clips = TakeSoundClips();
-    PostponeSoundClips(false);
+    PostponedSoundClips postponed;
+    const SoundClips clips = postponed.Clips();
     ASSERT_EQ(clips.effects.size(), s_effects.size());
     ASSERT_NE(clips.music, nullptr);
     EXPECT_EQ(clips.music->name, "Music");
@@ -250,10 +249,8 @@ TEST_F(SoundBank, PostponedClipsAreFilledInTheClipsTheSceneHolds)
     {
         EXPECT_TRUE(clip->samples.empty()) << clip->name;
     }
-    // Without postponing, clips are synthesised at once.
-    EXPECT_FALSE(TakeSoundClips().music->samples.empty());
 
-    FillPostponedSoundClips(MakeSoundClips());
+    postponed.Fill(MakeSoundClips());
     for (std::size_t i = 0; i < s_effects.size(); ++i)
     {
         EXPECT_EQ(clips.effects[i]->name, s_effects[i]->name);
@@ -261,7 +258,7 @@ TEST_F(SoundBank, PostponedClipsAreFilledInTheClipsTheSceneHolds)
     }
     EXPECT_EQ(clips.music->samples, s_music->samples);
     // Once filled, the clips are the scene's alone: later clips change nothing in them.
-    FillPostponedSoundClips({{}, std::make_shared<AudioClip>(AudioClip{"Music", 44100, {1, 2, 3}})});
+    postponed.Fill({{}, std::make_shared<AudioClip>(AudioClip{"Music", 44100, {1, 2, 3}})});
     EXPECT_EQ(clips.music->samples, s_music->samples);
 }
 

@@ -14,8 +14,10 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 #include <zlib.h>
 
 using nlohmann::json;
@@ -497,6 +499,30 @@ std::size_t GzipBytes(const std::string& bytes)
     return written;
 }
 
+// The files a page loads, as its service worker lists them to keep offline (`const kFiles = {name: digest};`),
+// and the service worker itself. The install sheet's pictures are not among them: a browser fetches those only
+// when it offers to install the game.
+std::vector<std::string> FilesAPageLoads(const fs::path& site)
+{
+    std::ifstream in(site / "sw.js", std::ios::binary);
+    const std::string worker{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    constexpr std::string_view kList = "const kFiles = ";
+    const std::size_t start = worker.find(kList);
+    const std::size_t end = start == std::string::npos ? start : worker.find("};", start);
+    if (end == std::string::npos)
+    {
+        throw std::runtime_error("the service worker in " + site.string() + " lists no files to keep");
+    }
+    const json files = json::parse(worker.begin() + static_cast<std::ptrdiff_t>(start + kList.size()),
+                                   worker.begin() + static_cast<std::ptrdiff_t>(end + 1));
+    std::vector<std::string> names{"sw.js"};
+    for (const auto& [name, digest] : files.items())
+    {
+        names.push_back(name);
+    }
+    return names;
+}
+
 // The files a browser downloads to play, largest first, with their size as stored and as sent compressed.
 json WebFigures(const Options& o)
 {
@@ -506,21 +532,17 @@ json WebFigures(const Options& o)
     }
     json files = json::array();
     std::size_t totalGzip = 0;
-    for (const fs::directory_entry& entry : fs::directory_iterator(o.webDir))
+    for (const std::string& name : FilesAPageLoads(o.webDir))
     {
-        // The build stores compressed copies (.gz, .br) beside the files for the server; a browser gets one form.
-        // The install sheet's pictures are fetched only by a browser that offers to install the game, not to play.
-        const fs::path extension = entry.path().extension();
-        const bool installSheetPicture = entry.path().filename().string().starts_with("screenshot");
-        if (!entry.is_regular_file() || extension == ".gz" || extension == ".br" || installSheetPicture)
+        std::ifstream in(fs::path(o.webDir) / name, std::ios::binary);
+        if (!in)
         {
-            continue;
+            throw std::runtime_error("the browser game has no " + name + ", which its pages load");
         }
-        std::ifstream in(entry.path(), std::ios::binary);
         const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
         const std::size_t gzip = GzipBytes(bytes);
         totalGzip += gzip;
-        files.push_back({{"file", entry.path().filename().string()}, {"bytes", bytes.size()}, {"gzipBytes", gzip}});
+        files.push_back({{"file", name}, {"bytes", bytes.size()}, {"gzipBytes", gzip}});
     }
     std::sort(files.begin(), files.end(), [](const json& a, const json& b) { return a["bytes"] > b["bytes"]; });
     return {{"files", files}, {"totalGzipBytes", totalGzip}};

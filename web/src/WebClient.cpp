@@ -111,13 +111,12 @@ bool WebClient::Build(std::string& error)
     auto audio = std::make_unique<LateAudioDevice>();
     m_audio = audio.get();
     GameServices services{std::make_unique<LocalStorageStore>(), std::move(events), std::move(audio)};
+    // The scene is built with its sounds still to be synthesised (see StartSoundAfterFirstFrame).
+    services.sounds = m_sounds.Clips();
     // Every visit plays a different game.
     const std::uint64_t seed = std::random_device{}() | 1u;
     app::ClientCore::Setup setup{m_window, kFontFolder, "Browser storage is full. The game keeps trying.", seed};
-    // The scene is built with its sounds still to be synthesised (see StartSoundAfterFirstFrame).
-    PostponeSoundClips(true);
     m_core = app::ClientCore::Create(setup, std::move(services), data, error);
-    PostponeSoundClips(false);
     if (!m_core)
     {
         return false;
@@ -203,7 +202,7 @@ bool WebClient::StartSoundAfterFirstFrame()
         break;
     case SoundStart::Music:
         m_clips.music = MakeMusicClip();
-        FillPostponedSoundClips(std::move(m_clips));
+        m_sounds.Fill(std::move(m_clips));
         break;
     case SoundStart::Output:
         // Opened earlier, the output would only wait, silent, for the player's touch.

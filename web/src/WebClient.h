@@ -83,6 +83,7 @@ private:
         Done
     };
     SoundStart m_soundStart = SoundStart::Effects;
+    PostponedSoundClips m_sounds; // the clips the scene holds, filled once synthesised
     SoundClips m_clips;
     double m_lastFrameMilliseconds = 0;
     int m_frames = 0;
