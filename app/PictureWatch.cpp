@@ -6,6 +6,8 @@
 #include "engine/Scene.h"
 #include "engine/ui/Ui.h"
 
+#include <bit>
+#include <cstring>
 #include <string_view>
 #include <type_traits>
 
@@ -15,7 +17,8 @@ namespace tessera::app
 namespace
 {
 
-// FNV-1a over the bytes of what is drawn: a different picture gives a different sum, short of a collision.
+// A sum over the bytes of what is drawn, eight at a time: a different picture gives a different sum, short of a
+// collision. It runs over every drawn thing after every step, so it mixes words, not single bytes.
 class Sum
 {
 public:
@@ -54,11 +57,21 @@ private:
     void AddBytes(const void* data, std::size_t size)
     {
         const auto* bytes = static_cast<const unsigned char*>(data);
-        for (std::size_t i = 0; i < size; ++i)
+        for (; size >= sizeof(std::uint64_t); bytes += sizeof(std::uint64_t), size -= sizeof(std::uint64_t))
         {
-            m_value = (m_value ^ bytes[i]) * 1099511628211ull;
+            std::uint64_t word;
+            std::memcpy(&word, bytes, sizeof word);
+            Mix(word);
+        }
+        if (size > 0)
+        {
+            std::uint64_t tail = 0;
+            std::memcpy(&tail, bytes, size);
+            Mix(tail);
         }
     }
+    // Multiplying carries every bit of the word upwards; the rotation brings the high bits back down.
+    void Mix(std::uint64_t word) { m_value = std::rotl((m_value ^ word) * 0x9e3779b97f4a7c15ull, 29); }
 
     std::uint64_t m_value = 14695981039346656037ull;
 };
