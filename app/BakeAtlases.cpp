@@ -1,5 +1,5 @@
 // tessera-bake-atlases OUTPUT: computes the distance atlases of the interface icons and the tile symbols and writes
-// them as a C++ source for the client to build in, so that starting the game only uploads them.
+// them, packed, as a C++ source for the client to build in, so that starting the game only unpacks and uploads them.
 #include "app/ByteTable.h"
 #include "app/gfx/IconShapes.h"
 #include "app/gfx/SymbolShapes.h"
@@ -14,11 +14,11 @@ using namespace tessera::gfx;
 
 void WriteAtlas(std::ofstream& out, const char* name, const DistanceAtlasLayout& layout, ShapeDistances shapes)
 {
-    const std::vector<std::uint8_t> texels = BakeDistanceTexels(layout, shapes);
+    const std::vector<std::uint8_t> texels = PackDistanceTexels(layout, BakeDistanceTexels(layout, shapes));
     out << "namespace\n{\nconst std::uint8_t k" << name << "[] = {\n";
     tessera::app::WriteByteList(out, texels);
-    out << "};\n} // namespace\nextern const std::span<const std::uint8_t> kBaked" << name << "Texels(k" << name << ", "
-        << texels.size() << "u);\n";
+    out << "};\n} // namespace\nextern const std::span<const std::uint8_t> kPacked" << name << "Texels(k" << name
+        << ", " << texels.size() << "u);\n";
 }
 
 } // namespace

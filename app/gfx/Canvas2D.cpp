@@ -259,7 +259,7 @@ bool Canvas2D::Init(std::string& error)
         return false;
     }
     Locate(fill, fillProgram);
-    m_icons = DistanceAtlas::FromTexels("interface icons", kIconLayout, kBakedIconTexels, error);
+    m_icons = DistanceAtlas::FromPacked("interface icons", kIconLayout, kPackedIconTexels, error);
     if (!m_icons.Valid())
     {
         return false;

@@ -5,12 +5,12 @@
 namespace tessera::gfx
 {
 
-DistanceAtlas DistanceAtlas::FromTexels(std::string_view name, const DistanceAtlasLayout& layout,
-                                        std::span<const std::uint8_t> texels, std::string& error)
+DistanceAtlas DistanceAtlas::FromPacked(std::string_view name, const DistanceAtlasLayout& layout,
+                                        std::span<const std::uint8_t> packed, std::string& error)
 {
-    if (texels.size() != layout.TexelBytes())
+    if (packed.size() != layout.TexelBytes())
     {
-        error = std::string(name) + ": the distance atlas holds " + std::to_string(texels.size()) + " bytes, not " +
+        error = std::string(name) + ": the distance atlas holds " + std::to_string(packed.size()) + " bytes, not " +
                 std::to_string(layout.TexelBytes());
         return {};
     }
@@ -18,7 +18,8 @@ DistanceAtlas DistanceAtlas::FromTexels(std::string_view name, const DistanceAtl
     atlas.m_layout = layout;
     // Rows go up in the texels as in the texture, so the first row uploaded is t = 0.
     atlas.m_texture = GlTexture::FromPixels(layout.Columns() * layout.cellTexels, layout.Rows() * layout.cellTexels,
-                                            texels, layout.twoChannels ? TextureFormat::Rg8 : TextureFormat::R8, false);
+                                            UnpackDistanceTexels(layout, packed),
+                                            layout.twoChannels ? TextureFormat::Rg8 : TextureFormat::R8, false);
     if (!atlas.m_texture.Valid())
     {
         error = std::string(name) + ": the driver took no distance atlas";

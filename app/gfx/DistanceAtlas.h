@@ -18,10 +18,10 @@ namespace tessera::gfx
 class DistanceAtlas
 {
 public:
-    // `texels` are BakeDistanceTexels(layout, ...). Fails, with the reason in `error`, if they do not fill the
-    // layout's atlas.
-    static DistanceAtlas FromTexels(std::string_view name, const DistanceAtlasLayout& layout,
-                                    std::span<const std::uint8_t> texels, std::string& error);
+    // `packed` is PackDistanceTexels(layout, BakeDistanceTexels(layout, ...)). Fails, with the reason in `error`, if
+    // it does not fill the layout's atlas.
+    static DistanceAtlas FromPacked(std::string_view name, const DistanceAtlasLayout& layout,
+                                    std::span<const std::uint8_t> packed, std::string& error);
 
     bool Valid() const { return m_texture.Valid(); }
     const GlTexture& Texture() const { return m_texture; }

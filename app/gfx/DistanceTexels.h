@@ -7,6 +7,7 @@
 #include "app/gfx/ShapeMath.h"
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 namespace tessera::gfx
@@ -47,5 +48,10 @@ using ShapeDistances = shape::V2 (*)(int shape, shape::V2 p);
 // The atlas' bytes, bottom row first (t grows with the shapes' y), sampled at texel centres; cells no shape
 // uses stay zero.
 std::vector<std::uint8_t> BakeDistanceTexels(const DistanceAtlasLayout& layout, ShapeDistances distances);
+
+// Distances change smoothly along a row, so each byte is kept as its step from the same channel of the texel to its
+// left (modulo 256, the first texel of a row as it is), which the browser game's download compresses to half the size.
+std::vector<std::uint8_t> PackDistanceTexels(const DistanceAtlasLayout& layout, std::span<const std::uint8_t> texels);
+std::vector<std::uint8_t> UnpackDistanceTexels(const DistanceAtlasLayout& layout, std::span<const std::uint8_t> packed);
 
 } // namespace tessera::gfx

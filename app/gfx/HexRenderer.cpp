@@ -388,7 +388,7 @@ bool HexRenderer::Init(std::string& error)
     {
         return false;
     }
-    m_symbols = DistanceAtlas::FromTexels("tile symbols", kSymbolLayout, kBakedSymbolTexels, error);
+    m_symbols = DistanceAtlas::FromPacked("tile symbols", kSymbolLayout, kPackedSymbolTexels, error);
     m_ready = m_symbols.Valid();
     if (!m_ready)
     {

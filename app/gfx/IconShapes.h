@@ -17,7 +17,7 @@ inline constexpr DistanceAtlasLayout kIconLayout{kIconCount, 160, 2.5f, 0.35f, t
 // The (silhouette, detail) distances of an icon, by its number in `Icon`.
 shape::V2 IconShape(int icon, shape::V2 p);
 
-// BakeDistanceTexels(kIconLayout, IconShape), made when the game is built.
-extern const std::span<const std::uint8_t> kBakedIconTexels;
+// PackDistanceTexels of BakeDistanceTexels(kIconLayout, IconShape), made when the game is built.
+extern const std::span<const std::uint8_t> kPackedIconTexels;
 
 } // namespace tessera::gfx

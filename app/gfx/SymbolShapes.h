@@ -17,7 +17,7 @@ inline constexpr DistanceAtlasLayout kSymbolLayout{kLockSymbol + 1, 80, 3.0f, 0.
 // The distance of tile symbol 0..kSymbolCount-1, or of the padlock (kLockSymbol), in x.
 shape::V2 SymbolShape(int symbol, shape::V2 p);
 
-// BakeDistanceTexels(kSymbolLayout, SymbolShape), made when the game is built.
-extern const std::span<const std::uint8_t> kBakedSymbolTexels;
+// PackDistanceTexels of BakeDistanceTexels(kSymbolLayout, SymbolShape), made when the game is built.
+extern const std::span<const std::uint8_t> kPackedSymbolTexels;
 
 } // namespace tessera::gfx

@@ -69,17 +69,31 @@ TEST(DistanceTexels, OneChannelKeepsOnlyTheFirstDistance)
     EXPECT_EQ(texels[1], 159) << "the second texel of the first row, not the green of the first";
 }
 
+TEST(DistanceTexels, PackingKeepsEachChannelsStepsAlongItsRowAndUnpacksToTheSameTexels)
+{
+    const std::vector<std::uint8_t> texels = BakeDistanceTexels(kSmall, Ramps);
+    const std::vector<std::uint8_t> packed = PackDistanceTexels(kSmall, texels);
+    EXPECT_EQ(packed[0], texels[0]) << "a row starts as it is";
+    EXPECT_EQ(packed[1], texels[1]);
+    EXPECT_EQ(packed[2], static_cast<std::uint8_t>(texels[2] - texels[0])) << "red after red";
+    EXPECT_EQ(packed[3], 0) << "green does not change along a row";
+    EXPECT_EQ(packed[8 * 2], texels[8 * 2]) << "the second row starts afresh";
+    EXPECT_EQ(UnpackDistanceTexels(kSmall, packed), texels);
+}
+
 TEST(DistanceTexels, TheGameIsBuiltWithItsShapesAsTheyStand)
 {
-    EXPECT_TRUE(std::ranges::equal(kBakedIconTexels, BakeDistanceTexels(kIconLayout, IconShape)));
-    EXPECT_TRUE(std::ranges::equal(kBakedSymbolTexels, BakeDistanceTexels(kSymbolLayout, SymbolShape)));
+    EXPECT_TRUE(std::ranges::equal(UnpackDistanceTexels(kIconLayout, kPackedIconTexels),
+                                   BakeDistanceTexels(kIconLayout, IconShape)));
+    EXPECT_TRUE(std::ranges::equal(UnpackDistanceTexels(kSymbolLayout, kPackedSymbolTexels),
+                                   BakeDistanceTexels(kSymbolLayout, SymbolShape)));
 }
 
 TEST(DistanceTexels, AnAtlasThatDoesNotFillItsLayoutIsRefusedByName)
 {
     std::string error;
     const std::vector<std::uint8_t> tooFew(kSmall.TexelBytes() - 1);
-    EXPECT_FALSE(DistanceAtlas::FromTexels("test shapes", kSmall, tooFew, error).Valid());
+    EXPECT_FALSE(DistanceAtlas::FromPacked("test shapes", kSmall, tooFew, error).Valid());
     EXPECT_NE(error.find("test shapes"), std::string::npos) << error;
 }
 
