@@ -8,6 +8,11 @@ namespace tessera::gfx
 DistanceAtlas DistanceAtlas::FromPacked(std::string_view name, const DistanceAtlasLayout& layout,
                                         std::span<const std::uint8_t> packed, std::string& error)
 {
+    if (layout.shapes < 1)
+    {
+        error = std::string(name) + ": a distance atlas needs a shape";
+        return {};
+    }
     if (packed.size() != layout.TexelBytes())
     {
         error = std::string(name) + ": the distance atlas holds " + std::to_string(packed.size()) + " bytes, not " +
@@ -20,11 +25,6 @@ DistanceAtlas DistanceAtlas::FromPacked(std::string_view name, const DistanceAtl
     atlas.m_texture = GlTexture::FromPixels(layout.Columns() * layout.cellTexels, layout.Rows() * layout.cellTexels,
                                             UnpackDistanceTexels(layout, packed),
                                             layout.twoChannels ? TextureFormat::Rg8 : TextureFormat::R8, false);
-    if (!atlas.m_texture.Valid())
-    {
-        error = std::string(name) + ": the driver took no distance atlas";
-        return {};
-    }
     return atlas;
 }
 

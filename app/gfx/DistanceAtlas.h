@@ -1,7 +1,7 @@
 #pragma once
 
 // Shapes baked once into a texture of signed distances instead of evaluated per pixel in every frame (see
-// DistanceTexels.h). The texels are computed when the game is built, so starting it only uploads them.
+// DistanceTexels.h). The texels are computed when the game is built, so starting it only unpacks and uploads them.
 
 #include "app/gfx/DistanceTexels.h"
 #include "app/gfx/Gl.h"

@@ -91,10 +91,14 @@ TEST(DistanceTexels, TheGameIsBuiltWithItsShapesAsTheyStand)
 
 TEST(DistanceTexels, AnAtlasThatDoesNotFillItsLayoutIsRefusedByName)
 {
-    std::string error;
     const std::vector<std::uint8_t> tooFew(kSmall.TexelBytes() - 1);
-    EXPECT_FALSE(DistanceAtlas::FromPacked("test shapes", kSmall, tooFew, error).Valid());
-    EXPECT_NE(error.find("test shapes"), std::string::npos) << error;
+    const DistanceAtlasLayout noShapes{0, 4, 2.0f, 1.0f, false};
+    for (const auto& [layout, bytes] : {std::pair{kSmall, tooFew}, std::pair{noShapes, std::vector<std::uint8_t>{}}})
+    {
+        std::string error;
+        EXPECT_FALSE(DistanceAtlas::FromPacked("test shapes", layout, bytes, error).Valid());
+        EXPECT_NE(error.find("test shapes"), std::string::npos) << error;
+    }
 }
 
 } // namespace
