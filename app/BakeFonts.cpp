@@ -2,6 +2,7 @@
 // client's default font folder, and writes them as a C++ source of BakedFontAtlas tables for the client to build
 // in, so that its first frames show text without computing any. DEPFILE names the font files for the build. A
 // font that is not there is left out with a warning: the client then bakes it as it draws.
+#include "app/ByteTable.h"
 #include "app/ClientOptions.h"
 #include "app/InterfaceRenderer.h"
 #include "app/gfx/Font.h"
@@ -20,10 +21,7 @@ using tessera::gfx::Font;
 void WriteBytes(std::ofstream& out, const BakedFontAtlas& atlas)
 {
     const std::size_t count = static_cast<std::size_t>(Font::kAtlasWidth) * static_cast<std::size_t>(atlas.height);
-    for (std::size_t i = 0; i < count; ++i)
-    {
-        out << static_cast<int>(atlas.pixels[i]) << (i % 32 == 31 ? ",\n" : ",");
-    }
+    tessera::app::WriteByteList(out, {atlas.pixels, count});
 }
 
 } // namespace

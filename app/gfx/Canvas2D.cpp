@@ -1,5 +1,6 @@
 #include "app/gfx/Canvas2D.h"
 
+#include "app/gfx/IconShapes.h"
 #include "app/gfx/ShaderLibrary.h"
 
 #include <algorithm>
@@ -65,157 +66,6 @@ void main()
     gl_Position = vec4(position / u_viewport * 2.0 - 1.0, 0.0, 1.0);
 }
 )";
-
-// Icons are laid out on a [-1, 1] square, y up. Each returns (silhouette, detail) distances. They are baked into
-// the icon atlas once; the canvas program reads them back.
-constexpr const char* kIcons = R"(
-vec2 IconLock(vec2 p)
-{
-    float body = SdBox(p - vec2(0.0, -0.3), vec2(0.68, 0.52), 0.16);
-    vec2 q = p - vec2(0.0, 0.22);
-    float shackle = q.y > 0.0 ? abs(length(q) - 0.42) - 0.12 : max(abs(abs(q.x) - 0.42) - 0.12, -q.y - 0.3);
-    float keyhole = min(SdCircle(p - vec2(0.0, -0.2), 0.14), SdBox(p - vec2(0.0, -0.42), vec2(0.055, 0.17), 0.03));
-    return vec2(min(body, shackle), keyhole);
-}
-
-vec2 IconVideoBadge(vec2 p)
-{
-    float body = SdBox(p - vec2(-0.2, 0.0), vec2(0.6, 0.46), 0.16);
-    float lens = SdTriangle(p, vec2(0.28, 0.0), vec2(0.92, 0.42), vec2(0.92, -0.42)) - 0.04;
-    float play = SdTriangle(p, vec2(-0.4, -0.24), vec2(-0.4, 0.24), vec2(-0.02, 0.0)) - 0.03;
-    return vec2(min(body, lens), play);
-}
-
-vec2 IconShareBadge(vec2 p)
-{
-    vec2 a = vec2(0.46, 0.56);
-    vec2 b = vec2(-0.48, 0.0);
-    vec2 c = vec2(0.46, -0.56);
-    float nodes = min(min(SdCircle(p - a, 0.26), SdCircle(p - b, 0.26)), SdCircle(p - c, 0.26));
-    float links = min(SdSegment(p, b, a), SdSegment(p, b, c)) - 0.08;
-    return vec2(min(nodes, links), 1.0);
-}
-
-vec2 IconCoin(vec2 p)
-{
-    float groove = abs(SdCircle(p, 0.7)) - 0.05;
-    float mark = SdBox(p, vec2(0.1, 0.34), 0.1);
-    return vec2(SdCircle(p, 0.92), min(groove, mark));
-}
-
-// The tip of the index finger is at (-0.02, 0.89): the scene stands the hand on it (kGuideHandFingertip).
-vec2 IconGuideHand(vec2 p)
-{
-    p = Rotate(p, 0.2);
-    float palm = SdBox(p - vec2(0.1, -0.45), vec2(0.46, 0.38), 0.24);
-    float index = SdSegment(p, vec2(-0.2, -0.25), vec2(-0.2, 0.72)) - 0.15;
-    float middle = SdSegment(p, vec2(0.1, -0.2), vec2(0.1, 0.06)) - 0.145;
-    float ring = SdSegment(p, vec2(0.37, -0.24), vec2(0.37, 0.0)) - 0.135;
-    float little = SdSegment(p, vec2(0.6, -0.3), vec2(0.6, -0.1)) - 0.115;
-    float thumb = SdSegment(p, vec2(-0.28, -0.5), vec2(-0.62, -0.18)) - 0.13;
-    float hand = min(min(palm, index), min(min(middle, ring), min(little, thumb)));
-    // Creases between the curled fingers make the silhouette read as a hand rather than a blob.
-    float creases = min(min(SdSegment(p, vec2(-0.045, -0.12), vec2(-0.045, 0.1)),
-                            SdSegment(p, vec2(0.235, -0.2), vec2(0.235, 0.04))),
-                        SdSegment(p, vec2(0.49, -0.26), vec2(0.49, -0.04))) - 0.025;
-    return vec2(hand, creases);
-}
-
-vec2 IconItemRemove(vec2 p)
-{
-    vec2 q = Rotate(p, 0.7854);
-    float handle = SdBox(q - vec2(0.0, -0.3), vec2(0.11, 0.62), 0.08);
-    float head = SdBox(q - vec2(0.0, 0.46), vec2(0.54, 0.22), 0.07);
-    float bands = SdBox(vec2(abs(q.x) - 0.3, q.y - 0.46), vec2(0.035, 0.3), 0.0);
-    return vec2(min(handle, head), bands);
-}
-
-vec2 IconItemExchange(vec2 p)
-{
-    float upper = min(SdBox(p - vec2(-0.14, 0.36), vec2(0.54, 0.09), 0.04),
-                      SdTriangle(p, vec2(0.3, 0.72), vec2(0.9, 0.36), vec2(0.3, 0.0)) - 0.03);
-    float lower = min(SdBox(p - vec2(0.14, -0.36), vec2(0.54, 0.09), 0.04),
-                      SdTriangle(p, vec2(-0.3, 0.0), vec2(-0.9, -0.36), vec2(-0.3, -0.72)) - 0.03);
-    return vec2(min(upper, lower), 1.0);
-}
-
-vec2 IconItemRespawn(vec2 p)
-{
-    // An arc open towards the upper right, with an arrow head on one end.
-    vec2 q = Rotate(p, -2.356);
-    const float aperture = 2.35;
-    float arc = SdArc(q, aperture, 0.6, 0.12);
-    vec2 radial = vec2(sin(aperture), cos(aperture));
-    vec2 tangent = vec2(cos(aperture), -sin(aperture));
-    vec2 end = radial * 0.6;
-    float head = SdTriangle(q, end + radial * 0.3, end + tangent * 0.36, end - radial * 0.3) - 0.02;
-    return vec2(min(arc, head), 1.0);
-}
-
-vec2 IconGear(vec2 p)
-{
-    const float sector = 2.0 * kPi / 8.0;
-    float angle = atan(p.y, p.x);
-    float local = mod(angle + 0.5 * sector, sector) - 0.5 * sector;
-    vec2 q = length(p) * vec2(cos(local), sin(local));
-    float tooth = SdBox(q - vec2(0.78, 0.0), vec2(0.17, 0.15), 0.05);
-    return vec2(min(SdCircle(p, 0.66), tooth), SdCircle(p, 0.26));
-}
-
-vec2 IconClose(vec2 p)
-{
-    float d = min(SdSegment(p, vec2(-0.58, -0.58), vec2(0.58, 0.58)),
-                  SdSegment(p, vec2(-0.58, 0.58), vec2(0.58, -0.58)));
-    return vec2(d - 0.15, 1.0);
-}
-
-vec2 IconStar(vec2 p)
-{
-    return vec2(SdStar5(p + vec2(0.0, 0.07), 0.96, 0.48) - 0.03, 1.0);
-}
-
-vec2 IconTrophy(vec2 p)
-{
-    vec2 e = (p - vec2(0.0, 0.82)) / vec2(0.56, 0.76);
-    float bowl = max((length(e) - 1.0) * 0.56, p.y - 0.82);
-    float handles = abs(SdCircle(vec2(abs(p.x), p.y) - vec2(0.56, 0.52), 0.21)) - 0.07;
-    float stem = SdBox(p - vec2(0.0, -0.2), vec2(0.1, 0.26), 0.02);
-    float neck = SdBox(p - vec2(0.0, -0.5), vec2(0.24, 0.09), 0.04);
-    float base = SdBox(p - vec2(0.0, -0.74), vec2(0.46, 0.14), 0.05);
-    float cup = min(min(bowl, handles), min(stem, min(neck, base)));
-    return vec2(cup, SdStar5(p - vec2(0.0, 0.46), 0.22, 0.5));
-}
-
-vec2 IconPlay(vec2 p)
-{
-    return vec2(SdTriangle(p, vec2(-0.42, -0.72), vec2(0.78, 0.0), vec2(-0.42, 0.72)) - 0.08, 1.0);
-}
-
-vec2 IconSdf(int icon, vec2 p)
-{
-    switch (icon)
-    {
-    case 0: return IconLock(p);
-    case 1: return IconVideoBadge(p);
-    case 2: return IconShareBadge(p);
-    case 3: return IconCoin(p);
-    case 4: return IconGuideHand(p);
-    case 5: return IconItemRemove(p);
-    case 6: return IconItemExchange(p);
-    case 7: return IconItemRespawn(p);
-    case 8: return IconGear(p);
-    case 9: return IconClose(p);
-    case 10: return IconStar(p);
-    case 11: return IconTrophy(p);
-    default: return IconPlay(p);
-    }
-}
-
-vec2 AtlasShape(int icon, vec2 p) { return IconSdf(icon, p); }
-)";
-
-// The atlas cell spans the icon's square and the soft edge around it.
-constexpr DistanceAtlasLayout kIconLayout{kIconCount, 160, 2.5f, 0.35f, true};
 
 constexpr const char* kCanvasFragment = R"(
 in vec2 v_local;
@@ -409,7 +259,7 @@ bool Canvas2D::Init(std::string& error)
         return false;
     }
     Locate(fill, fillProgram);
-    m_icons = DistanceAtlas::Bake("interface icons", kIconLayout, kIcons, error);
+    m_icons = DistanceAtlas::FromPacked("interface icons", kIconLayout, kPackedIconTexels, error);
     if (!m_icons.Valid())
     {
         return false;

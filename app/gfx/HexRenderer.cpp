@@ -1,6 +1,7 @@
 #include "app/gfx/HexRenderer.h"
 
 #include "app/gfx/ShaderLibrary.h"
+#include "app/gfx/SymbolShapes.h"
 
 #include <algorithm>
 #include <array>
@@ -308,12 +309,6 @@ void main()
 }
 )";
 
-// The tile symbols and the padlock, baked once; a cell holds the padlock, which is larger, and its soft edge.
-constexpr const char* kSymbolShapes = R"(
-vec2 AtlasShape(int symbol, vec2 p) { return vec2(SymbolSdf(symbol, p), 1.0); }
-)";
-constexpr DistanceAtlasLayout kSymbolLayout{kLockSymbol + 1, 80, 3.0f, 0.5f, false};
-
 struct PrismVertex
 {
     float unit[3];
@@ -393,7 +388,7 @@ bool HexRenderer::Init(std::string& error)
     {
         return false;
     }
-    m_symbols = DistanceAtlas::Bake("tile symbols", kSymbolLayout, kSymbolShapes, error);
+    m_symbols = DistanceAtlas::FromPacked("tile symbols", kSymbolLayout, kPackedSymbolTexels, error);
     m_ready = m_symbols.Valid();
     if (!m_ready)
     {

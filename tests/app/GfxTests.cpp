@@ -537,6 +537,37 @@ TEST_F(GfxTest, IconsAreDistinctShapes)
     }
 }
 
+TEST_F(GfxTest, IconsStandAsTheirShapesFaceInTheAtlas)
+{
+    Canvas2D canvas;
+    std::string error;
+    ASSERT_TRUE(canvas.Init(error)) << error;
+    struct Probe
+    {
+        Icon icon;
+        Vec2 at; // in the icon's units, y up
+        bool inked;
+    };
+    // Points whose mirror images fall on the other side of the edge: a flipped atlas swaps them.
+    const Probe probes[] = {
+        {Icon::Lock, {0.6f, -0.6f}, true}, // the body's lower corner
+        {Icon::Lock, {0.6f, 0.6f}, false}, // beside the shackle
+        {Icon::Play, {0.6f, 0.0f}, true},  // near the tip, pointing right
+        {Icon::Play, {-0.6f, 0.0f}, false},
+    };
+    for (const Probe& probe : probes)
+    {
+        Clear(m_clear);
+        canvas.Begin(kSize, kSize);
+        canvas.DrawIcon(probe.icon, {128, 128}, 64, {1, 1, 1, 1});
+        canvas.End();
+        const Rgba pixel = Frame().At(128 + static_cast<int>(std::lround(probe.at.x * 32)),
+                                      128 + static_cast<int>(std::lround(probe.at.y * 32)));
+        EXPECT_EQ(pixel.r > 128, probe.inked)
+            << "icon " << static_cast<int>(probe.icon) << " at " << probe.at.x << ", " << probe.at.y;
+    }
+}
+
 TEST_F(GfxTest, ImagesDrawUprightAndOverflowTheirSlotsIntoANewBatch)
 {
     Canvas2D canvas;
