@@ -20,8 +20,8 @@
   // of every file would otherwise compete with the game's own, which by then the browser's cache holds.
   const workers = navigator.serviceWorker;
   if (workers && window.isSecureContext) {
-    window.Module.onFirstFrame = () => workers.register('sw.js').then(
+    window.addEventListener('tessera-first-frame', () => workers.register('sw.js').then(
       (registration) => registration.update().catch(() => {}),
-      (error) => console.warn('Tessera: playing without offline files:', String(error)));
+      (error) => console.warn('Tessera: playing without offline files:', String(error))), { once: true });
   }
 })();

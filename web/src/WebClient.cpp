@@ -49,10 +49,15 @@ EM_JS(int, DeviceWantsReducedMotion, (), {
 EM_JS(int, PageWantsAds, (), { return new URLSearchParams(window.location.search).get('ads') === 'off' ? 0 : 1; });
 // clang-format on
 
-// The page's timeline marks when the first frame is drawn (the start-up benchmark reads it), and the page is told,
-// so that work the first frame does not need waits for it.
+// The page's timeline marks when the first frame is drawn (the start-up benchmark reads it).
 // clang-format off
-EM_JS(void, MarkFirstFrame, (), { performance.mark('tessera-first-frame'); if (Module.onFirstFrame) Module.onFirstFrame(); });
+EM_JS(void, MarkFirstFrame, (), { performance.mark('tessera-first-frame'); });
+// clang-format on
+
+// The page is told once the first frame is ready to be seen, so that it shows the canvas and that work the first
+// frame does not need waits for it.
+// clang-format off
+EM_JS(void, TellFirstFrameReady, (), { if (Module.onFirstFrame) Module.onFirstFrame(); });
 // clang-format on
 
 // The player has touched, clicked or pressed a key on the page: browsers let a page's sound play only from then
@@ -84,6 +89,10 @@ void CanvasPixels(int& width, int& height)
 WebClient::~WebClient()
 {
     // Every GL object goes before the context.
+    if (m_firstFrameDone != nullptr)
+    {
+        glDeleteSync(m_firstFrameDone);
+    }
     m_core.reset();
     if (m_window != nullptr)
     {
@@ -154,7 +163,10 @@ bool WebClient::OpenWindow(std::string& error)
     // The browser smooths the hex silhouettes itself, so the picture is drawn straight into the canvas.
     glfwWindowHint(GLFW_SAMPLES, 4);
     glfwWindowHint(GLFW_DEPTH_BITS, 24);
-    glfwWindowHint(GLFW_STENCIL_BITS, 8);
+    // Nothing is drawn through a stencil, and every frame is opaque (its alpha is blended premultiplied onto an
+    // opaque clear): the canvas needs neither, and each frame the page shows is that much cheaper to hand over.
+    glfwWindowHint(GLFW_STENCIL_BITS, 0);
+    glfwWindowHint(GLFW_ALPHA_BITS, 0);
     int width = 0;
     int height = 0;
     CanvasPixels(width, height);
@@ -219,8 +231,26 @@ bool WebClient::StartSoundAfterFirstFrame()
     return true;
 }
 
+void WebClient::WatchFirstFrame()
+{
+    if (m_firstFrameDone == nullptr)
+    {
+        return;
+    }
+    GLint status = GL_UNSIGNALED;
+    glGetSynciv(m_firstFrameDone, GL_SYNC_STATUS, 1, nullptr, &status);
+    if (status == GL_SIGNALED)
+    {
+        glDeleteSync(m_firstFrameDone);
+        m_firstFrameDone = nullptr;
+        m_firstFrameShown = true;
+        TellFirstFrameReady();
+    }
+}
+
 void WebClient::Frame(double nowMilliseconds)
 {
+    WatchFirstFrame();
     // Each of these takes a frame of its own, so that the page stays responsive while the game starts.
     if (StartSoundAfterFirstFrame())
     {
@@ -248,6 +278,10 @@ void WebClient::Frame(double nowMilliseconds)
     if (m_core->FramesDrawn() == 1)
     {
         MarkFirstFrame();
+        // The first frame's programs are made ready by the GPU while it draws it, which takes long in software. The
+        // page shows the canvas once that is done rather than wait for it, blocked, to hand the frame over.
+        m_firstFrameDone = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+        glFlush();
     }
 }
 

@@ -10,6 +10,7 @@
 #include "engine/Object.h"
 #include "scene/SoundBank.h"
 
+#include <GLES3/gl3.h>
 #include <memory>
 #include <string>
 #include <vector>
@@ -59,6 +60,7 @@ public:
     GameHost& Host() { return m_core->Host(); }
     const std::vector<std::string>& Events() const { return m_events->Events(); }
     int Frames() const { return m_frames; }
+    bool FirstFrameShown() const { return m_firstFrameShown; }
     const app::SavingNotice& Notice() const { return m_core->Notice(); }
 
 private:
@@ -68,6 +70,8 @@ private:
     void FollowCanvasSize();
     // True when this frame went to starting the sound.
     bool StartSoundAfterFirstFrame();
+    // Tells the page once the GPU has finished the first frame.
+    void WatchFirstFrame();
 
     GLFWwindow* m_window = nullptr;
     std::unique_ptr<app::ClientCore> m_core;
@@ -85,6 +89,9 @@ private:
     SoundStart m_soundStart = SoundStart::Effects;
     PostponedSoundClips m_sounds; // the clips the scene holds, filled once synthesised
     SoundClips m_clips;
+    // Signalled when the GPU has finished the first frame; null before it is drawn and once the page is told.
+    GLsync m_firstFrameDone = nullptr;
+    bool m_firstFrameShown = false;
     double m_lastFrameMilliseconds = 0;
     int m_frames = 0;
 };
