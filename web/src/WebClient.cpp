@@ -10,6 +10,7 @@
 #include <GLFW/glfw3.h>
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
 #include <random>
@@ -26,6 +27,7 @@ constexpr const char* kFontFolder = "/fonts";
 constexpr const char* kCanvas = "#canvas";
 constexpr double kMaxStepSeconds = 0.1;
 constexpr int kBurstVibrationMs = 40;
+constexpr int kSamples = 4;
 
 // Phones vibrate; browsers without a vibration motor (or that refuse it) simply do nothing.
 EM_JS(void, VibrateDevice, (int milliseconds), {
@@ -49,13 +51,13 @@ EM_JS(int, DeviceWantsReducedMotion, (), {
 EM_JS(int, PageWantsAds, (), { return new URLSearchParams(window.location.search).get('ads') === 'off' ? 0 : 1; });
 // clang-format on
 
-// The page's timeline marks when the first frame is drawn (the start-up benchmark reads it).
+// The page's timeline marks when the first frame is drawn into the canvas (the start-up benchmark reads it).
 // clang-format off
 EM_JS(void, MarkFirstFrame, (), { performance.mark('tessera-first-frame'); });
 // clang-format on
 
-// The page is told once the first frame is ready to be seen, so that it shows the canvas and that work the first
-// frame does not need waits for it.
+// The page is told once the first frame is in the canvas, so that it shows the canvas and that work the first frame
+// does not need waits for it.
 // clang-format off
 EM_JS(void, TellFirstFrameReady, (), { if (Module.onFirstFrame) Module.onFirstFrame(); });
 // clang-format on
@@ -89,10 +91,11 @@ void CanvasPixels(int& width, int& height)
 WebClient::~WebClient()
 {
     // Every GL object goes before the context.
-    if (m_firstFrameDone != nullptr)
+    if (m_pictureDone != nullptr)
     {
-        glDeleteSync(m_firstFrameDone);
+        glDeleteSync(m_pictureDone);
     }
+    m_target = {};
     m_core.reset();
     if (m_window != nullptr)
     {
@@ -161,10 +164,11 @@ bool WebClient::OpenWindow(std::string& error)
     glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
     glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 0);
     // The browser smooths the hex silhouettes itself, so the picture is drawn straight into the canvas.
-    glfwWindowHint(GLFW_SAMPLES, 4);
-    glfwWindowHint(GLFW_DEPTH_BITS, 24);
-    // Nothing is drawn through a stencil, and every frame is opaque (its alpha is blended premultiplied onto an
-    // opaque clear): the canvas needs neither, and each frame the page shows is that much cheaper to hand over.
+    // The game draws into its own multisampled target, which smooths the hex silhouettes, and copies each finished
+    // picture into the canvas: the canvas itself needs no samples, depth or stencil, nor alpha, as every picture
+    // is opaque (its alpha is blended premultiplied onto an opaque clear).
+    glfwWindowHint(GLFW_SAMPLES, 0);
+    glfwWindowHint(GLFW_DEPTH_BITS, 0);
     glfwWindowHint(GLFW_STENCIL_BITS, 0);
     glfwWindowHint(GLFW_ALPHA_BITS, 0);
     int width = 0;
@@ -231,26 +235,70 @@ bool WebClient::StartSoundAfterFirstFrame()
     return true;
 }
 
-void WebClient::WatchFirstFrame()
+bool WebClient::PictureFinished() const
 {
-    if (m_firstFrameDone == nullptr)
+    GLint status = GL_UNSIGNALED;
+    glGetSynciv(m_pictureDone, GL_SYNC_STATUS, 1, nullptr, &status);
+    return status == GL_SIGNALED;
+}
+
+void WebClient::PresentFinishedPicture()
+{
+    if (m_pictureDone == nullptr || !PictureFinished())
     {
         return;
     }
-    GLint status = GL_UNSIGNALED;
-    glGetSynciv(m_firstFrameDone, GL_SYNC_STATUS, 1, nullptr, &status);
-    if (status == GL_SIGNALED)
+    glDeleteSync(m_pictureDone);
+    m_pictureDone = nullptr;
+    int width = 0;
+    int height = 0;
+    glfwGetFramebufferSize(m_window, &width, &height);
+    m_target.Present(width, height);
+    if (!m_firstFrameShown)
     {
-        glDeleteSync(m_firstFrameDone);
-        m_firstFrameDone = nullptr;
         m_firstFrameShown = true;
+        MarkFirstFrame();
         TellFirstFrameReady();
     }
 }
 
+void WebClient::DrawPictureAfterFrame(void* client)
+{
+    static_cast<WebClient*>(client)->DrawPicture();
+}
+
+void WebClient::DrawPicture()
+{
+    m_drawScheduled = false;
+    // One picture at a time: while the GPU is still drawing the last one, this one waits for a later frame.
+    if (m_pictureDone != nullptr)
+    {
+        return;
+    }
+    int width = 0;
+    int height = 0;
+    glfwGetFramebufferSize(m_window, &width, &height);
+    if (!m_target.Valid() || m_target.Width() != width || m_target.Height() != height)
+    {
+        std::string error;
+        m_target = gfx::RenderTarget::Create(width, height, kSamples, error);
+        if (!m_target.Valid())
+        {
+            std::fprintf(stderr, "tessera: cannot draw the game: %s\n", error.c_str());
+            return;
+        }
+    }
+    m_drawOwed = false;
+    m_target.Bind();
+    m_core->Draw();
+    m_target.Resolve();
+    m_pictureDone = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    glFlush();
+}
+
 void WebClient::Frame(double nowMilliseconds)
 {
-    WatchFirstFrame();
+    PresentFinishedPicture();
     // Each of these takes a frame of its own, so that the page stays responsive while the game starts.
     if (StartSoundAfterFirstFrame())
     {
@@ -265,23 +313,13 @@ void WebClient::Frame(double nowMilliseconds)
     m_core->Host().Controls().SetSystemReducedMotion(DeviceWantsReducedMotion() != 0);
     m_core->Step(static_cast<float>(std::clamp(elapsed, 0.0, kMaxStepSeconds)));
     // A canvas left untouched keeps showing its last picture: a board at rest is not drawn again.
-    if (!m_core->NeedsDraw())
+    m_drawOwed = m_drawOwed || m_core->NeedsDraw();
+    if (m_drawOwed && !m_drawScheduled)
     {
-        return;
-    }
-    int width = 0;
-    int height = 0;
-    glfwGetFramebufferSize(m_window, &width, &height);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glViewport(0, 0, width, height);
-    m_core->Draw();
-    if (m_core->FramesDrawn() == 1)
-    {
-        MarkFirstFrame();
-        // The first frame's programs are made ready by the GPU while it draws it, which takes long in software. The
-        // page shows the canvas once that is done rather than wait for it, blocked, to hand the frame over.
-        m_firstFrameDone = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
-        glFlush();
+        // Drawn once the page has handed this frame over, so that the hand-over waits only for the picture being
+        // presented, never for the one being drawn.
+        m_drawScheduled = true;
+        emscripten_async_call(&WebClient::DrawPictureAfterFrame, this, 0);
     }
 }
 

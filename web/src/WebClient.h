@@ -5,6 +5,7 @@
 // The page calls Frame once per animation frame.
 
 #include "app/ClientCore.h"
+#include "app/gfx/RenderTarget.h"
 #include "engine/Analytics.h"
 #include "engine/Event.h"
 #include "engine/Object.h"
@@ -70,8 +71,13 @@ private:
     void FollowCanvasSize();
     // True when this frame went to starting the sound.
     bool StartSoundAfterFirstFrame();
-    // Tells the page once the GPU has finished the first frame.
-    void WatchFirstFrame();
+    // The pipeline of pictures: each frame presents the picture the GPU has finished, if any, and the game's
+    // picture of the frame is drawn after the page has handed the frame over. Software WebGL takes long to draw a
+    // picture (and longer to make a program ready on its first use): the page is never held waiting for it.
+    bool PictureFinished() const;
+    void PresentFinishedPicture();
+    static void DrawPictureAfterFrame(void* client);
+    void DrawPicture();
 
     GLFWwindow* m_window = nullptr;
     std::unique_ptr<app::ClientCore> m_core;
@@ -89,8 +95,11 @@ private:
     SoundStart m_soundStart = SoundStart::Effects;
     PostponedSoundClips m_sounds; // the clips the scene holds, filled once synthesised
     SoundClips m_clips;
-    // Signalled when the GPU has finished the first frame; null before it is drawn and once the page is told.
-    GLsync m_firstFrameDone = nullptr;
+    gfx::RenderTarget m_target;
+    // Signalled when the GPU has finished the picture drawn last; null once it is presented.
+    GLsync m_pictureDone = nullptr;
+    bool m_drawOwed = false;
+    bool m_drawScheduled = false;
     bool m_firstFrameShown = false;
     double m_lastFrameMilliseconds = 0;
     int m_frames = 0;
