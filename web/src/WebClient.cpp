@@ -6,11 +6,13 @@
 #include "engine/audio/LateAudioDevice.h"
 #include "engine/store/LocalStorageStore.h"
 #include "scene/GameData.h"
+#include "web/src/SoundParcel.h"
 
 #include <GLFW/glfw3.h>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
 #include <random>
@@ -68,6 +70,17 @@ EM_JS(void, TellFirstFrameReady, (), { if (Module.onFirstFrame) Module.onFirstFr
 EM_JS(int, PageWasTouched, (), { return !navigator.userActivation || navigator.userActivation.hasBeenActive ? 1 : 0; });
 // clang-format on
 
+// The sound worker's script, of the page's own build (see tessera-offline.js). The caller frees the text.
+// clang-format off
+EM_JS(char*, SoundWorkerAddress, (), {
+    const address = Module.locateFile ? Module.locateFile('tessera-sound.js') : 'tessera-sound.js';
+    const size = lengthBytesUTF8(address) + 1;
+    const text = _malloc(size);
+    stringToUTF8(address, text, size);
+    return text;
+});
+// clang-format on
+
 // Sizes the canvas's drawing buffer through the page's runtime, which tells GLFW's window of it. GLFW's own window
 // resize takes a size equal to the screen's as a request for full screen and leaves the canvas as it was, which a
 // maximised window at one device pixel per CSS pixel asks for.
@@ -90,6 +103,10 @@ void CanvasPixels(int& width, int& height)
 
 WebClient::~WebClient()
 {
+    if (m_soundStart == SoundStart::Synthesising)
+    {
+        emscripten_destroy_worker(m_soundWorker);
+    }
     // Every GL object goes before the context.
     if (m_pictureDone != nullptr)
     {
@@ -213,13 +230,13 @@ bool WebClient::StartSoundAfterFirstFrame()
     }
     switch (m_soundStart)
     {
-    case SoundStart::Effects:
-        m_clips.effects = MakeEffectClips();
-        break;
-    case SoundStart::Music:
-        m_clips.music = MakeMusicClip();
-        m_sounds.Fill(std::move(m_clips));
-        break;
+    case SoundStart::Synthesise:
+        SynthesiseInWorker();
+        m_soundStart = SoundStart::Synthesising;
+        return false;
+    case SoundStart::Synthesising:
+    case SoundStart::Done:
+        return false;
     case SoundStart::Output:
         // Opened earlier, the output would only wait, silent, for the player's touch.
         if (PageWasTouched() == 0)
@@ -227,12 +244,35 @@ bool WebClient::StartSoundAfterFirstFrame()
             return false;
         }
         m_audio->TakeOver(OpenAudioDevice());
-        break;
-    case SoundStart::Done:
-        return false;
+        m_soundStart = SoundStart::Done;
+        return true;
     }
-    m_soundStart = static_cast<SoundStart>(static_cast<int>(m_soundStart) + 1);
-    return true;
+    return false;
+}
+
+void WebClient::SynthesiseInWorker()
+{
+    char* address = SoundWorkerAddress();
+    m_soundWorker = emscripten_create_worker(address);
+    std::free(address);
+    emscripten_call_worker(m_soundWorker, "tessera_synthesise_sound", nullptr, 0, &WebClient::TakeSynthesisedSound,
+                           this);
+}
+
+void WebClient::TakeSynthesisedSound(char* parcel, int size, void* client)
+{
+    auto* self = static_cast<WebClient*>(client);
+    std::optional<SoundClips> clips = UnpackSoundClips(parcel, static_cast<std::size_t>(size));
+    emscripten_destroy_worker(self->m_soundWorker);
+    if (!clips)
+    {
+        // The game plays on, silent.
+        std::fprintf(stderr, "tessera: the sound worker sent no whole set of clips\n");
+        self->m_soundStart = SoundStart::Done;
+        return;
+    }
+    self->m_sounds.Fill(std::move(*clips));
+    self->m_soundStart = SoundStart::Output;
 }
 
 bool WebClient::PictureFinished() const
