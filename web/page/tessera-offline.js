@@ -10,10 +10,20 @@
 
   // Emscripten asks here for tessera.wasm and tessera.data.
   window.Module.locateFile = (path) => ofThisBuild(path);
-  const script = document.createElement('script');
-  script.src = ofThisBuild('tessera.js');
-  script.async = true;
-  document.body.appendChild(script);
+  // The game's files are asked for once the loading screen has been painted (a task after the first animation
+  // frame), so that the screen is never held back by the game's code starting. A page opened behind another tab
+  // paints nothing, and loads at once.
+  function loadGame() {
+    const script = document.createElement('script');
+    script.src = ofThisBuild('tessera.js');
+    script.async = true;
+    document.body.appendChild(script);
+  }
+  if (document.visibilityState === 'visible') {
+    requestAnimationFrame(() => setTimeout(loadGame));
+  } else {
+    loadGame();
+  }
 
   // Each start also looks for a new build, which then downloads beside the game being played (offline, the
   // look fails quietly). The worker starts once the game has drawn its first frame: on a first visit its download
