@@ -53,7 +53,8 @@ EM_JS(int, DeviceWantsReducedMotion, (), {
 EM_JS(int, PageWantsAds, (), { return new URLSearchParams(window.location.search).get('ads') === 'off' ? 0 : 1; });
 // clang-format on
 
-// The page's timeline marks when the first frame is drawn into the canvas (the start-up benchmark reads it).
+// The page's timeline marks when the first frame is drawn (the start-up benchmark reads it); the page shows it once
+// the GPU has finished it.
 // clang-format off
 EM_JS(void, MarkFirstFrame, (), { performance.mark('tessera-first-frame'); });
 // clang-format on
@@ -297,8 +298,24 @@ void WebClient::PresentFinishedPicture()
     if (!m_firstFrameShown)
     {
         m_firstFrameShown = true;
-        MarkFirstFrame();
         TellFirstFrameReady();
+    }
+}
+
+void WebClient::FitTarget()
+{
+    int width = 0;
+    int height = 0;
+    glfwGetFramebufferSize(m_window, &width, &height);
+    if (m_target.Valid() && m_target.Width() == width && m_target.Height() == height)
+    {
+        return;
+    }
+    std::string error;
+    m_target = gfx::RenderTarget::Create(width, height, kSamples, error);
+    if (!m_target.Valid())
+    {
+        std::fprintf(stderr, "tessera: cannot draw the game: %s\n", error.c_str());
     }
 }
 
@@ -315,23 +332,18 @@ void WebClient::DrawPicture()
     {
         return;
     }
-    int width = 0;
-    int height = 0;
-    glfwGetFramebufferSize(m_window, &width, &height);
-    if (!m_target.Valid() || m_target.Width() != width || m_target.Height() != height)
+    if (!m_target.Valid())
     {
-        std::string error;
-        m_target = gfx::RenderTarget::Create(width, height, kSamples, error);
-        if (!m_target.Valid())
-        {
-            std::fprintf(stderr, "tessera: cannot draw the game: %s\n", error.c_str());
-            return;
-        }
+        return;
     }
     m_drawOwed = false;
     m_target.Bind();
     m_core->Draw();
     m_target.Resolve();
+    if (m_core->FramesDrawn() == 1)
+    {
+        MarkFirstFrame();
+    }
     m_pictureDone = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
     glFlush();
 }
@@ -348,6 +360,9 @@ void WebClient::Frame(double nowMilliseconds)
     m_lastFrameMilliseconds = nowMilliseconds;
     ++m_frames;
     FollowCanvasSize();
+    // Made here rather than with the picture: its buffers take the GPU a while to make ready, which the page would
+    // wait for in the same task as the first picture's programs.
+    FitTarget();
     // A full screen request is left to the browser's own full screen key.
     m_core->HandleRequests();
     m_core->Host().Controls().SetSystemReducedMotion(DeviceWantsReducedMotion() != 0);

@@ -78,6 +78,8 @@ private:
     // picture of the frame is drawn after the page has handed the frame over. Software WebGL takes long to draw a
     // picture (and longer to make a program ready on its first use): the page is never held waiting for it.
     bool PictureFinished() const;
+    // The target follows the canvas's size.
+    void FitTarget();
     void PresentFinishedPicture();
     static void DrawPictureAfterFrame(void* client);
     void DrawPicture();
