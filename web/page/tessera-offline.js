@@ -10,19 +10,26 @@
 
   // Emscripten asks here for tessera.wasm and tessera.data.
   window.Module.locateFile = (path) => ofThisBuild(path);
-  // The game's files are asked for once the loading screen has been painted (a task after the first animation
-  // frame), so that the screen is never held back by the game's code starting. A page opened behind another tab
-  // paints nothing, and loads at once.
+  // The game's files are asked for once the loading screen is on screen, so that the screen is never held back by
+  // the game's code starting. A page opened behind another tab paints nothing, and loads at once; a browser that
+  // cannot tell when the page was painted loads after its first animation frame.
   function loadGame() {
     const script = document.createElement('script');
     script.src = ofThisBuild('tessera.js');
     script.async = true;
     document.body.appendChild(script);
   }
-  if (document.visibilityState === 'visible') {
-    requestAnimationFrame(() => setTimeout(loadGame));
-  } else {
+  if (document.visibilityState !== 'visible') {
     loadGame();
+  } else if (PerformanceObserver.supportedEntryTypes?.includes('paint')) {
+    const painted = new PerformanceObserver((entries) => {
+      if (entries.getEntriesByName('first-contentful-paint').length === 0) return;
+      painted.disconnect();
+      loadGame();
+    });
+    painted.observe({ type: 'paint', buffered: true });
+  } else {
+    requestAnimationFrame(() => setTimeout(loadGame));
   }
 
   // Each start also looks for a new build, which then downloads beside the game being played (offline, the
