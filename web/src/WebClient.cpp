@@ -182,13 +182,12 @@ bool WebClient::OpenWindow(std::string& error)
     glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
     glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 0);
     // The browser smooths the hex silhouettes itself, so the picture is drawn straight into the canvas.
-    // The game draws into its own multisampled target, which smooths the hex silhouettes, and copies each finished
-    // picture into the canvas: the canvas itself needs no samples, depth or stencil, nor alpha, as every picture
-    // is opaque (its alpha is blended premultiplied onto an opaque clear).
+    // The game draws into its own multisampled target, which smooths the hex silhouettes, and averages each
+    // finished picture straight into the canvas: the canvas itself needs no samples, depth or stencil. It keeps the
+    // target's colour format (with alpha, though every picture is opaque), which that copy needs.
     glfwWindowHint(GLFW_SAMPLES, 0);
     glfwWindowHint(GLFW_DEPTH_BITS, 0);
     glfwWindowHint(GLFW_STENCIL_BITS, 0);
-    glfwWindowHint(GLFW_ALPHA_BITS, 0);
     int width = 0;
     int height = 0;
     CanvasPixels(width, height);
@@ -294,7 +293,7 @@ void WebClient::PresentFinishedPicture()
     int width = 0;
     int height = 0;
     glfwGetFramebufferSize(m_window, &width, &height);
-    m_target.Present(width, height);
+    m_target.ResolveInto(width, height);
     if (!m_firstFrameShown)
     {
         m_firstFrameShown = true;
@@ -339,7 +338,6 @@ void WebClient::DrawPicture()
     m_drawOwed = false;
     m_target.Bind();
     m_core->Draw();
-    m_target.Resolve();
     if (m_core->FramesDrawn() == 1)
     {
         MarkFirstFrame();
