@@ -147,11 +147,21 @@ void RenderTarget::Resolve() const
 
 void RenderTarget::Present(int framebufferWidth, int framebufferHeight) const
 {
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, m_resolveFramebuffer);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     bool sameSize = framebufferWidth == m_width && framebufferHeight == m_height;
-    glBlitFramebuffer(0, 0, m_width, m_height, 0, 0, framebufferWidth, framebufferHeight, GL_COLOR_BUFFER_BIT,
-                      sameSize ? GL_NEAREST : GL_LINEAR);
+    BlitToWindow(m_resolveFramebuffer, framebufferWidth, framebufferHeight, sameSize ? GL_NEAREST : GL_LINEAR);
+}
+
+void RenderTarget::ResolveInto(int framebufferWidth, int framebufferHeight) const
+{
+    BlitToWindow(m_samples > 1 ? m_multisampleFramebuffer : m_resolveFramebuffer, framebufferWidth, framebufferHeight,
+                 GL_NEAREST);
+}
+
+void RenderTarget::BlitToWindow(GLuint framebuffer, int framebufferWidth, int framebufferHeight, GLenum filter) const
+{
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, m_width, m_height, 0, 0, framebufferWidth, framebufferHeight, GL_COLOR_BUFFER_BIT, filter);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, framebufferWidth, framebufferHeight);
 }

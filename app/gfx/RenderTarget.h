@@ -38,9 +38,14 @@ public:
     // Copies the resolved picture to the window, stretched to its framebuffer size. The window must not be
     // multisampled itself (create it with samples = 0): ES 3.0 cannot blit into a multisampled buffer.
     void Present(int framebufferWidth, int framebufferHeight) const;
+    // Averages the samples straight into the window, which must be of the target's size and colour format: one
+    // copy of the picture fewer than Resolve and Present. The samples are kept.
+    void ResolveInto(int framebufferWidth, int framebufferHeight) const;
 
 private:
     void Release();
+    // Copies the picture in `framebuffer` to the window, stretched to its framebuffer size.
+    void BlitToWindow(GLuint framebuffer, int framebufferWidth, int framebufferHeight, GLenum filter) const;
 
     int m_width = 0;
     int m_height = 0;

@@ -170,8 +170,13 @@
       progress.parts = Math.max(progress.parts, 1);
       progress.readyParts = progress.parts;
       showProgress();
-      // The screen fades once the game has drawn its first frames behind it.
-      requestAnimationFrame(() => requestAnimationFrame(() => loading.classList.add('done')));
+    },
+    // The game's first frame is ready: the canvas shows it as the loading screen fades away. The page's other
+    // scripts wait for this event with work the first frame does not need.
+    onFirstFrame: () => {
+      canvas.classList.add('drawn');
+      loading.classList.add('done');
+      window.dispatchEvent(new Event('tessera-first-frame'));
     },
     onAbort: (what) => showStopped(what),
   };

@@ -144,9 +144,10 @@ using namespace tessera::web;
 extern "C"
 {
 
+    // The game has started and the page shows it: the player can play.
     EMSCRIPTEN_KEEPALIVE int tessera_ready()
     {
-        return Started() ? 1 : 0;
+        return Started() && g_client->FirstFrameShown() ? 1 : 0;
     }
 
     // The music plays its synthesised loop through the page's own sound output.

@@ -6,10 +6,13 @@
 #include "engine/audio/LateAudioDevice.h"
 #include "engine/store/LocalStorageStore.h"
 #include "scene/GameData.h"
+#include "web/src/SoundParcel.h"
 
 #include <GLFW/glfw3.h>
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
 #include <random>
@@ -26,6 +29,7 @@ constexpr const char* kFontFolder = "/fonts";
 constexpr const char* kCanvas = "#canvas";
 constexpr double kMaxStepSeconds = 0.1;
 constexpr int kBurstVibrationMs = 40;
+constexpr int kSamples = 4;
 
 // Phones vibrate; browsers without a vibration motor (or that refuse it) simply do nothing.
 EM_JS(void, VibrateDevice, (int milliseconds), {
@@ -49,16 +53,33 @@ EM_JS(int, DeviceWantsReducedMotion, (), {
 EM_JS(int, PageWantsAds, (), { return new URLSearchParams(window.location.search).get('ads') === 'off' ? 0 : 1; });
 // clang-format on
 
-// The page's timeline marks when the first frame is drawn (the start-up benchmark reads it), and the page is told,
-// so that work the first frame does not need waits for it.
+// The page's timeline marks when the first frame is drawn (the start-up benchmark reads it); the page shows it once
+// the GPU has finished it.
 // clang-format off
-EM_JS(void, MarkFirstFrame, (), { performance.mark('tessera-first-frame'); if (Module.onFirstFrame) Module.onFirstFrame(); });
+EM_JS(void, MarkFirstFrame, (), { performance.mark('tessera-first-frame'); });
+// clang-format on
+
+// The page is told once the first frame is in the canvas, so that it shows the canvas and that work the first frame
+// does not need waits for it.
+// clang-format off
+EM_JS(void, TellFirstFrameReady, (), { if (Module.onFirstFrame) Module.onFirstFrame(); });
 // clang-format on
 
 // The player has touched, clicked or pressed a key on the page: browsers let a page's sound play only from then
 // on. A browser that cannot tell is taken as touched.
 // clang-format off
 EM_JS(int, PageWasTouched, (), { return !navigator.userActivation || navigator.userActivation.hasBeenActive ? 1 : 0; });
+// clang-format on
+
+// The sound worker's script, of the page's own build (see tessera-offline.js). The caller frees the text.
+// clang-format off
+EM_JS(char*, SoundWorkerAddress, (), {
+    const address = Module.locateFile ? Module.locateFile('tessera-sound.js') : 'tessera-sound.js';
+    const size = lengthBytesUTF8(address) + 1;
+    const text = _malloc(size);
+    stringToUTF8(address, text, size);
+    return text;
+});
 // clang-format on
 
 // Sizes the canvas's drawing buffer through the page's runtime, which tells GLFW's window of it. GLFW's own window
@@ -83,7 +104,16 @@ void CanvasPixels(int& width, int& height)
 
 WebClient::~WebClient()
 {
+    if (m_soundStart == SoundStart::Synthesising)
+    {
+        emscripten_destroy_worker(m_soundWorker);
+    }
     // Every GL object goes before the context.
+    if (m_pictureDone != nullptr)
+    {
+        glDeleteSync(m_pictureDone);
+    }
+    m_target = {};
     m_core.reset();
     if (m_window != nullptr)
     {
@@ -152,9 +182,12 @@ bool WebClient::OpenWindow(std::string& error)
     glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
     glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 0);
     // The browser smooths the hex silhouettes itself, so the picture is drawn straight into the canvas.
-    glfwWindowHint(GLFW_SAMPLES, 4);
-    glfwWindowHint(GLFW_DEPTH_BITS, 24);
-    glfwWindowHint(GLFW_STENCIL_BITS, 8);
+    // The game draws into its own multisampled target, which smooths the hex silhouettes, and averages each
+    // finished picture straight into the canvas: the canvas itself needs no samples, depth or stencil. It keeps the
+    // target's colour format (with alpha, though every picture is opaque), which that copy needs.
+    glfwWindowHint(GLFW_SAMPLES, 0);
+    glfwWindowHint(GLFW_DEPTH_BITS, 0);
+    glfwWindowHint(GLFW_STENCIL_BITS, 0);
     int width = 0;
     int height = 0;
     CanvasPixels(width, height);
@@ -197,13 +230,13 @@ bool WebClient::StartSoundAfterFirstFrame()
     }
     switch (m_soundStart)
     {
-    case SoundStart::Effects:
-        m_clips.effects = MakeEffectClips();
-        break;
-    case SoundStart::Music:
-        m_clips.music = MakeMusicClip();
-        m_sounds.Fill(std::move(m_clips));
-        break;
+    case SoundStart::Synthesise:
+        SynthesiseInWorker();
+        m_soundStart = SoundStart::Synthesising;
+        return false;
+    case SoundStart::Synthesising:
+    case SoundStart::Done:
+        return false;
     case SoundStart::Output:
         // Opened earlier, the output would only wait, silent, for the player's touch.
         if (PageWasTouched() == 0)
@@ -211,16 +244,111 @@ bool WebClient::StartSoundAfterFirstFrame()
             return false;
         }
         m_audio->TakeOver(OpenAudioDevice());
-        break;
-    case SoundStart::Done:
-        return false;
+        m_soundStart = SoundStart::Done;
+        return true;
     }
-    m_soundStart = static_cast<SoundStart>(static_cast<int>(m_soundStart) + 1);
-    return true;
+    return false;
+}
+
+void WebClient::SynthesiseInWorker()
+{
+    char* address = SoundWorkerAddress();
+    m_soundWorker = emscripten_create_worker(address);
+    std::free(address);
+    emscripten_call_worker(m_soundWorker, "tessera_synthesise_sound", nullptr, 0, &WebClient::TakeSynthesisedSound,
+                           this);
+}
+
+void WebClient::TakeSynthesisedSound(char* parcel, int size, void* client)
+{
+    auto* self = static_cast<WebClient*>(client);
+    std::optional<SoundClips> clips = UnpackSoundClips(parcel, static_cast<std::size_t>(size));
+    emscripten_destroy_worker(self->m_soundWorker);
+    if (!clips)
+    {
+        // The game plays on, silent.
+        std::fprintf(stderr, "tessera: the sound worker sent no whole set of clips\n");
+        self->m_soundStart = SoundStart::Done;
+        return;
+    }
+    self->m_sounds.Fill(std::move(*clips));
+    self->m_soundStart = SoundStart::Output;
+}
+
+bool WebClient::PictureFinished() const
+{
+    GLint status = GL_UNSIGNALED;
+    glGetSynciv(m_pictureDone, GL_SYNC_STATUS, 1, nullptr, &status);
+    return status == GL_SIGNALED;
+}
+
+void WebClient::PresentFinishedPicture()
+{
+    if (m_pictureDone == nullptr || !PictureFinished())
+    {
+        return;
+    }
+    glDeleteSync(m_pictureDone);
+    m_pictureDone = nullptr;
+    int width = 0;
+    int height = 0;
+    glfwGetFramebufferSize(m_window, &width, &height);
+    m_target.ResolveInto(width, height);
+    if (!m_firstFrameShown)
+    {
+        m_firstFrameShown = true;
+        TellFirstFrameReady();
+    }
+}
+
+void WebClient::FitTarget()
+{
+    int width = 0;
+    int height = 0;
+    glfwGetFramebufferSize(m_window, &width, &height);
+    if (m_target.Valid() && m_target.Width() == width && m_target.Height() == height)
+    {
+        return;
+    }
+    std::string error;
+    m_target = gfx::RenderTarget::Create(width, height, kSamples, error);
+    if (!m_target.Valid())
+    {
+        std::fprintf(stderr, "tessera: cannot draw the game: %s\n", error.c_str());
+    }
+}
+
+void WebClient::DrawPictureAfterFrame(void* client)
+{
+    static_cast<WebClient*>(client)->DrawPicture();
+}
+
+void WebClient::DrawPicture()
+{
+    m_drawScheduled = false;
+    // One picture at a time: while the GPU is still drawing the last one, this one waits for a later frame.
+    if (m_pictureDone != nullptr)
+    {
+        return;
+    }
+    if (!m_target.Valid())
+    {
+        return;
+    }
+    m_drawOwed = false;
+    m_target.Bind();
+    m_core->Draw();
+    if (m_core->FramesDrawn() == 1)
+    {
+        MarkFirstFrame();
+    }
+    m_pictureDone = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    glFlush();
 }
 
 void WebClient::Frame(double nowMilliseconds)
 {
+    PresentFinishedPicture();
     // Each of these takes a frame of its own, so that the page stays responsive while the game starts.
     if (StartSoundAfterFirstFrame())
     {
@@ -230,24 +358,21 @@ void WebClient::Frame(double nowMilliseconds)
     m_lastFrameMilliseconds = nowMilliseconds;
     ++m_frames;
     FollowCanvasSize();
+    // Made here rather than with the picture: its buffers take the GPU a while to make ready, which the page would
+    // wait for in the same task as the first picture's programs.
+    FitTarget();
     // A full screen request is left to the browser's own full screen key.
     m_core->HandleRequests();
     m_core->Host().Controls().SetSystemReducedMotion(DeviceWantsReducedMotion() != 0);
     m_core->Step(static_cast<float>(std::clamp(elapsed, 0.0, kMaxStepSeconds)));
     // A canvas left untouched keeps showing its last picture: a board at rest is not drawn again.
-    if (!m_core->NeedsDraw())
+    m_drawOwed = m_drawOwed || m_core->NeedsDraw();
+    if (m_drawOwed && !m_drawScheduled)
     {
-        return;
-    }
-    int width = 0;
-    int height = 0;
-    glfwGetFramebufferSize(m_window, &width, &height);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glViewport(0, 0, width, height);
-    m_core->Draw();
-    if (m_core->FramesDrawn() == 1)
-    {
-        MarkFirstFrame();
+        // Drawn once the page has handed this frame over, so that the hand-over waits only for the picture being
+        // presented, never for the one being drawn.
+        m_drawScheduled = true;
+        emscripten_async_call(&WebClient::DrawPictureAfterFrame, this, 0);
     }
 }
 

@@ -5,11 +5,14 @@
 // The page calls Frame once per animation frame.
 
 #include "app/ClientCore.h"
+#include "app/gfx/RenderTarget.h"
 #include "engine/Analytics.h"
 #include "engine/Event.h"
 #include "engine/Object.h"
 #include "scene/SoundBank.h"
 
+#include <GLES3/gl3.h>
+#include <emscripten/emscripten.h>
 #include <memory>
 #include <string>
 #include <vector>
@@ -49,16 +52,17 @@ public:
     WebClient(const WebClient&) = delete;
     WebClient& operator=(const WebClient&) = delete;
 
-    // One animation frame: follows the canvas's size, steps the scene by the real time since the last frame
-    // (clamped, as on the desktop) and draws. The two frames after the first drawn one synthesise the effects and
-    // the music instead, and the first frame once the player has touched the page opens its sound output, as
-    // each takes longer than a frame.
+    // One animation frame: presents the last picture finished, follows the canvas's size, steps the scene by the
+    // real time since the last frame (clamped, as on the desktop) and has the picture drawn. The first frame once
+    // the clips are synthesised and the player has touched the page opens its sound output instead, as that
+    // takes longer than a frame.
     void Frame(double nowMilliseconds);
 
     Scene& GetScene() { return m_core->GetScene(); }
     GameHost& Host() { return m_core->Host(); }
     const std::vector<std::string>& Events() const { return m_events->Events(); }
     int Frames() const { return m_frames; }
+    bool FirstFrameShown() const { return m_firstFrameShown; }
     const app::SavingNotice& Notice() const { return m_core->Notice(); }
 
 private:
@@ -68,23 +72,41 @@ private:
     void FollowCanvasSize();
     // True when this frame went to starting the sound.
     bool StartSoundAfterFirstFrame();
+    void SynthesiseInWorker();
+    static void TakeSynthesisedSound(char* parcel, int size, void* client);
+    // The pipeline of pictures: each frame presents the picture the GPU has finished, if any, and the game's
+    // picture of the frame is drawn after the page has handed the frame over. Software WebGL takes long to draw a
+    // picture (and longer to make a program ready on its first use): the page is never held waiting for it.
+    bool PictureFinished() const;
+    // The target follows the canvas's size.
+    void FitTarget();
+    void PresentFinishedPicture();
+    static void DrawPictureAfterFrame(void* client);
+    void DrawPicture();
 
     GLFWwindow* m_window = nullptr;
     std::unique_ptr<app::ClientCore> m_core;
     PageEventSink* m_events = nullptr;
     Subscription m_burstFelt;
     LateAudioDevice* m_audio = nullptr;
-    // The sound's start, a frame for each step.
+    // The sound's start: the clips are synthesised by a worker after the first frame, and the output opens once
+    // the player has touched the page.
     enum class SoundStart
     {
-        Effects,
-        Music,
+        Synthesise,
+        Synthesising,
         Output,
         Done
     };
-    SoundStart m_soundStart = SoundStart::Effects;
+    SoundStart m_soundStart = SoundStart::Synthesise;
     PostponedSoundClips m_sounds; // the clips the scene holds, filled once synthesised
-    SoundClips m_clips;
+    worker_handle m_soundWorker = 0;
+    gfx::RenderTarget m_target;
+    // Signalled when the GPU has finished the picture drawn last; null once it is presented.
+    GLsync m_pictureDone = nullptr;
+    bool m_drawOwed = false;
+    bool m_drawScheduled = false;
+    bool m_firstFrameShown = false;
     double m_lastFrameMilliseconds = 0;
     int m_frames = 0;
 };

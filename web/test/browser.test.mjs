@@ -572,6 +572,8 @@ test('the page opens on a loading screen in the game\'s look, and passes axe whi
     await waitForLevelStart(page);
     await page.waitForFunction(() => getComputedStyle(document.getElementById('loading')).opacity === '0', null,
       { timeout: kStepTimeout });
+    // The canvas waits hidden for its first frame: once the screen has faded, the game is what shows.
+    assert.equal(await page.evaluate(() => getComputedStyle(document.getElementById('canvas')).visibility), 'visible');
     assert.equal(await page.getAttribute('[role="progressbar"]', 'aria-valuenow'), '100');
     await expectNoAxeViolations(page, 'while the game plays');
     assert.deepEqual(errors, []);
