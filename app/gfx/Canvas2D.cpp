@@ -81,13 +81,23 @@ flat in vec4 v_clip;
 
 uniform float u_pixelRatio;
 uniform sampler2D u_texture; // the texture unit of the run being drawn
+uniform int u_kind;          // the kind of shape the run draws
 
 out vec4 o_color;
 
 const float kOnEdge = 128.0 / 255.0;
-const int kImage = 4; // this kind and the ones up to the icons read a texture
+const int kBox = 0;
+const int kShadow = 1;
+const int kArc = 2;
+const int kLine = 3;
+const int kImage = 4;
+const int kGlyph = 5;
 const int kIcon = 6;
 const int kFill = 7; // a box of one colour
+
+// Whether this program draws a kind at all: a constant, so the kinds it does not draw compile to nothing.
+bool Drawn(int kind) { return (kKindsDrawn & (1 << kind)) != 0; }
+bool Drawing(int kind) { return Drawn(kind) && u_kind == kind; }
 
 vec4 Premultiply(vec4 c) { return vec4(c.rgb * c.a, c.a); }
 
@@ -98,7 +108,7 @@ float Coverage(float d) { return clamp(0.5 - d * u_pixelRatio, 0.0, 1.0); }
 vec4 Box(float d)
 {
     vec4 fill = v_color0;
-    if (kKind != kFill)
+    if (Drawing(kBox))
     {
         float t = clamp(v_local.y / v_half.y * 0.5 + 0.5, 0.0, 1.0);
         fill = vec4(ToSrgb(mix(v_linear1, v_linear0, t)), mix(v_color1.a, v_color0.a, t));
@@ -184,7 +194,7 @@ void main()
     // Only the textured kinds sample, before any discard, where derivatives are defined.
     vec4 texel = vec4(0.0);
     float texelSlope = 0.0;
-    if (kKind >= kImage && kKind <= kIcon)
+    if (Drawn(kImage) || Drawn(kGlyph) || Drawn(kIcon))
     {
         vec2 uvDx = dFdx(v_texCoord);
         vec2 uvDy = dFdy(v_texCoord);
@@ -197,17 +207,34 @@ void main()
         discard;
     }
     float boxDistance = SdBox(v_local, v_half, min(v_params.x, min(v_half.x, v_half.y)));
-    vec4 color;
-    switch (kKind)
+    vec4 color = vec4(0.0);
+    if (Drawing(kBox) || Drawing(kFill))
     {
-    case 0: color = Box(boxDistance); break;
-    case 1: color = Shadow(boxDistance); break;
-    case 2: color = Arc(); break;
-    case 3: color = Line(); break;
-    case 4: color = Image(texel, boxDistance); break;
-    case 5: color = Glyph(texel, texelSlope); break;
-    case 6: color = DrawnIcon(texel); break;
-    default: color = Box(boxDistance); break;
+        color = Box(boxDistance);
+    }
+    if (Drawing(kShadow))
+    {
+        color = Shadow(boxDistance);
+    }
+    if (Drawing(kArc))
+    {
+        color = Arc();
+    }
+    if (Drawing(kLine))
+    {
+        color = Line();
+    }
+    if (Drawing(kImage))
+    {
+        color = Image(texel, boxDistance);
+    }
+    if (Drawing(kGlyph))
+    {
+        color = Glyph(texel, texelSlope);
+    }
+    if (Drawing(kIcon))
+    {
+        color = DrawnIcon(texel);
     }
     if (color.a <= 0.0)
     {
@@ -222,11 +249,10 @@ std::string Source(const std::string& body)
     return std::string(glsl::kHeader) + glsl::kColour + glsl::kShapes + body;
 }
 
-// Each kind of shape has its own program, the kind a constant: a software renderer runs every branch of a
-// switch for every pixel, so one program for all kinds would pay for the dearest shape everywhere.
-std::string KindConstants(int kind)
+// The kinds a program draws, as the bit mask its fragment shader is built with.
+std::string KindsConstant(unsigned kinds)
 {
-    return "const int kKind = " + std::to_string(kind) + ";\n";
+    return "const int kKindsDrawn = " + std::to_string(kinds) + ";\n";
 }
 
 void Store(float* target, Color c)
@@ -245,14 +271,19 @@ Canvas2D::Canvas2D() = default;
 
 bool Canvas2D::Init(std::string& error)
 {
+    std::array<unsigned, kPrograms> kinds{};
     for (int kind = 0; kind < kKinds; ++kind)
     {
-        m_programs[static_cast<std::size_t>(kind)].program =
-            LazyProgram("canvas", Source(kCanvasVertex), Source(KindConstants(kind) + kCanvasFragment));
+        kinds[static_cast<std::size_t>(ProgramOf(kind))] |= 1u << kind;
     }
-    // Every interface has boxes of one colour, which proves the canvas' source on this driver; the other kinds are
-    // built when something first draws them.
-    KindProgram& fill = m_programs[static_cast<std::size_t>(Kind::Fill)];
+    for (std::size_t program = 0; program < kPrograms; ++program)
+    {
+        m_programs[program].program =
+            LazyProgram("canvas", Source(kCanvasVertex), Source(KindsConstant(kinds[program]) + kCanvasFragment));
+    }
+    // Every interface has boxes of one colour, which proves the canvas' source on this driver; the other programs
+    // are built when something first draws their kinds.
+    KindProgram& fill = m_programs[static_cast<std::size_t>(ProgramOf(static_cast<int>(Kind::Fill)))];
     const GlProgram& fillProgram = fill.program.Get(error);
     if (!fillProgram.Valid())
     {
@@ -477,6 +508,27 @@ void Canvas2D::PopClip()
     }
 }
 
+int Canvas2D::ProgramOf(int kind)
+{
+    // A software renderer runs every branch of a program for every pixel, while every program costs compiles of its
+    // own the first times it draws. Kinds of like cost share one: boxes and their shadows, the textured kinds, rings
+    // and lines; boxes of one colour, most of an interface's pixels, keep theirs.
+    switch (static_cast<Kind>(kind))
+    {
+    case Kind::Image:
+    case Kind::Glyph:
+    case Kind::Icon:
+        return 1;
+    case Kind::Fill:
+        return 2;
+    case Kind::Arc:
+    case Kind::Line:
+        return 3;
+    default:
+        return 0;
+    }
+}
+
 int Canvas2D::SlotFor(GLuint texture)
 {
     for (int slot = 0; slot < m_slotCount; ++slot)
@@ -552,11 +604,12 @@ void Canvas2D::Locate(KindProgram& k, const GlProgram& program)
     k.viewport = program.Uniform("u_viewport");
     k.pixelRatio = program.Uniform("u_pixelRatio");
     k.texture = program.Uniform("u_texture");
+    k.kind = program.Uniform("u_kind");
 }
 
 void Canvas2D::DrawRun(int kind, int slot, std::size_t first, std::size_t count)
 {
-    KindProgram& k = m_programs[static_cast<std::size_t>(std::clamp(kind, 0, kKinds - 1))];
+    KindProgram& k = m_programs[static_cast<std::size_t>(ProgramOf(kind))];
     const bool fresh = !k.program.Built();
     const GlProgram& program = k.program.Get();
     if (!program.Valid())
@@ -571,6 +624,7 @@ void Canvas2D::DrawRun(int kind, int slot, std::size_t first, std::size_t count)
     glUniform2f(k.viewport, m_width, m_height);
     glUniform1f(k.pixelRatio, m_pixelRatio);
     glUniform1i(k.texture, slot);
+    glUniform1i(k.kind, kind);
     PointInstancesAt(first);
     glDrawArraysInstanced(GL_TRIANGLE_FAN, 0, 4, static_cast<GLsizei>(count));
     ++m_stats.drawCalls;
