@@ -32,8 +32,6 @@ out vec2 v_texCoord;
 flat out vec2 v_half;
 flat out vec4 v_color0;
 flat out vec4 v_color1;
-flat out vec3 v_linear0; // the colours in linear light, for gradients
-flat out vec3 v_linear1;
 flat out vec4 v_border;
 flat out vec4 v_params;
 flat out vec4 v_clip;
@@ -58,8 +56,6 @@ void main()
     v_half = i_rect.zw;
     v_color0 = i_color0;
     v_color1 = i_color1;
-    v_linear0 = ToLinear(i_color0.rgb);
-    v_linear1 = ToLinear(i_color1.rgb);
     v_border = i_border;
     v_params = i_params;
     v_clip = i_clip;
@@ -73,8 +69,6 @@ in vec2 v_texCoord;
 flat in vec2 v_half;
 flat in vec4 v_color0;
 flat in vec4 v_color1;
-flat in vec3 v_linear0;
-flat in vec3 v_linear1;
 flat in vec4 v_border;
 flat in vec4 v_params;
 flat in vec4 v_clip;
@@ -108,10 +102,10 @@ float Coverage(float d) { return clamp(0.5 - d * u_pixelRatio, 0.0, 1.0); }
 vec4 Box(float d)
 {
     vec4 fill = v_color0;
-    if (Drawing(kBox))
+    if (Drawing(kBox)) // a gradient, its colours in linear light
     {
         float t = clamp(v_local.y / v_half.y * 0.5 + 0.5, 0.0, 1.0);
-        fill = vec4(ToSrgb(mix(v_linear1, v_linear0, t)), mix(v_color1.a, v_color0.a, t));
+        fill = vec4(ToSrgb(mix(v_color1.rgb, v_color0.rgb, t)), mix(v_color1.a, v_color0.a, t));
     }
     vec4 color = Premultiply(fill);
     float borderWidth = v_params.y;
@@ -265,6 +259,14 @@ void Store(float* target, Color c)
 
 constexpr float kUnbounded = 1e9f;
 
+// A gradient's colours go to the GPU in linear light, where the shader mixes them: converting them once per shape
+// keeps the conversion out of the vertex shader, which a software renderer compiles again for every program.
+Color InLinearLight(Color c)
+{
+    auto linear = [](float v) { return std::pow(std::max(v, 0.0f), glsl::kGamma); };
+    return {linear(c.r), linear(c.g), linear(c.b), c.a};
+}
+
 } // namespace
 
 Canvas2D::Canvas2D() = default;
@@ -374,8 +376,15 @@ void Canvas2D::DrawBox(Rect rect, const BoxStyle& style)
     // A flat fill needs no gradient, which costs a colour-space conversion per pixel.
     const Kind kind = style.top == style.bottom ? Kind::Fill : Kind::Box;
     ShapeGpu shape = NewShape(kind, {rect.x + rect.w * 0.5f, rect.y + rect.h * 0.5f}, {rect.w * 0.5f, rect.h * 0.5f});
-    Store(shape.color0, style.top);
-    Store(shape.color1, style.bottom);
+    if (kind == Kind::Box)
+    {
+        Store(shape.color0, InLinearLight(style.top));
+        Store(shape.color1, InLinearLight(style.bottom));
+    }
+    else
+    {
+        Store(shape.color0, style.top);
+    }
     Store(shape.border, style.border);
     shape.params[0] = std::max(style.radius, 0.0f);
     shape.params[1] = std::max(style.borderWidth, 0.0f);
