@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <utility>
 
 namespace tessera::gfx
 {
@@ -35,9 +36,6 @@ flat out vec4 v_color1;
 flat out vec4 v_border;
 flat out vec4 v_params;
 flat out vec4 v_clip;
-
-const int kShadow = 1;
-const int kGlyph = 5;
 
 void main()
 {
@@ -80,14 +78,6 @@ uniform int u_kind;          // the kind of shape the run draws
 out vec4 o_color;
 
 const float kOnEdge = 128.0 / 255.0;
-const int kBox = 0;
-const int kShadow = 1;
-const int kArc = 2;
-const int kLine = 3;
-const int kImage = 4;
-const int kGlyph = 5;
-const int kIcon = 6;
-const int kFill = 7; // a box of one colour
 
 // Whether this program draws a kind at all: a constant, so the kinds it does not draw compile to nothing.
 bool Drawn(int kind) { return (kKindsDrawn & (1 << kind)) != 0; }
@@ -243,12 +233,6 @@ std::string Source(const std::string& body)
     return std::string(glsl::kHeader) + glsl::kColour + glsl::kShapes + body;
 }
 
-// The kinds a program draws, as the bit mask its fragment shader is built with.
-std::string KindsConstant(unsigned kinds)
-{
-    return "const int kKindsDrawn = " + std::to_string(kinds) + ";\n";
-}
-
 void Store(float* target, Color c)
 {
     target[0] = c.r;
@@ -280,8 +264,9 @@ bool Canvas2D::Init(std::string& error)
     }
     for (std::size_t program = 0; program < kPrograms; ++program)
     {
+        const std::string constants = KindConstants(kinds[program]);
         m_programs[program].program =
-            LazyProgram("canvas", Source(kCanvasVertex), Source(KindsConstant(kinds[program]) + kCanvasFragment));
+            LazyProgram("canvas", Source(constants + kCanvasVertex), Source(constants + kCanvasFragment));
     }
     // Every interface has boxes of one colour, which proves the canvas' source on this driver; the other programs
     // are built when something first draws their kinds.
@@ -515,6 +500,20 @@ void Canvas2D::PopClip()
     {
         m_clips.pop_back();
     }
+}
+
+std::string Canvas2D::KindConstants(unsigned drawn)
+{
+    const std::pair<Kind, const char*> names[] = {
+        {Kind::Box, "kBox"},     {Kind::Shadow, "kShadow"}, {Kind::Arc, "kArc"},   {Kind::Line, "kLine"},
+        {Kind::Image, "kImage"}, {Kind::Glyph, "kGlyph"},   {Kind::Icon, "kIcon"}, {Kind::Fill, "kFill"},
+    };
+    std::string constants = "const int kKindsDrawn = " + std::to_string(drawn) + ";\n";
+    for (const auto& [kind, name] : names)
+    {
+        constants += std::string("const int ") + name + " = " + std::to_string(static_cast<int>(kind)) + ";\n";
+    }
+    return constants;
 }
 
 int Canvas2D::ProgramOf(int kind)

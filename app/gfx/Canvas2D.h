@@ -157,6 +157,8 @@ private:
 
     ShapeGpu NewShape(Kind kind, Vec2 centre, Vec2 halfSize) const;
     void Push(const ShapeGpu& shape, float margin);
+    // The shaders' names for the kinds, and the bit mask of those a program draws (kKindsDrawn).
+    static std::string KindConstants(unsigned drawn);
     // The program that draws a kind of shape (an index into m_programs).
     static int ProgramOf(int kind);
     int SlotFor(GLuint texture);
