@@ -264,9 +264,10 @@ bool Canvas2D::Init(std::string& error)
     }
     for (std::size_t program = 0; program < kPrograms; ++program)
     {
+        // The vertex shader needs none of the colour and shape helpers every fragment shader starts with.
         const std::string constants = KindConstants(kinds[program]);
         m_programs[program].program =
-            LazyProgram("canvas", Source(constants + kCanvasVertex), Source(constants + kCanvasFragment));
+            LazyProgram("canvas", glsl::kHeader + constants + kCanvasVertex, Source(constants + kCanvasFragment));
     }
     // Every interface has boxes of one colour, which proves the canvas' source on this driver; the other programs
     // are built when something first draws their kinds.
