@@ -81,7 +81,7 @@ const float kOnEdge = 128.0 / 255.0;
 
 // Whether this program draws a kind at all: a constant, so the kinds it does not draw compile to nothing.
 bool Drawn(int kind) { return (kKindsDrawn & (1 << kind)) != 0; }
-bool Drawing(int kind) { return Drawn(kind) && u_kind == kind; }
+bool Drawing(int kind) { return Drawn(kind) && (kKindsDrawn == 1 << kind || u_kind == kind); }
 
 vec4 Premultiply(vec4 c) { return vec4(c.rgb * c.a, c.a); }
 
