@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <utility>
 
 namespace tessera::gfx
 {
@@ -32,14 +33,9 @@ out vec2 v_texCoord;
 flat out vec2 v_half;
 flat out vec4 v_color0;
 flat out vec4 v_color1;
-flat out vec3 v_linear0; // the colours in linear light, for gradients
-flat out vec3 v_linear1;
 flat out vec4 v_border;
 flat out vec4 v_params;
 flat out vec4 v_clip;
-
-const int kShadow = 1;
-const int kGlyph = 5;
 
 void main()
 {
@@ -58,8 +54,6 @@ void main()
     v_half = i_rect.zw;
     v_color0 = i_color0;
     v_color1 = i_color1;
-    v_linear0 = ToLinear(i_color0.rgb);
-    v_linear1 = ToLinear(i_color1.rgb);
     v_border = i_border;
     v_params = i_params;
     v_clip = i_clip;
@@ -73,21 +67,21 @@ in vec2 v_texCoord;
 flat in vec2 v_half;
 flat in vec4 v_color0;
 flat in vec4 v_color1;
-flat in vec3 v_linear0;
-flat in vec3 v_linear1;
 flat in vec4 v_border;
 flat in vec4 v_params;
 flat in vec4 v_clip;
 
 uniform float u_pixelRatio;
 uniform sampler2D u_texture; // the texture unit of the run being drawn
+uniform int u_kind;          // the kind of shape the run draws
 
 out vec4 o_color;
 
 const float kOnEdge = 128.0 / 255.0;
-const int kImage = 4; // this kind and the ones up to the icons read a texture
-const int kIcon = 6;
-const int kFill = 7; // a box of one colour
+
+// Whether this program draws a kind at all: a constant, so the kinds it does not draw compile to nothing.
+bool Drawn(int kind) { return (kKindsDrawn & (1 << kind)) != 0; }
+bool Drawing(int kind) { return Drawn(kind) && (kKindsDrawn == 1 << kind || u_kind == kind); }
 
 vec4 Premultiply(vec4 c) { return vec4(c.rgb * c.a, c.a); }
 
@@ -98,10 +92,10 @@ float Coverage(float d) { return clamp(0.5 - d * u_pixelRatio, 0.0, 1.0); }
 vec4 Box(float d)
 {
     vec4 fill = v_color0;
-    if (kKind != kFill)
+    if (Drawing(kBox)) // a gradient, its colours in linear light
     {
         float t = clamp(v_local.y / v_half.y * 0.5 + 0.5, 0.0, 1.0);
-        fill = vec4(ToSrgb(mix(v_linear1, v_linear0, t)), mix(v_color1.a, v_color0.a, t));
+        fill = vec4(ToSrgb(mix(v_color1.rgb, v_color0.rgb, t)), mix(v_color1.a, v_color0.a, t));
     }
     vec4 color = Premultiply(fill);
     float borderWidth = v_params.y;
@@ -184,7 +178,7 @@ void main()
     // Only the textured kinds sample, before any discard, where derivatives are defined.
     vec4 texel = vec4(0.0);
     float texelSlope = 0.0;
-    if (kKind >= kImage && kKind <= kIcon)
+    if (Drawn(kImage) || Drawn(kGlyph) || Drawn(kIcon))
     {
         vec2 uvDx = dFdx(v_texCoord);
         vec2 uvDy = dFdy(v_texCoord);
@@ -197,17 +191,34 @@ void main()
         discard;
     }
     float boxDistance = SdBox(v_local, v_half, min(v_params.x, min(v_half.x, v_half.y)));
-    vec4 color;
-    switch (kKind)
+    vec4 color = vec4(0.0);
+    if (Drawing(kBox) || Drawing(kFill))
     {
-    case 0: color = Box(boxDistance); break;
-    case 1: color = Shadow(boxDistance); break;
-    case 2: color = Arc(); break;
-    case 3: color = Line(); break;
-    case 4: color = Image(texel, boxDistance); break;
-    case 5: color = Glyph(texel, texelSlope); break;
-    case 6: color = DrawnIcon(texel); break;
-    default: color = Box(boxDistance); break;
+        color = Box(boxDistance);
+    }
+    if (Drawing(kShadow))
+    {
+        color = Shadow(boxDistance);
+    }
+    if (Drawing(kArc))
+    {
+        color = Arc();
+    }
+    if (Drawing(kLine))
+    {
+        color = Line();
+    }
+    if (Drawing(kImage))
+    {
+        color = Image(texel, boxDistance);
+    }
+    if (Drawing(kGlyph))
+    {
+        color = Glyph(texel, texelSlope);
+    }
+    if (Drawing(kIcon))
+    {
+        color = DrawnIcon(texel);
     }
     if (color.a <= 0.0)
     {
@@ -222,13 +233,6 @@ std::string Source(const std::string& body)
     return std::string(glsl::kHeader) + glsl::kColour + glsl::kShapes + body;
 }
 
-// Each kind of shape has its own program, the kind a constant: a software renderer runs every branch of a
-// switch for every pixel, so one program for all kinds would pay for the dearest shape everywhere.
-std::string KindConstants(int kind)
-{
-    return "const int kKind = " + std::to_string(kind) + ";\n";
-}
-
 void Store(float* target, Color c)
 {
     target[0] = c.r;
@@ -239,20 +243,35 @@ void Store(float* target, Color c)
 
 constexpr float kUnbounded = 1e9f;
 
+// A gradient's colours go to the GPU in linear light, where the shader mixes them: converting them once per shape
+// keeps the conversion out of the vertex shader, which a software renderer compiles again for every program.
+Color InLinearLight(Color c)
+{
+    auto linear = [](float v) { return std::pow(std::max(v, 0.0f), glsl::kGamma); };
+    return {linear(c.r), linear(c.g), linear(c.b), c.a};
+}
+
 } // namespace
 
 Canvas2D::Canvas2D() = default;
 
 bool Canvas2D::Init(std::string& error)
 {
+    std::array<unsigned, kPrograms> kinds{};
     for (int kind = 0; kind < kKinds; ++kind)
     {
-        m_programs[static_cast<std::size_t>(kind)].program =
-            LazyProgram("canvas", Source(kCanvasVertex), Source(KindConstants(kind) + kCanvasFragment));
+        kinds[static_cast<std::size_t>(ProgramOf(kind))] |= 1u << kind;
     }
-    // Every interface has boxes of one colour, which proves the canvas' source on this driver; the other kinds are
-    // built when something first draws them.
-    KindProgram& fill = m_programs[static_cast<std::size_t>(Kind::Fill)];
+    for (std::size_t program = 0; program < kPrograms; ++program)
+    {
+        // The vertex shader needs none of the colour and shape helpers every fragment shader starts with.
+        const std::string constants = KindConstants(kinds[program]);
+        m_programs[program].program =
+            LazyProgram("canvas", glsl::kHeader + constants + kCanvasVertex, Source(constants + kCanvasFragment));
+    }
+    // Every interface has boxes of one colour, which proves the canvas' source on this driver; the other programs
+    // are built when something first draws their kinds.
+    KindProgram& fill = m_programs[static_cast<std::size_t>(ProgramOf(static_cast<int>(Kind::Fill)))];
     const GlProgram& fillProgram = fill.program.Get(error);
     if (!fillProgram.Valid())
     {
@@ -343,8 +362,15 @@ void Canvas2D::DrawBox(Rect rect, const BoxStyle& style)
     // A flat fill needs no gradient, which costs a colour-space conversion per pixel.
     const Kind kind = style.top == style.bottom ? Kind::Fill : Kind::Box;
     ShapeGpu shape = NewShape(kind, {rect.x + rect.w * 0.5f, rect.y + rect.h * 0.5f}, {rect.w * 0.5f, rect.h * 0.5f});
-    Store(shape.color0, style.top);
-    Store(shape.color1, style.bottom);
+    if (kind == Kind::Box)
+    {
+        Store(shape.color0, InLinearLight(style.top));
+        Store(shape.color1, InLinearLight(style.bottom));
+    }
+    else
+    {
+        Store(shape.color0, style.top);
+    }
     Store(shape.border, style.border);
     shape.params[0] = std::max(style.radius, 0.0f);
     shape.params[1] = std::max(style.borderWidth, 0.0f);
@@ -477,6 +503,41 @@ void Canvas2D::PopClip()
     }
 }
 
+std::string Canvas2D::KindConstants(unsigned drawn)
+{
+    const std::pair<Kind, const char*> names[] = {
+        {Kind::Box, "kBox"},     {Kind::Shadow, "kShadow"}, {Kind::Arc, "kArc"},   {Kind::Line, "kLine"},
+        {Kind::Image, "kImage"}, {Kind::Glyph, "kGlyph"},   {Kind::Icon, "kIcon"}, {Kind::Fill, "kFill"},
+    };
+    std::string constants = "const int kKindsDrawn = " + std::to_string(drawn) + ";\n";
+    for (const auto& [kind, name] : names)
+    {
+        constants += std::string("const int ") + name + " = " + std::to_string(static_cast<int>(kind)) + ";\n";
+    }
+    return constants;
+}
+
+int Canvas2D::ProgramOf(int kind)
+{
+    // A software renderer runs every branch of a program for every pixel, while every program costs compiles of its
+    // own the first times it draws. Kinds of like cost share one: boxes and their shadows, the textured kinds, rings
+    // and lines; boxes of one colour, most of an interface's pixels, keep theirs.
+    switch (static_cast<Kind>(kind))
+    {
+    case Kind::Image:
+    case Kind::Glyph:
+    case Kind::Icon:
+        return 1;
+    case Kind::Fill:
+        return 2;
+    case Kind::Arc:
+    case Kind::Line:
+        return 3;
+    default:
+        return 0;
+    }
+}
+
 int Canvas2D::SlotFor(GLuint texture)
 {
     for (int slot = 0; slot < m_slotCount; ++slot)
@@ -552,11 +613,12 @@ void Canvas2D::Locate(KindProgram& k, const GlProgram& program)
     k.viewport = program.Uniform("u_viewport");
     k.pixelRatio = program.Uniform("u_pixelRatio");
     k.texture = program.Uniform("u_texture");
+    k.kind = program.Uniform("u_kind");
 }
 
 void Canvas2D::DrawRun(int kind, int slot, std::size_t first, std::size_t count)
 {
-    KindProgram& k = m_programs[static_cast<std::size_t>(std::clamp(kind, 0, kKinds - 1))];
+    KindProgram& k = m_programs[static_cast<std::size_t>(ProgramOf(kind))];
     const bool fresh = !k.program.Built();
     const GlProgram& program = k.program.Get();
     if (!program.Valid())
@@ -571,6 +633,7 @@ void Canvas2D::DrawRun(int kind, int slot, std::size_t first, std::size_t count)
     glUniform2f(k.viewport, m_width, m_height);
     glUniform1f(k.pixelRatio, m_pixelRatio);
     glUniform1i(k.texture, slot);
+    glUniform1i(k.kind, kind);
     PointInstancesAt(first);
     glDrawArraysInstanced(GL_TRIANGLE_FAN, 0, 4, static_cast<GLsizei>(count));
     ++m_stats.drawCalls;

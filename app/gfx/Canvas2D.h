@@ -1,8 +1,8 @@
 #pragma once
 
 // Batched 2D drawing for the interface. Coordinates are window pixels with the origin at the bottom-left and y
-// up, as the game's UI uses them. Every shape is one instance of a single quad program whose fragment shader
-// evaluates the shape's signed distance, so edges are anti-aliased at any size. Clipping is done per instance
+// up, as the game's UI uses them. Every shape is one instance of a quad whose fragment shader evaluates the
+// shape's signed distance, so edges are anti-aliased at any size. Clipping is done per instance
 // in the shader, so scroll views do not break batches; only running out of texture slots does. A batch is drawn
 // in runs of one kind of shape and one texture each: a software renderer would sample every texture a program
 // can choose from for every pixel.
@@ -132,6 +132,7 @@ private:
         Fill, // a box of one colour
     };
     static constexpr int kKinds = static_cast<int>(Kind::Fill) + 1;
+    static constexpr std::size_t kPrograms = 4;
 
     struct KindProgram
     {
@@ -139,6 +140,7 @@ private:
         GLint viewport = -1;
         GLint pixelRatio = -1;
         GLint texture = -1;
+        GLint kind = -1;
     };
 
     struct ShapeGpu
@@ -155,6 +157,10 @@ private:
 
     ShapeGpu NewShape(Kind kind, Vec2 centre, Vec2 halfSize) const;
     void Push(const ShapeGpu& shape, float margin);
+    // The shaders' names for the kinds, and the bit mask of those a program draws (kKindsDrawn).
+    static std::string KindConstants(unsigned drawn);
+    // The program that draws a kind of shape (an index into m_programs).
+    static int ProgramOf(int kind);
     int SlotFor(GLuint texture);
     void FlushBatch();
     void PointInstancesAt(std::size_t first);
@@ -162,7 +168,7 @@ private:
     static void Locate(KindProgram& k, const GlProgram& program);
     void DrawRun(int kind, int slot, std::size_t first, std::size_t count);
 
-    std::array<KindProgram, kKinds> m_programs;
+    std::array<KindProgram, kPrograms> m_programs;
     DistanceAtlas m_icons;
     GlVertexArray m_vao;
     GlBuffer m_quad{GL_ARRAY_BUFFER};

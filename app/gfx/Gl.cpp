@@ -113,6 +113,9 @@ GlProgram GlProgram::Build(std::string_view name, std::string_view vertexSource,
     glAttachShader(program, vertex);
     glAttachShader(program, fragment);
     glLinkProgram(program);
+    // Attached shaders outlive glDeleteShader, and a driver keeps each one's compiled form for as long as they do.
+    glDetachShader(program, vertex);
+    glDetachShader(program, fragment);
     glDeleteShader(vertex);
     glDeleteShader(fragment);
     GLint ok = GL_FALSE;

@@ -14,9 +14,14 @@ precision highp int;
 )";
 
 // Colours arrive as sRGB (what designers pick). Lighting and gradients are computed in linear light and
-// converted back before writing, so shading falls off the way the eye expects.
-inline constexpr const char* kColour = R"(
-const float kGamma = 2.2;
+// converted back before writing, so shading falls off the way the eye expects. The canvas converts its gradients'
+// colours on the CPU, with the same gamma.
+#define TESSERA_GAMMA 2.2
+#define TESSERA_GLSL_NUMBER(x) TESSERA_GLSL_TEXT(x)
+#define TESSERA_GLSL_TEXT(x) #x
+inline constexpr float kGamma = static_cast<float>(TESSERA_GAMMA);
+inline constexpr const char* kColour = "\nconst float kGamma = " TESSERA_GLSL_NUMBER(TESSERA_GAMMA) ";"
+                                                                                                    R"(
 vec3 ToLinear(vec3 c) { return pow(max(c, vec3(0.0)), vec3(kGamma)); }
 // The way back runs for every pixel drawn, where a software renderer's pow is a logarithm and an exponential per
 // channel. A polynomial in the fourth root (two square roots) follows c^(1/2.2) to a tenth of an 8-bit level.
@@ -27,6 +32,9 @@ vec3 ToSrgb(vec3 c)
 }
 float Luminance(vec3 c) { return dot(c, vec3(0.2126, 0.7152, 0.0722)); }
 )";
+#undef TESSERA_GLSL_TEXT
+#undef TESSERA_GLSL_NUMBER
+#undef TESSERA_GAMMA
 
 inline constexpr const char* kShapes = R"(
 const float kPi = 3.14159265;

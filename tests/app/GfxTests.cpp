@@ -477,6 +477,34 @@ TEST_F(GfxTest, RoundedRectFillsCornersAndBorderAtTheirPixels)
     EXPECT_NEAR(frame.At(120, 189).r, 186, 6) << "gradient middle";
 }
 
+TEST_F(GfxTest, KindsDrawnOneAfterAnotherKeepTheirOwnLooks)
+{
+    Canvas2D canvas;
+    std::string error;
+    ASSERT_TRUE(canvas.Init(error)) << error;
+    const Color white{1, 1, 1, 1};
+    const Color green{0, 1, 0, 1};
+    canvas.Begin(kSize, kSize);
+    canvas.DrawShadow({30, 30, 80, 80}, 8, 20, white);
+    canvas.DrawBox({150, 30, 80, 80}, BoxStyle::Gradient(white, {0, 0, 0, 1}));
+    canvas.DrawLine({140, 200}, {240, 200}, 6, green);
+    canvas.DrawRing({60, 200}, 30, 6, green);
+    canvas.FillRect({0, 0, 10, 10}, white);
+    canvas.End();
+    EXPECT_EQ(canvas.DrawCalls(), 5);
+
+    Frame frame;
+    ExpectColourNear(frame.At(70, 70), white, 2, "inside the shadow");
+    // A quarter of the shadow's colour where its rectangle ends; a box would be half covered there.
+    EXPECT_NEAR(frame.At(70, 110).r, 73, 12) << "the shadow's soft edge";
+    EXPECT_GT(frame.At(190, 105).r, 235) << "gradient top";
+    EXPECT_LT(frame.At(190, 32).r, 80) << "gradient bottom";
+    ExpectColourNear(frame.At(190, 200), green, 2, "the line's middle");
+    ExpectColourNear(frame.At(60, 200), m_clear, 2, "the ring's empty centre");
+    ExpectColourNear(frame.At(90, 200), green, 2, "on the ring");
+    ExpectColourNear(frame.At(5, 5), white, 2, "the box of one colour");
+}
+
 TEST_F(GfxTest, ClipLimitsDrawingWithoutBreakingTheBatch)
 {
     Canvas2D canvas;
