@@ -44,6 +44,9 @@ flat out vec3 v_ambient;
 flat out vec3 v_direct;
 out float v_rim;
 out vec3 v_glow; // what the highlight and the rim add whatever the base colour
+// An undecorated top is one colour lit alike all over but for the highlight's slow change, so even its shown colour
+// is worked out at the vertices.
+out vec3 v_plainTop;
 flat out vec3 v_linear;
 flat out float v_alpha;
 flat out vec2 v_symbolCentre; // where the symbol's origin is in the symbol atlas
@@ -82,6 +85,7 @@ void main()
     v_top = a_normal.y > 0.99 ? 1.0 : 0.0;
     v_linear = ToLinear(i_color.rgb);
     v_alpha = i_color.a;
+    v_plainTop = kPlainTops ? ToSrgb(v_linear * (v_ambient + v_direct + v_rim) + v_glow) : vec3(0.0);
     v_symbolCentre = SymbolCentre(max(int(floor(i_params.x + 0.5)), 0));
     v_params = i_params;
     gl_Position = u_viewProjection * vec4(world, 1.0);
@@ -98,6 +102,7 @@ in float v_rim;
 in vec3 v_glow;
 flat in vec3 v_linear;
 flat in float v_alpha;
+in vec3 v_plainTop;
 flat in vec2 v_symbolCentre;
 flat in vec4 v_params;
 
@@ -158,6 +163,11 @@ vec3 DecorateSide(vec3 base, vec2 p, float pixel, int symbol)
 
 void main()
 {
+    if (kPlainTops)
+    {
+        o_color = vec4(v_plainTop * v_alpha, v_alpha);
+        return;
+    }
     // Derivatives are taken before any branching, where they are well defined.
     float pixel = max(length(fwidth(v_face)), 1e-4);
     vec3 base = v_linear;
@@ -316,7 +326,8 @@ std::string PrismConstants(const HexRenderer::PrismLook& look)
     auto flag = [](const char* name, bool on)
     { return std::string("const bool ") + name + (on ? " = true;\n" : " = false;\n"); };
     return flag("kTops", look.tops) + flag("kSides", look.sides) + flag("kProgress", look.progress) +
-           flag("kSymbols", look.symbols);
+           flag("kSymbols", look.symbols) +
+           flag("kPlainTops", look.tops && !look.sides && !look.progress && !look.symbols);
 }
 
 // The top face comes first in the prism's indices, then the chamfer, the walls and the bottom.
@@ -358,7 +369,8 @@ bool HexRenderer::Init(std::string& error)
         if (look.Drawn())
         {
             m_prismPrograms[static_cast<std::size_t>(key)] =
-                LazyProgram("hex prisms", Source(kPrismVertex), Source(PrismConstants(look) + kPrismFragment));
+                LazyProgram("hex prisms", Source(PrismConstants(look) + kPrismVertex),
+                            Source(PrismConstants(look) + kPrismFragment));
         }
     }
     // Every board shows plain tops and sides, which proves the prisms' source on this driver; the decorated looks
