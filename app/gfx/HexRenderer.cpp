@@ -32,22 +32,24 @@ uniform vec3 u_light;
 uniform vec3 u_sky;
 uniform vec3 u_groundAmbient;
 uniform vec4 u_eye;
+uniform float u_rim;
+uniform float u_specular;
 
-out vec3 v_world;
-// Faces are flat and every face has vertices of its own, so what depends on the normal alone is the same over a
-// face: it is worked out once a vertex instead of once a pixel.
-flat out vec3 v_ambient;
-flat out vec3 v_direct;
-flat out float v_lightAlongNormal;
-// The way to the eye along the normal and along the light: both change linearly over a flat face, so the vertices'
-// values interpolate exactly and a pixel only scales them by its distance to the eye.
-out float v_eyeAlongNormal;
-out float v_eyeAlongLight;
 out vec2 v_face;
 out float v_height;
 out float v_top;
-flat out vec4 v_color;
+// Faces are flat and every face has vertices of its own, so what depends on the normal alone is the same over a
+// face. What depends on the way to the eye too, the highlight and the rim, changes so little over a face seen from
+// the camera's distance that the vertices' values, interpolated, stay within a level of working it out per pixel.
+flat out vec3 v_ambient;
+flat out vec3 v_direct;
+out float v_rim;
+out vec3 v_glow; // what the highlight and the rim add whatever the base colour
+// An undecorated top is one colour lit alike all over but for the highlight's slow change, so even its shown colour
+// is worked out at the vertices.
+out vec3 v_plainTop;
 flat out vec3 v_linear;
+flat out float v_alpha;
 flat out vec2 v_symbolCentre; // where the symbol's origin is in the symbol atlas
 flat out vec4 v_params;
 
@@ -65,20 +67,26 @@ void main()
     vec3 local = a_unit * scale + a_bevel * bevel;
     mat3 rotation = mat3(i_rotation0.xyz, i_rotation1.xyz, i_rotation2.xyz);
     vec3 world = rotation * local + i_positionBevel.xyz;
-    v_world = world;
     vec3 normal = rotation * a_normal;
-    v_lightAlongNormal = dot(normal, -u_lightDir);
+    float lightAlongNormal = dot(normal, -u_lightDir);
     vec3 toEye = u_eye.xyz - world * u_eye.w;
-    v_eyeAlongNormal = dot(normal, toEye);
-    v_eyeAlongLight = dot(-u_lightDir, toEye);
-    float wrap = max((v_lightAlongNormal + 0.3) / 1.3, 0.0);
+    float inverseDistance = inversesqrt(dot(toEye, toEye));
+    float normalDotView = dot(normal, toEye) * inverseDistance;
+    float lightDotView = dot(-u_lightDir, toEye) * inverseDistance;
+    // The half vector's length is sqrt(2 + 2 l.v) for unit l and v.
+    float h = max((lightAlongNormal + normalDotView) * inversesqrt(max(2.0 + 2.0 * lightDotView, 1e-6)), 0.0);
+    float edge = 1.0 - max(normalDotView, 0.0);
+    v_rim = edge * edge * edge * u_rim;
+    v_glow = u_light * pow(h, 40.0) * u_specular + v_rim * 0.25;
+    float wrap = max((lightAlongNormal + 0.3) / 1.3, 0.0);
     v_ambient = mix(u_groundAmbient, u_sky, normal.y * 0.5 + 0.5);
     v_direct = u_light * wrap;
     v_face = vec2(local.x, -local.z) / scale.x;
     v_height = a_unit.y;
     v_top = a_normal.y > 0.99 ? 1.0 : 0.0;
-    v_color = i_color;
     v_linear = ToLinear(i_color.rgb);
+    v_alpha = i_color.a;
+    v_plainTop = kPlainTops ? ToSrgb(v_linear * (v_ambient + v_direct + v_rim) + v_glow) : vec3(0.0);
     v_symbolCentre = SymbolCentre(max(int(floor(i_params.x + 0.5)), 0));
     v_params = i_params;
     gl_Position = u_viewProjection * vec4(world, 1.0);
@@ -86,27 +94,22 @@ void main()
 )";
 
 constexpr const char* kPrismFragment = R"(
-in vec3 v_world;
-flat in vec3 v_ambient;
-flat in vec3 v_direct;
-flat in float v_lightAlongNormal;
-in float v_eyeAlongNormal;
-in float v_eyeAlongLight;
 in vec2 v_face;
 in float v_height;
 in float v_top;
-flat in vec4 v_color;
+flat in vec3 v_ambient;
+flat in vec3 v_direct;
+in float v_rim;
+in vec3 v_glow;
 flat in vec3 v_linear;
+flat in float v_alpha;
+in vec3 v_plainTop;
 flat in vec2 v_symbolCentre;
 flat in vec4 v_params;
 
 uniform sampler2D u_symbols;
 uniform vec4 u_symbolCells;
 uniform vec2 u_symbolField; // the atlas' range and half its cell, in symbol units
-uniform vec4 u_eye;
-uniform vec3 u_light;
-uniform float u_rim;
-uniform float u_specular;
 
 out vec4 o_color;
 
@@ -161,6 +164,11 @@ vec3 DecorateSide(vec3 base, vec2 p, float pixel, int symbol)
 
 void main()
 {
+    if (kPlainTops)
+    {
+        o_color = vec4(v_plainTop * v_alpha, v_alpha);
+        return;
+    }
     // Derivatives are taken before any branching, where they are well defined.
     float pixel = max(length(fwidth(v_face)), 1e-4);
     vec3 base = v_linear;
@@ -176,26 +184,11 @@ void main()
         base = DecorateSide(base, v_face, pixel, symbol);
     }
 
-    vec3 toEye = u_eye.xyz - v_world * u_eye.w;
-    float inverseDistance = inversesqrt(dot(toEye, toEye));
-    float normalDotView = v_eyeAlongNormal * inverseDistance;
-    float lightDotView = v_eyeAlongLight * inverseDistance;
-    // The foot of every prism sits in its neighbours' shade; this also separates stacked tiles.
-    float occlusion = mix(0.7, 1.0, smoothstep(0.0, 0.85, v_height));
-    // Whole powers by multiplying: a software renderer's pow is a logarithm and an exponential per pixel.
-    // The half vector's length is sqrt(2 + 2 l.v) for unit l and v.
-    float h = max((v_lightAlongNormal + normalDotView) * inversesqrt(max(2.0 + 2.0 * lightDotView, 1e-6)), 0.0);
-    float h8 = h * h;
-    h8 *= h8;
-    h8 *= h8;
-    float h32 = h8 * h8;
-    h32 *= h32;
-    float specular = h32 * h8 * u_specular;
-    float edge = 1.0 - max(normalDotView, 0.0);
-    float rim = edge * edge * edge * u_rim;
-
-    vec3 color = base * (v_ambient * occlusion + v_direct) + u_light * specular + rim * (base + vec3(0.25));
-    o_color = vec4(ToSrgb(color) * v_color.a, v_color.a);
+    // The foot of every prism sits in its neighbours' shade; this also separates stacked tiles. A top face stands at
+    // full height, out of it.
+    float occlusion = kSides ? mix(0.7, 1.0, smoothstep(0.0, 0.85, v_height)) : 1.0;
+    vec3 color = base * (v_ambient * occlusion + v_direct + v_rim) + v_glow;
+    o_color = vec4(ToSrgb(color) * v_alpha, v_alpha);
 }
 )";
 
@@ -328,7 +321,8 @@ std::string PrismConstants(const HexRenderer::PrismLook& look)
     auto flag = [](const char* name, bool on)
     { return std::string("const bool ") + name + (on ? " = true;\n" : " = false;\n"); };
     return flag("kTops", look.tops) + flag("kSides", look.sides) + flag("kProgress", look.progress) +
-           flag("kSymbols", look.symbols);
+           flag("kSymbols", look.symbols) +
+           flag("kPlainTops", look.tops && !look.sides && !look.progress && !look.symbols);
 }
 
 // The top face comes first in the prism's indices, then the chamfer, the walls and the bottom.
@@ -370,7 +364,8 @@ bool HexRenderer::Init(std::string& error)
         if (look.Drawn())
         {
             m_prismPrograms[static_cast<std::size_t>(key)] =
-                LazyProgram("hex prisms", Source(kPrismVertex), Source(PrismConstants(look) + kPrismFragment));
+                LazyProgram("hex prisms", Source(PrismConstants(look) + kPrismVertex),
+                            Source(PrismConstants(look) + kPrismFragment));
         }
     }
     // Every board shows plain tops and sides, which proves the prisms' source on this driver; the decorated looks
