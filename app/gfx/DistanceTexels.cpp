@@ -14,46 +14,39 @@ std::uint8_t Encode(float distance, float range)
     return static_cast<std::uint8_t>(std::lround(stored * 255.0f));
 }
 
-// Every byte of a row less (or, to undo it, plus) the same channel's byte to its left, in place. Packing walks each
-// row from its end, unpacking from its start, so either reads the neighbour as it was before.
-template <typename Step>
-void ForEachRowStep(const DistanceAtlasLayout& layout, std::vector<std::uint8_t>& bytes, Step step)
+std::size_t RowBytes(const DistanceAtlasLayout& layout)
 {
-    const std::size_t channels = static_cast<std::size_t>(layout.Channels());
-    const std::size_t rowBytes = static_cast<std::size_t>(layout.Columns() * layout.cellTexels) * channels;
-    for (std::size_t row = 0; row + rowBytes <= bytes.size(); row += rowBytes)
-    {
-        step(std::span<std::uint8_t>(bytes).subspan(row, rowBytes), channels);
-    }
+    return static_cast<std::size_t>(layout.Columns() * layout.cellTexels * layout.Channels());
 }
 
 } // namespace
 
 std::vector<std::uint8_t> PackDistanceTexels(const DistanceAtlasLayout& layout, std::span<const std::uint8_t> texels)
 {
+    const std::size_t rowBytes = RowBytes(layout);
     std::vector<std::uint8_t> packed(texels.begin(), texels.end());
-    ForEachRowStep(layout, packed,
-                   [](std::span<std::uint8_t> row, std::size_t channels)
-                   {
-                       for (std::size_t i = row.size(); i-- > channels;)
-                       {
-                           row[i] = static_cast<std::uint8_t>(row[i] - row[i - channels]);
-                       }
-                   });
+    for (std::size_t i = rowBytes; i < packed.size(); ++i)
+    {
+        packed[i] = static_cast<std::uint8_t>(texels[i] - texels[i - rowBytes]);
+    }
     return packed;
 }
 
 std::vector<std::uint8_t> UnpackDistanceTexels(const DistanceAtlasLayout& layout, std::span<const std::uint8_t> packed)
 {
+    const std::size_t rowBytes = RowBytes(layout);
     std::vector<std::uint8_t> texels(packed.begin(), packed.end());
-    ForEachRowStep(layout, texels,
-                   [](std::span<std::uint8_t> row, std::size_t channels)
-                   {
-                       for (std::size_t i = channels; i < row.size(); ++i)
-                       {
-                           row[i] = static_cast<std::uint8_t>(row[i] + row[i - channels]);
-                       }
-                   });
+    // A row at a time, each byte independent of its neighbours, so that the compiler adds many at once: this runs
+    // at every start.
+    for (std::size_t row = rowBytes; row + rowBytes <= texels.size(); row += rowBytes)
+    {
+        std::uint8_t* const bytes = texels.data() + row;
+        const std::uint8_t* const before = bytes - rowBytes;
+        for (std::size_t i = 0; i < rowBytes; ++i)
+        {
+            bytes[i] = static_cast<std::uint8_t>(bytes[i] + before[i]);
+        }
+    }
     return texels;
 }
 

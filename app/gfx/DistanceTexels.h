@@ -49,8 +49,8 @@ using ShapeDistances = shape::V2 (*)(int shape, shape::V2 p);
 // uses stay zero.
 std::vector<std::uint8_t> BakeDistanceTexels(const DistanceAtlasLayout& layout, ShapeDistances distances);
 
-// Distances change smoothly along a row, so each byte is kept as its step from the same channel of the texel to its
-// left (modulo 256, the first texel of a row as it is), which the browser game's download compresses to half the size.
+// Distances change smoothly from row to row, so each byte is kept as its step from the same byte of the row before
+// (modulo 256, the first row as it is), which the browser game's download compresses to half the size.
 std::vector<std::uint8_t> PackDistanceTexels(const DistanceAtlasLayout& layout, std::span<const std::uint8_t> texels);
 std::vector<std::uint8_t> UnpackDistanceTexels(const DistanceAtlasLayout& layout, std::span<const std::uint8_t> packed);
 

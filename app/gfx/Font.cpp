@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <vector>
@@ -64,13 +65,33 @@ struct PlacedGlyph
     Glyph glyph;
 };
 
-// 64-bit FNV-1a: tells font files apart cheaply enough to run on every start.
+// 64-bit FNV-1a over eight-byte words in four independent lanes: tells font files apart cheaply enough to run on
+// every start, where a byte at a time, each step waiting on the last, took a couple of milliseconds.
 std::uint64_t Checksum(const std::vector<unsigned char>& bytes)
 {
-    std::uint64_t hash = 0xcbf29ce484222325u;
-    for (const unsigned char byte : bytes)
+    constexpr std::uint64_t kPrime = 0x100000001b3u;
+    constexpr std::size_t kLanes = 4;
+    constexpr std::size_t kBlock = kLanes * sizeof(std::uint64_t);
+    std::array<std::uint64_t, kLanes> lanes{};
+    lanes.fill(0xcbf29ce484222325u);
+    std::size_t at = 0;
+    for (; at + kBlock <= bytes.size(); at += kBlock)
     {
-        hash = (hash ^ byte) * 0x100000001b3u;
+        for (std::size_t lane = 0; lane < kLanes; ++lane)
+        {
+            std::uint64_t word = 0;
+            std::memcpy(&word, bytes.data() + at + lane * sizeof(word), sizeof(word));
+            lanes[lane] = (lanes[lane] ^ word) * kPrime;
+        }
+    }
+    std::uint64_t hash = bytes.size();
+    for (const std::uint64_t lane : lanes)
+    {
+        hash = (hash ^ lane) * kPrime;
+    }
+    for (; at < bytes.size(); ++at)
+    {
+        hash = (hash ^ bytes[at]) * kPrime;
     }
     return hash;
 }
@@ -192,22 +213,24 @@ struct Font::Impl
         }
         PackShelves(glyphs);
         Index(glyphs);
-        atlasPixels.assign(static_cast<std::size_t>(kAtlasWidth) * atlasHeight, 0);
         return true;
     }
 
-    // Takes every distance field from an atlas baked ahead from the same file, if there is one.
-    void UseBaked()
+    std::size_t AtlasSize() const { return static_cast<std::size_t>(kAtlasWidth) * atlasHeight; }
+
+    // Takes every distance field from an atlas baked ahead from the same file, if there is one; else the font
+    // keeps pixels of its own for the fields computed as glyphs are drawn.
+    void TakePixels()
     {
         const auto baked = std::find_if(s_bakedAtlases.begin(), s_bakedAtlases.end(),
                                         [&](const BakedFontAtlas& atlas)
                                         { return atlas.fileSize == ttf.size() && atlas.height == atlasHeight; });
         if (baked == s_bakedAtlases.end() || baked->fileChecksum != Checksum(ttf))
         {
+            atlasPixels.assign(AtlasSize(), 0);
             return;
         }
-        bakedPixels = {baked->pixels, atlasPixels.size()};
-        atlasPixels = {};
+        bakedPixels = {baked->pixels, AtlasSize()};
         ForEachGlyph([](Glyph& glyph) { glyph.baked = true; });
     }
 
@@ -428,7 +451,7 @@ std::optional<Font> Font::Load(const std::string& path, std::string& error)
         error += ": " + path;
         return std::nullopt;
     }
-    impl->UseBaked();
+    impl->TakePixels();
     return Font(std::move(impl));
 }
 

@@ -69,15 +69,15 @@ TEST(DistanceTexels, OneChannelKeepsOnlyTheFirstDistance)
     EXPECT_EQ(texels[1], 159) << "the second texel of the first row, not the green of the first";
 }
 
-TEST(DistanceTexels, PackingKeepsEachChannelsStepsAlongItsRowAndUnpacksToTheSameTexels)
+TEST(DistanceTexels, PackingKeepsEachRowsStepsFromTheRowBeforeAndUnpacksToTheSameTexels)
 {
+    constexpr std::size_t kRowBytes = 8 * 2;
     const std::vector<std::uint8_t> texels = BakeDistanceTexels(kSmall, Ramps);
     const std::vector<std::uint8_t> packed = PackDistanceTexels(kSmall, texels);
-    EXPECT_EQ(packed[0], texels[0]) << "a row starts as it is";
-    EXPECT_EQ(packed[1], texels[1]);
-    EXPECT_EQ(packed[2], static_cast<std::uint8_t>(texels[2] - texels[0])) << "red after red";
-    EXPECT_EQ(packed[3], 0) << "green does not change along a row";
-    EXPECT_EQ(packed[8 * 2], texels[8 * 2]) << "the second row starts afresh";
+    EXPECT_TRUE(std::equal(texels.begin(), texels.begin() + kRowBytes, packed.begin())) << "the first row as it is";
+    EXPECT_EQ(packed[kRowBytes], 0) << "red does not change from row to row";
+    EXPECT_EQ(packed[kRowBytes + 1], static_cast<std::uint8_t>(texels[kRowBytes + 1] - texels[1]))
+        << "green after the green of the row before";
     EXPECT_EQ(UnpackDistanceTexels(kSmall, packed), texels);
 }
 
