@@ -41,7 +41,7 @@ void main()
 {
     int kind = int(i_axis.z + 0.5);
     // Quads grow a little so the soft edge (or the shadow's blur) is not cut off by the quad itself.
-    float margin = kind == kShadow ? i_params.y : (kind == kGlyph ? 0.0 : 1.5 / u_pixelRatio);
+    float margin = kind == kShadow ? i_params.y : (kind == kGlyph ? 0.0 : kSoftEdge / u_pixelRatio);
     vec2 halfSize = i_rect.zw + margin;
     vec2 local = a_corner * halfSize;
     vec2 axisX = i_axis.xy;
@@ -242,6 +242,10 @@ void Store(float* target, Color c)
 }
 
 constexpr float kUnbounded = 1e9f;
+// Window pixels (at a pixel ratio of 1) a quad grows by so its anti-aliased edge is not cut off.
+constexpr float kSoftEdge = 1.5f;
+// How many shapes a shape may be moved back past to join an earlier run; bounds the work on long interfaces.
+constexpr std::size_t kGatherReach = 64;
 
 // A gradient's colours go to the GPU in linear light, where the shader mixes them: converting them once per shape
 // keeps the conversion out of the vertex shader, which a software renderer compiles again for every program.
@@ -301,6 +305,7 @@ void Canvas2D::Begin(float width, float height, float pixelRatio)
     m_height = std::max(height, 1.0f);
     m_pixelRatio = std::max(pixelRatio, 0.1f);
     m_shapes.clear();
+    m_bounds.clear();
     m_slotCount = 0;
     m_clips.clear();
     m_stats = {};
@@ -337,24 +342,37 @@ Canvas2D::ShapeGpu Canvas2D::NewShape(Kind kind, Vec2 centre, Vec2 halfSize) con
     return shape;
 }
 
-void Canvas2D::Push(const ShapeGpu& shape, float margin)
+void Canvas2D::Push(const ShapeGpu& shape)
 {
     // Shapes wholly outside the clip (rows of a long scrolled list) never reach the GPU.
-    float c = std::fabs(shape.axis[0]);
-    float s = std::fabs(shape.axis[1]);
-    float hx = shape.rect[2] + margin;
-    float hy = shape.rect[3] + margin;
-    float extentX = c * hx + s * hy;
-    float extentY = s * hx + c * hy;
-    bool outside = shape.rect[0] + extentX < shape.clip[0] || shape.rect[0] - extentX > shape.clip[2] ||
-                   shape.rect[1] + extentY < shape.clip[1] || shape.rect[1] - extentY > shape.clip[3] ||
-                   shape.clip[0] >= shape.clip[2] || shape.clip[1] >= shape.clip[3];
-    if (outside)
+    const Bounds bounds = BoundsOf(shape);
+    if (bounds.x0 >= bounds.x1 || bounds.y0 >= bounds.y1)
     {
         ++m_stats.culled;
         return;
     }
     m_shapes.push_back(shape);
+    m_bounds.push_back(bounds);
+}
+
+Canvas2D::Bounds Canvas2D::BoundsOf(const ShapeGpu& shape) const
+{
+    const auto kind = static_cast<Kind>(shape.axis[2]);
+    const float margin = kind == Kind::Shadow ? shape.params[1] : (kind == Kind::Glyph ? 0 : kSoftEdge / m_pixelRatio);
+    // A framebuffer pixel more on each side keeps shapes that merely touch apart.
+    const float hx = shape.rect[2] + margin + 1 / m_pixelRatio;
+    const float hy = shape.rect[3] + margin + 1 / m_pixelRatio;
+    const float c = std::fabs(shape.axis[0]);
+    const float s = std::fabs(shape.axis[1]);
+    const float extentX = c * hx + s * hy;
+    const float extentY = s * hx + c * hy;
+    return {std::max(shape.rect[0] - extentX, shape.clip[0]), std::max(shape.rect[1] - extentY, shape.clip[1]),
+            std::min(shape.rect[0] + extentX, shape.clip[2]), std::min(shape.rect[1] + extentY, shape.clip[3])};
+}
+
+bool Canvas2D::Bounds::Overlaps(const Bounds& other) const
+{
+    return x0 < other.x1 && other.x0 < x1 && y0 < other.y1 && other.y0 < y1;
 }
 
 void Canvas2D::DrawBox(Rect rect, const BoxStyle& style)
@@ -374,7 +392,7 @@ void Canvas2D::DrawBox(Rect rect, const BoxStyle& style)
     Store(shape.border, style.border);
     shape.params[0] = std::max(style.radius, 0.0f);
     shape.params[1] = std::max(style.borderWidth, 0.0f);
-    Push(shape, 2);
+    Push(shape);
 }
 
 void Canvas2D::DrawShadow(Rect rect, float radius, float blur, Color colour)
@@ -384,7 +402,7 @@ void Canvas2D::DrawShadow(Rect rect, float radius, float blur, Color colour)
     Store(shape.color0, colour);
     shape.params[0] = std::max(radius, 0.0f);
     shape.params[1] = std::max(blur, 0.0f);
-    Push(shape, std::max(blur, 0.0f));
+    Push(shape);
 }
 
 void Canvas2D::FillCircle(Vec2 centre, float radius, Color colour)
@@ -404,7 +422,7 @@ void Canvas2D::DrawRing(Vec2 centre, float radius, float thickness, Color colour
     shape.params[0] = radius;
     shape.params[1] = thickness * 0.5f;
     shape.params[2] = std::min(sweep, 1.0f);
-    Push(shape, 2);
+    Push(shape);
 }
 
 void Canvas2D::DrawLine(Vec2 from, Vec2 to, float width, Color colour)
@@ -423,7 +441,7 @@ void Canvas2D::DrawLine(Vec2 from, Vec2 to, float width, Color colour)
     Store(shape.color0, colour);
     shape.params[0] = length * 0.5f;
     shape.params[1] = halfWidth;
-    Push(shape, 2);
+    Push(shape);
 }
 
 void Canvas2D::DrawImage(const GlTexture& texture, Rect rect, Color tint, float radius, Rect uv)
@@ -441,7 +459,7 @@ void Canvas2D::DrawImage(const GlTexture& texture, Rect rect, Color tint, float 
     shape.uv[2] = uv.x + uv.w;
     shape.uv[3] = uv.y + uv.h;
     shape.axis[3] = static_cast<float>(SlotFor(texture.Id()));
-    Push(shape, 2);
+    Push(shape);
 }
 
 void Canvas2D::DrawIcon(Icon icon, Vec2 centre, float size, Color colour, Color detail)
@@ -459,7 +477,7 @@ void Canvas2D::DrawIcon(Icon icon, Vec2 centre, float size, Color colour, Color 
     shape.uv[2] = at.x + unit.x;
     shape.uv[3] = at.y - unit.y;
     shape.axis[3] = static_cast<float>(SlotFor(m_icons.Texture().Id()));
-    Push(shape, 2);
+    Push(shape);
 }
 
 void Canvas2D::DrawGlyph(const GlTexture& atlas, const GlyphQuad& glyph, Color colour, float outline,
@@ -480,7 +498,7 @@ void Canvas2D::DrawGlyph(const GlTexture& atlas, const GlyphQuad& glyph, Color c
     shape.uv[2] = glyph.u1;
     shape.uv[3] = glyph.v1;
     shape.axis[3] = static_cast<float>(SlotFor(atlas.Id()));
-    Push(shape, 0);
+    Push(shape);
 }
 
 void Canvas2D::PushClip(Rect rect)
@@ -510,6 +528,7 @@ std::string Canvas2D::KindConstants(unsigned drawn)
         {Kind::Image, "kImage"}, {Kind::Glyph, "kGlyph"},   {Kind::Icon, "kIcon"}, {Kind::Fill, "kFill"},
     };
     std::string constants = "const int kKindsDrawn = " + std::to_string(drawn) + ";\n";
+    constants += "const float kSoftEdge = " + std::to_string(kSoftEdge) + ";\n";
     for (const auto& [kind, name] : names)
     {
         constants += std::string("const int ") + name + " = " + std::to_string(static_cast<int>(kind)) + ";\n";
@@ -560,9 +579,11 @@ void Canvas2D::FlushBatch()
     if (!m_ready || m_shapes.empty())
     {
         m_shapes.clear();
+        m_bounds.clear();
         m_slotCount = 0;
         return;
     }
+    GatherRuns();
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glDepthMask(GL_FALSE);
@@ -578,7 +599,7 @@ void Canvas2D::FlushBatch()
 
     m_vao.Bind();
     m_instances.Upload(std::span<const ShapeGpu>(m_shapes));
-    // Runs of one kind and one texture keep the order shapes were drawn in, which is the order they overlap in.
+    // Shapes that overlap keep the order they were drawn in across the runs, which is the order they overlap in.
     for (std::size_t first = 0; first < m_shapes.size();)
     {
         const float kind = m_shapes[first].axis[2];
@@ -596,7 +617,58 @@ void Canvas2D::FlushBatch()
 
     m_stats.shapes += static_cast<int>(m_shapes.size());
     m_shapes.clear();
+    m_bounds.clear();
     m_slotCount = 0;
+}
+
+void Canvas2D::GatherRuns()
+{
+    constexpr std::size_t kEnd = static_cast<std::size_t>(-1);
+    m_runs.clear();
+    m_nextInRun.assign(m_shapes.size(), kEnd);
+    for (std::size_t i = 0; i < m_shapes.size(); ++i)
+    {
+        const float kind = m_shapes[i].axis[2];
+        const float slot = m_shapes[i].axis[3];
+        // Walk back through the runs; every one passed will now be drawn after this shape, so none may overlap it.
+        std::size_t passed = 0;
+        Run* joined = nullptr;
+        for (auto run = m_runs.rbegin(); run != m_runs.rend() && passed <= kGatherReach; ++run)
+        {
+            if (run->kind == kind && run->slot == slot)
+            {
+                joined = &*run;
+                break;
+            }
+            bool blocked = false;
+            for (std::size_t j = run->head; j != kEnd && !blocked; j = m_nextInRun[j], ++passed)
+            {
+                blocked = m_bounds[j].Overlaps(m_bounds[i]);
+            }
+            if (blocked)
+            {
+                break;
+            }
+        }
+        if (joined != nullptr)
+        {
+            m_nextInRun[joined->tail] = i;
+            joined->tail = i;
+        }
+        else
+        {
+            m_runs.push_back({kind, slot, i, i});
+        }
+    }
+    m_gathered.clear();
+    for (const Run& run : m_runs)
+    {
+        for (std::size_t j = run.head; j != kEnd; j = m_nextInRun[j])
+        {
+            m_gathered.push_back(m_shapes[j]);
+        }
+    }
+    std::swap(m_shapes, m_gathered);
 }
 
 void Canvas2D::PointInstancesAt(std::size_t first)

@@ -5,7 +5,8 @@
 // shape's signed distance, so edges are anti-aliased at any size. Clipping is done per instance
 // in the shader, so scroll views do not break batches; only running out of texture slots does. A batch is drawn
 // in runs of one kind of shape and one texture each: a software renderer would sample every texture a program
-// can choose from for every pixel.
+// can choose from for every pixel. A shape joins an earlier run of its kind when nothing drawn in between overlaps
+// it, so side-by-side badges and their numbers cost two draws, not two each.
 
 #include "app/gfx/DistanceAtlas.h"
 #include "app/gfx/Gl.h"
@@ -155,8 +156,28 @@ private:
         float clip[4]; // left, bottom, right, top
     };
 
+    // The window pixels a shape may touch: its quad with the shader's margin, within its clip.
+    struct Bounds
+    {
+        float x0, y0, x1, y1;
+        bool Overlaps(const Bounds& other) const;
+    };
+
+    // Shapes of one kind and texture slot drawn by one call, linked through m_nextInRun.
+    struct Run
+    {
+        float kind;
+        float slot;
+        std::size_t head;
+        std::size_t tail;
+    };
+
     ShapeGpu NewShape(Kind kind, Vec2 centre, Vec2 halfSize) const;
-    void Push(const ShapeGpu& shape, float margin);
+    Bounds BoundsOf(const ShapeGpu& shape) const;
+    // Moves each shape back into an earlier run of its kind and slot when no shape drawn in between overlaps it,
+    // so the picture is the same with fewer draw calls.
+    void GatherRuns();
+    void Push(const ShapeGpu& shape);
     // The shaders' names for the kinds, and the bit mask of those a program draws (kKindsDrawn).
     static std::string KindConstants(unsigned drawn);
     // The program that draws a kind of shape (an index into m_programs).
@@ -175,6 +196,10 @@ private:
     GlBuffer m_instances{GL_ARRAY_BUFFER};
 
     std::vector<ShapeGpu> m_shapes;
+    std::vector<Bounds> m_bounds; // one for each of m_shapes
+    std::vector<Run> m_runs;
+    std::vector<std::size_t> m_nextInRun;
+    std::vector<ShapeGpu> m_gathered;
     std::array<GLuint, kTextureSlots> m_slots{};
     int m_slotCount = 0;
     std::vector<std::array<float, 4>> m_clips;

@@ -252,19 +252,13 @@ in vec3 v_color;
 
 out vec4 o_color;
 
-// A little noise hides the banding a soft gradient shows on 8-bit screens; an integer hash of the pixel is cheap.
-float Noise(uvec2 pixel)
-{
-    uint h = pixel.x * 1664525u + pixel.y * 1013904223u;
-    h ^= h >> 16;
-    h *= 0x7feb352du;
-    h ^= h >> 15;
-    return float(h & 0xffffu) / 65535.0;
-}
+// A little noise hides the banding a soft gradient shows on 8-bit screens. The pixel's place along a
+// low-discrepancy sequence is one multiply-add and a fract, and it scatters evenly with no visible pattern.
+float Noise(vec2 pixel) { return fract(dot(pixel, vec2(0.7548776662, 0.5698402910))); }
 
 void main()
 {
-    o_color = vec4(v_color + (Noise(uvec2(gl_FragCoord.xy)) - 0.5) / 255.0, 1.0);
+    o_color = vec4(v_color + (Noise(gl_FragCoord.xy) - 0.5) / 255.0, 1.0);
 }
 )";
 

@@ -536,6 +536,40 @@ TEST_F(GfxTest, ClipLimitsDrawingWithoutBreakingTheBatch)
     ExpectColourNear(frame.At(45, 100), m_clear, 1, "left of both clips");
 }
 
+TEST_F(GfxTest, ShapesOfAKindShareADrawUnlessSomethingBetweenCoversThem)
+{
+    Canvas2D canvas;
+    std::string error;
+    ASSERT_TRUE(canvas.Init(error)) << error;
+    const Color red{1, 0, 0, 1};
+    const Color green{0, 1, 0, 1};
+    const Color blue{0, 0, 1, 1};
+    // Badges and their rings side by side, as the stacks' counts are: one draw for each kind.
+    canvas.Begin(kSize, kSize);
+    for (int i = 0; i < 4; ++i)
+    {
+        const float x = 10 + 60.0f * static_cast<float>(i);
+        canvas.FillRect({x, 10, 20, 20}, red);
+        canvas.DrawRing({x + 40, 20}, 8, 3, green);
+    }
+    // A box over a ring over a box: the later box may not slip under the ring.
+    canvas.FillRect({40, 100, 100, 100}, red);
+    canvas.DrawRing({90, 150}, 30, 10, green);
+    canvas.FillRect({90, 100, 100, 100}, blue);
+    canvas.End();
+    EXPECT_EQ(canvas.DrawCalls(), 3) << "boxes, rings, and the covering box after them";
+
+    Frame frame;
+    for (int i = 0; i < 4; ++i)
+    {
+        ExpectColourNear(frame.At(20 + 60 * i, 20), red, 2, "badge");
+        ExpectColourNear(frame.At(58 + 60 * i, 20), green, 2, "ring");
+    }
+    ExpectColourNear(frame.At(60, 150), green, 2, "the ring over the first box");
+    ExpectColourNear(frame.At(120, 150), blue, 2, "the last box over the ring");
+    ExpectColourNear(frame.At(180, 120), blue, 2, "the last box");
+}
+
 TEST_F(GfxTest, IconsAreDistinctShapes)
 {
     Canvas2D canvas;
