@@ -53,16 +53,14 @@ EM_JS(int, DeviceWantsReducedMotion, (), {
 EM_JS(int, PageWantsAds, (), { return new URLSearchParams(window.location.search).get('ads') === 'off' ? 0 : 1; });
 // clang-format on
 
-// The page's timeline marks when the first frame is drawn (the start-up benchmark reads it); the page shows it once
-// the GPU has finished it.
-// clang-format off
-EM_JS(void, MarkFirstFrame, (), { performance.mark('tessera-first-frame'); });
-// clang-format on
-
-// The page is told once the first frame is in the canvas, so that it shows the canvas and that work the first frame
+// Once the first frame is in the canvas the page's timeline marks it (the start-up benchmark reads it: the picture is
+// finished, not only asked for) and the page is told, so that it shows the canvas and that work the first frame
 // does not need waits for it.
 // clang-format off
-EM_JS(void, TellFirstFrameReady, (), { if (Module.onFirstFrame) Module.onFirstFrame(); });
+EM_JS(void, TellFirstFrameReady, (), {
+    performance.mark('tessera-first-frame');
+    if (Module.onFirstFrame) Module.onFirstFrame();
+});
 // clang-format on
 
 // The player has touched, clicked or pressed a key on the page: browsers let a page's sound play only from then
@@ -338,10 +336,6 @@ void WebClient::DrawPicture()
     m_drawOwed = false;
     m_target.Bind();
     m_core->Draw();
-    if (m_core->FramesDrawn() == 1)
-    {
-        MarkFirstFrame();
-    }
     m_pictureDone = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
     glFlush();
 }
