@@ -434,18 +434,14 @@ void Client::StartSoundAfterFirstFrame()
 
 bool Client::EnsureTarget(int width, int height)
 {
-    if (m_target.Valid() && m_target.Width() == width && m_target.Height() == height)
+    std::string error;
+    if (m_target.Fit(width, height, m_samples, error))
     {
         return true;
     }
-    std::string error;
-    m_target = gfx::RenderTarget::Create(width, height, m_samples, error);
-    if (!m_target.Valid())
-    {
-        Log::Write(error);
-        m_targetError = error;
-    }
-    return m_target.Valid();
+    Log::Write(error);
+    m_targetError = error;
+    return false;
 }
 
 bool Client::FitToFramebuffer(int& width, int& height)

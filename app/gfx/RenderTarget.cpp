@@ -124,6 +124,15 @@ RenderTarget RenderTarget::Create(int width, int height, int samples, std::strin
     return target;
 }
 
+bool RenderTarget::Fit(int width, int height, int samples, std::string& error)
+{
+    if (!Valid() || m_width != width || m_height != height)
+    {
+        *this = Create(width, height, samples, error);
+    }
+    return Valid();
+}
+
 void RenderTarget::Bind() const
 {
     glBindFramebuffer(GL_FRAMEBUFFER, m_samples > 1 ? m_multisampleFramebuffer : m_resolveFramebuffer);

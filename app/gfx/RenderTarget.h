@@ -24,6 +24,9 @@ public:
     // samples <= 1 gives a plain target; more are clamped to what the driver offers. Returns an empty target
     // and fills `error` if the driver cannot build it.
     static RenderTarget Create(int width, int height, int samples, std::string& error);
+    // Keeps the target at the window's size: built again only when that changed (or the last build failed).
+    // Returns false and fills `error` if the driver cannot build it.
+    bool Fit(int width, int height, int samples, std::string& error);
 
     bool Valid() const { return m_resolveFramebuffer != 0; }
     int Width() const { return m_width; }

@@ -304,13 +304,8 @@ void WebClient::FitTarget()
     int width = 0;
     int height = 0;
     glfwGetFramebufferSize(m_window, &width, &height);
-    if (m_target.Valid() && m_target.Width() == width && m_target.Height() == height)
-    {
-        return;
-    }
     std::string error;
-    m_target = gfx::RenderTarget::Create(width, height, kSamples, error);
-    if (!m_target.Valid())
+    if (!m_target.Fit(width, height, kSamples, error))
     {
         std::fprintf(stderr, "tessera: cannot draw the game: %s\n", error.c_str());
     }
