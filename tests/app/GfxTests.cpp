@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -778,12 +779,20 @@ TEST(FontTest, MissingOrInvalidFileIsAnErrorNotACrash)
     EXPECT_FALSE(Font::Load("/nonexistent/Missing.ttf", error).has_value());
     EXPECT_NE(error.find("/nonexistent/Missing.ttf"), std::string::npos) << error;
 
-    std::filesystem::path garbage = std::filesystem::temp_directory_path() / "tessera_gfx_not_a_font.ttf";
-    std::ofstream(garbage) << "this is not a font";
-    error.clear();
-    EXPECT_FALSE(Font::Load(garbage.string(), error).has_value());
-    EXPECT_FALSE(error.empty());
-    std::filesystem::remove(garbage);
+    std::ifstream whole(kRegularFont, std::ios::binary);
+    const std::string font{std::istreambuf_iterator<char>(whole), std::istreambuf_iterator<char>()};
+    ASSERT_GT(font.size(), 4096u);
+    // Cut off, a font's table directory points past the end of the file, which must not be read.
+    for (const std::string& bytes : {std::string("this is not a font"), std::string(), font.substr(0, 8),
+                                     font.substr(0, 100), font.substr(0, font.size() - 4096)})
+    {
+        std::filesystem::path garbage = std::filesystem::temp_directory_path() / "tessera_gfx_not_a_font.ttf";
+        std::ofstream(garbage, std::ios::binary) << bytes;
+        error.clear();
+        EXPECT_FALSE(Font::Load(garbage.string(), error).has_value()) << bytes.size() << " bytes";
+        EXPECT_FALSE(error.empty());
+        std::filesystem::remove(garbage);
+    }
 }
 
 TEST(FontTest, MeasureScalesWithSizeAndReadsUtf8)
