@@ -2,6 +2,7 @@
 
 #include "app/gfx/Canvas2D.h"
 #include "app/gfx/Gl.h"
+#include "app/gfx/ReleasePages.h"
 
 #include <algorithm>
 #include <array>
@@ -138,8 +139,7 @@ bool TablesInside(std::span<const unsigned char> ttf, std::size_t offset)
 }
 
 // A font file mapped into memory rather than read onto the heap: only the pages read take memory, and those read
-// once while the font loads (its checksum, every glyph's box) can be handed back, so that in play the font keeps
-// little more than the tables its kerning reads.
+// once while the font loads (its checksum, every glyph's box) can be given back.
 class MappedFile
 {
 public:
@@ -192,15 +192,6 @@ public:
 
     std::span<const unsigned char> Bytes() const { return {static_cast<const unsigned char*>(m_bytes), m_size}; }
     std::size_t Size() const { return m_size; }
-
-    // The pages read so far leave the process; whatever is read again comes back from the file.
-    void HandBackPages() const
-    {
-        if (m_bytes != nullptr)
-        {
-            madvise(m_bytes, m_size, MADV_DONTNEED);
-        }
-    }
 
 private:
     void* m_bytes = nullptr;
@@ -451,6 +442,8 @@ struct Font::Impl
         if (!atlas.Valid())
         {
             atlas = GlTexture::FromPixels(kAtlasWidth, atlasHeight, Pixels(), TextureFormat::R8, false);
+            // An atlas baked ahead is never read again: the texture has every glyph.
+            ReleasePages(bakedPixels);
         }
         for (std::size_t i = 0; i < text.size();)
         {
@@ -560,7 +553,8 @@ std::optional<Font> Font::Load(const std::string& path, std::string& error)
         return std::nullopt;
     }
     impl->TakePixels();
-    impl->ttf.HandBackPages();
+    // Loading read the whole file; in play the font reads only its kerning again.
+    ReleasePages(impl->ttf.Bytes());
     return Font(std::move(impl));
 }
 

@@ -8,6 +8,7 @@
 #include "app/gfx/Gl.h"
 #include "app/gfx/GlWindow.h"
 #include "app/gfx/HexRenderer.h"
+#include "app/gfx/ReleasePages.h"
 #include "app/gfx/RenderTarget.h"
 #include "engine/Log.h"
 
@@ -771,6 +772,24 @@ TEST_F(GfxTest, FontsDrawFromAnAtlasBakedAheadFromTheirOwnFile)
     BakedFontAtlas otherFile = filled;
     otherFile.fileChecksum ^= 1;
     EXPECT_EQ(draw({otherFile}), ownBaking) << "another file of the same size";
+}
+
+// Giving pages back is a hint that never changes the bytes: the heap's (which no file holds) and the game's own.
+TEST(ReleasePagesTest, TheBytesStayAsTheyWere)
+{
+    static constexpr std::array<std::uint8_t, 3 * 4096> kBuiltIn = []
+    {
+        std::array<std::uint8_t, 3 * 4096> bytes{};
+        for (std::size_t i = 0; i < bytes.size(); ++i)
+        {
+            bytes[i] = static_cast<std::uint8_t>(i * 7 + 1);
+        }
+        return bytes;
+    }();
+    std::vector<std::uint8_t> heap(kBuiltIn.begin(), kBuiltIn.end());
+    ReleasePages(heap);
+    ReleasePages(kBuiltIn);
+    EXPECT_TRUE(std::equal(heap.begin(), heap.end(), kBuiltIn.begin()));
 }
 
 TEST(FontTest, MissingOrInvalidFileIsAnErrorNotACrash)
