@@ -193,6 +193,16 @@ public:
     std::span<const unsigned char> Bytes() const { return {static_cast<const unsigned char*>(m_bytes), m_size}; }
     std::size_t Size() const { return m_size; }
 
+    // The pages read so far leave the game; whatever is read again comes back from the file. Unlike the hint of
+    // ReleasePages, this holds for a file that other programs have mapped too, as fonts often are.
+    void HandBackPages() const
+    {
+        if (m_bytes != nullptr)
+        {
+            madvise(m_bytes, m_size, MADV_DONTNEED);
+        }
+    }
+
 private:
     void* m_bytes = nullptr;
     std::size_t m_size = 0;
@@ -554,7 +564,7 @@ std::optional<Font> Font::Load(const std::string& path, std::string& error)
     }
     impl->TakePixels();
     // Loading read the whole file; in play the font reads only its kerning again.
-    ReleasePages(impl->ttf.Bytes());
+    impl->ttf.HandBackPages();
     return Font(std::move(impl));
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 
-// Bytes read once and then only kept by someone else (a texture holds the distance fields built into the game, a
-// font reads a few tables of its file again) need not stay in the game's memory: the system can take back the
-// pages they were read into and reads them again from their file should they be needed.
+// Bytes read once and then kept by someone else (the distance fields built into the game, which their textures
+// hold) need not stay in the game's memory: the system can take back the pages they were read into and reads them
+// again from the game's file should they be needed.
 
 #include <cstdint>
 #include <span>
