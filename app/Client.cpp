@@ -120,7 +120,8 @@ WindowRect WorkAreaFor(const WindowRect& rect)
 
 } // namespace
 
-Client::Client(const ClientOptions& options) : m_options(options)
+Client::Client(const ClientOptions& options, SoundOutputOpener openSound)
+    : m_options(options), m_openSound(std::move(openSound))
 {
 }
 
@@ -141,7 +142,7 @@ Client::~Client()
     }
 }
 
-std::unique_ptr<Client> Client::Create(const ClientOptions& options, ClientError& error)
+std::unique_ptr<Client> Client::Create(const ClientOptions& options, ClientError& error, SoundOutputOpener openSound)
 {
     GameData data;
     try
@@ -153,7 +154,7 @@ std::unique_ptr<Client> Client::Create(const ClientOptions& options, ClientError
         error = {failure.what(), kExitData};
         return nullptr;
     }
-    std::unique_ptr<Client> client(new Client(options));
+    std::unique_ptr<Client> client(new Client(options, std::move(openSound)));
     if (!client->ClaimDataFolder(error) || !client->OpenWindow(error))
     {
         return nullptr;
@@ -422,7 +423,7 @@ void Client::StartSoundAfterFirstFrame()
     }
     if (!m_soundStart.valid())
     {
-        m_soundStart = std::async(std::launch::async, [] { return SoundStart{MakeSoundClips(), OpenAudioDevice()}; });
+        m_soundStart = std::async(std::launch::async, OpenSound, m_openSound);
     }
     if (m_soundStart.wait_for(std::chrono::seconds(0)) == std::future_status::ready)
     {
@@ -430,6 +431,18 @@ void Client::StartSoundAfterFirstFrame()
         m_sounds.Fill(std::move(start.clips));
         m_audio->TakeOver(std::move(start.output));
     }
+}
+
+Client::SoundStart Client::OpenSound(const SoundOutputOpener& open)
+{
+    SoundStart start{{}, open()};
+    // With no output the clips stay as the scene was built with them, empty: synthesised, they would be megabytes
+    // that nobody hears.
+    if (!start.output->IsSilent())
+    {
+        start.clips = MakeSoundClips();
+    }
+    return start;
 }
 
 bool Client::EnsureTarget(int width, int height)

@@ -14,6 +14,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <future>
 #include <memory>
 #include <string>
@@ -59,9 +60,13 @@ struct FramePixels
 class Client
 {
 public:
+    // Opens the sound output, on a thread of its own once the first frame is drawn.
+    using SoundOutputOpener = std::function<std::unique_ptr<AudioDevice>()>;
+
     // Loads the designer's data, opens the window and builds the game. Returns null and fills `error` when any
     // of it fails.
-    static std::unique_ptr<Client> Create(const ClientOptions& options, ClientError& error);
+    static std::unique_ptr<Client> Create(const ClientOptions& options, ClientError& error,
+                                          SoundOutputOpener openSound = OpenAudioDevice);
     ~Client();
     Client(const Client&) = delete;
     Client& operator=(const Client&) = delete;
@@ -90,7 +95,7 @@ public:
     int Samples() const { return m_samples; }
 
 private:
-    explicit Client(const ClientOptions& options);
+    Client(const ClientOptions& options, SoundOutputOpener openSound);
 
     bool OpenWindow(ClientError& error);
     // A played game without a size asked for places its window itself, and keeps the place for the next run.
@@ -135,13 +140,15 @@ private:
     GLFWwindow* m_window = nullptr;
     bool m_glfwReady = false;
     gfx::RenderTarget m_target;
-    // The sound output is opened, and the sounds synthesised, once the first frame is drawn: both take a while that
-    // the player would otherwise spend looking at an empty window.
+    // The sound output is opened, and the sounds synthesised for it, once the first frame is drawn: both take a
+    // while that the player would otherwise spend looking at an empty window.
+    SoundOutputOpener m_openSound;
     struct SoundStart
     {
         SoundClips clips;
         std::unique_ptr<AudioDevice> output;
     };
+    static SoundStart OpenSound(const SoundOutputOpener& open);
     LateAudioDevice* m_audio = nullptr; // the game's, held by its host
     PostponedSoundClips m_sounds;       // the clips the scene holds, filled once synthesised
     std::future<SoundStart> m_soundStart;

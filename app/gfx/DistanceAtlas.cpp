@@ -1,5 +1,7 @@
 #include "app/gfx/DistanceAtlas.h"
 
+#include "app/gfx/ReleasePages.h"
+
 #include <string>
 
 namespace tessera::gfx
@@ -25,6 +27,8 @@ DistanceAtlas DistanceAtlas::FromPacked(std::string_view name, const DistanceAtl
     atlas.m_texture = GlTexture::FromPixels(layout.Columns() * layout.cellTexels, layout.Rows() * layout.cellTexels,
                                             UnpackDistanceTexels(layout, packed),
                                             layout.twoChannels ? TextureFormat::Rg8 : TextureFormat::R8, false);
+    // The texture holds the fields now; the game's own copy is not read again.
+    ReleasePages(packed);
     return atlas;
 }
 

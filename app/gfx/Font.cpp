@@ -2,13 +2,17 @@
 
 #include "app/gfx/Canvas2D.h"
 #include "app/gfx/Gl.h"
+#include "app/gfx/ReleasePages.h"
 
 #include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
 #include <vector>
 
 #pragma GCC diagnostic push
@@ -67,7 +71,7 @@ struct PlacedGlyph
 
 // 64-bit FNV-1a over eight-byte words in four independent lanes: tells font files apart cheaply enough to run on
 // every start, where a byte at a time, each step waiting on the last, took a couple of milliseconds.
-std::uint64_t Checksum(const std::vector<unsigned char>& bytes)
+std::uint64_t Checksum(std::span<const unsigned char> bytes)
 {
     constexpr std::uint64_t kPrime = 0x100000001b3u;
     constexpr std::size_t kLanes = 4;
@@ -97,6 +101,112 @@ std::uint64_t Checksum(const std::vector<unsigned char>& bytes)
 }
 
 std::span<const BakedFontAtlas> s_bakedAtlases;
+
+// Whether the table directory at `offset`, and every table it lists, lies inside the file: stbtt reads wherever
+// they point without looking, so a cut-off file would be read beyond its end.
+bool TablesInside(std::span<const unsigned char> ttf, std::size_t offset)
+{
+    const auto number = [&](std::size_t at, int bytes)
+    {
+        std::size_t value = 0;
+        for (int i = 0; i < bytes; ++i)
+        {
+            value = (value << 8) | ttf[at + static_cast<std::size_t>(i)];
+        }
+        return value;
+    };
+    constexpr std::size_t kHeader = 12;
+    constexpr std::size_t kEntry = 16;
+    if (ttf.size() < offset + kHeader)
+    {
+        return false;
+    }
+    const std::size_t tables = number(offset + 4, 2);
+    if (ttf.size() < offset + kHeader + tables * kEntry)
+    {
+        return false;
+    }
+    for (std::size_t table = 0; table < tables; ++table)
+    {
+        const std::size_t entry = offset + kHeader + table * kEntry;
+        const std::size_t start = number(entry + 8, 4);
+        if (start > ttf.size() || number(entry + 12, 4) > ttf.size() - start)
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
+// A font file mapped into memory rather than read onto the heap: only the pages read take memory, and those read
+// once while the font loads (its checksum, every glyph's box) can be given back.
+class MappedFile
+{
+public:
+    MappedFile() = default;
+    MappedFile(MappedFile&& other) noexcept
+        : m_bytes(std::exchange(other.m_bytes, nullptr)), m_size(std::exchange(other.m_size, 0))
+    {
+    }
+    MappedFile& operator=(MappedFile&& other) noexcept
+    {
+        std::swap(m_bytes, other.m_bytes);
+        std::swap(m_size, other.m_size);
+        return *this;
+    }
+    MappedFile(const MappedFile&) = delete;
+    MappedFile& operator=(const MappedFile&) = delete;
+    ~MappedFile()
+    {
+        if (m_bytes != nullptr)
+        {
+            munmap(m_bytes, m_size);
+        }
+    }
+
+    // Nothing for a file that cannot be opened or is no regular file; `readable` tells a mapping that failed.
+    static std::optional<MappedFile> Open(const std::string& path, bool& readable)
+    {
+        readable = false;
+        const int descriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (descriptor < 0)
+        {
+            return std::nullopt;
+        }
+        struct stat status = {};
+        std::optional<MappedFile> file;
+        if (fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode))
+        {
+            file.emplace();
+            file->m_size = static_cast<std::size_t>(status.st_size);
+            // An empty file cannot be mapped; it holds no font either, which reading it tells.
+            void* bytes =
+                file->m_size == 0 ? nullptr : mmap(nullptr, file->m_size, PROT_READ, MAP_PRIVATE, descriptor, 0);
+            readable = bytes != MAP_FAILED;
+            file->m_bytes = readable ? bytes : nullptr;
+            file->m_size = readable ? file->m_size : 0;
+        }
+        close(descriptor);
+        return file;
+    }
+
+    std::span<const unsigned char> Bytes() const { return {static_cast<const unsigned char*>(m_bytes), m_size}; }
+    std::size_t Size() const { return m_size; }
+
+    // The pages read so far leave the game; whatever is read again comes back from the file. Unlike the hint of
+    // ReleasePages, this holds for a file that other programs have mapped too, as fonts often are.
+    void HandBackPages() const
+    {
+        if (m_bytes != nullptr)
+        {
+            madvise(m_bytes, m_size, MADV_DONTNEED);
+        }
+    }
+
+private:
+    void* m_bytes = nullptr;
+    std::size_t m_size = 0;
+};
 
 char32_t NextCodepoint(std::string_view text, std::size_t& i)
 {
@@ -142,7 +252,7 @@ std::vector<std::string_view> SplitLines(std::string_view text)
 
 struct Font::Impl
 {
-    std::vector<unsigned char> ttf;
+    MappedFile ttf;
     stbtt_fontinfo info{};
     float unitsToPx = 0; // pixels per font unit at 1 px em
     int ascent = 0;
@@ -224,8 +334,8 @@ struct Font::Impl
     {
         const auto baked = std::find_if(s_bakedAtlases.begin(), s_bakedAtlases.end(),
                                         [&](const BakedFontAtlas& atlas)
-                                        { return atlas.fileSize == ttf.size() && atlas.height == atlasHeight; });
-        if (baked == s_bakedAtlases.end() || baked->fileChecksum != Checksum(ttf))
+                                        { return atlas.fileSize == ttf.Size() && atlas.height == atlasHeight; });
+        if (baked == s_bakedAtlases.end() || baked->fileChecksum != Checksum(ttf.Bytes()))
         {
             atlasPixels.assign(AtlasSize(), 0);
             return;
@@ -342,6 +452,8 @@ struct Font::Impl
         if (!atlas.Valid())
         {
             atlas = GlTexture::FromPixels(kAtlasWidth, atlasHeight, Pixels(), TextureFormat::R8, false);
+            // An atlas baked ahead is never read again: the texture has every glyph.
+            ReleasePages(bakedPixels);
         }
         for (std::size_t i = 0; i < text.size();)
         {
@@ -415,26 +527,25 @@ Font::~Font() = default;
 
 std::optional<Font> Font::Load(const std::string& path, std::string& error)
 {
-    std::error_code failure;
-    const bool regular = std::filesystem::is_regular_file(path, failure);
-    std::ifstream file(path, std::ios::binary | std::ios::ate);
-    const std::streamoff size = regular && file ? static_cast<std::streamoff>(file.tellg()) : -1;
-    if (size < 0)
+    bool readable = false;
+    std::optional<MappedFile> file = MappedFile::Open(path, readable);
+    if (!file)
     {
         error = "cannot open font file " + path;
         return std::nullopt;
     }
-    // In one read: a character at a time cost a few milliseconds of every start.
-    auto impl = std::make_unique<Impl>();
-    impl->ttf.resize(static_cast<std::size_t>(size));
-    file.seekg(0);
-    if (!file.read(reinterpret_cast<char*>(impl->ttf.data()), size))
+    if (!readable)
     {
         error = "cannot read font file " + path;
         return std::nullopt;
     }
-    int offset = impl->ttf.empty() ? -1 : stbtt_GetFontOffsetForIndex(impl->ttf.data(), 0);
-    if (offset < 0 || stbtt_InitFont(&impl->info, impl->ttf.data(), offset) == 0)
+    auto impl = std::make_unique<Impl>();
+    impl->ttf = std::move(*file);
+    const unsigned char* ttf = impl->ttf.Bytes().data();
+    // The font's tag is read before the directory is checked: a file shorter than a tag is zeros past its end.
+    int offset = ttf == nullptr ? -1 : stbtt_GetFontOffsetForIndex(ttf, 0);
+    if (offset < 0 || !TablesInside(impl->ttf.Bytes(), static_cast<std::size_t>(offset)) ||
+        stbtt_InitFont(&impl->info, ttf, offset) == 0)
     {
         error = "not a TrueType font: " + path;
         return std::nullopt;
@@ -452,6 +563,8 @@ std::optional<Font> Font::Load(const std::string& path, std::string& error)
         return std::nullopt;
     }
     impl->TakePixels();
+    // Loading read the whole file; in play the font reads only its kerning again.
+    impl->ttf.HandBackPages();
     return Font(std::move(impl));
 }
 
@@ -472,7 +585,7 @@ BakedFontAtlas Font::BakeEveryGlyph(std::vector<std::uint8_t>& storage) const
             glyph.baked = true;
         });
     storage.assign(m_impl->Pixels().begin(), m_impl->Pixels().end());
-    return {m_impl->ttf.size(), Checksum(m_impl->ttf), m_impl->atlasHeight, storage.data()};
+    return {m_impl->ttf.Size(), Checksum(m_impl->ttf.Bytes()), m_impl->atlasHeight, storage.data()};
 }
 
 float Font::Ascent(float px) const

@@ -151,13 +151,13 @@ protected:
         glfwTerminate();
     }
 
-    void Open(ClientOptions options)
+    void Open(ClientOptions options, const Client::SoundOutputOpener& openSound = OpenAudioDevice)
     {
         ClientError error;
         RetryWhileTheDisplayResets(
             [&]
             {
-                m_client = Client::Create(options, error);
+                m_client = Client::Create(options, error, openSound);
                 return m_client != nullptr || error.message.find("no display") == std::string::npos;
             });
         if (!m_client)

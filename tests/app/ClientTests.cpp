@@ -1394,28 +1394,59 @@ TEST_F(ClientTest, ABoardAtRestDrawsNoFramesUntilSomethingChanges)
     EXPECT_EQ(framesDrawnOver(1), 0);
 }
 
-// The window shows the game before its sound starts: the music is synthesised and the output opened once the
-// first frame is drawn, and the music then plays from its start in the clip the game holds.
+// Plays nothing aloud but is no silent back end either, as a sound card is not: what the game asked it is kept.
+class AudibleOutput final : public RequestKeepingAudioDevice
+{
+public:
+    int CreateSource() override { return m_requests->CreateSource(); }
+    void Play(int source, std::shared_ptr<const AudioClip> clip, bool loop) override
+    {
+        m_requests->Play(source, std::move(clip), loop);
+    }
+    void Stop(int source) override { m_requests->Stop(source); }
+    void SetMuted(int source, bool muted) override { m_requests->SetMuted(source, muted); }
+    void SetVolume(int source, float volume) override { m_requests->SetVolume(source, volume); }
+    bool IsPlaying(int source) const override { return m_requests->IsPlaying(source); }
+    void Update() override {}
+    bool IsSilent() const override { return false; }
+};
+
+// The window shows the game before its sound starts: the output is opened, and the sounds synthesised for it, once
+// the first frame is drawn, and the music then plays from its start in the clip the game holds. With no output
+// nothing is synthesised.
 TEST_F(ClientTest, TheSoundStartsOnceTheFirstFrameIsDrawn)
 {
-    Open();
-    auto& audio = dynamic_cast<LateAudioDevice&>(m_client->Host().Audio());
-    const AudioSource& music = *m_client->Host().GetAudioManager().bgAudioSource;
-    RunSeconds(0.5f);
-    EXPECT_FALSE(audio.TakenOver());
-    EXPECT_TRUE(music.clip->samples.empty());
-
-    m_client->Render();
-    // The sound is made on a thread of its own, which a busy machine may keep waiting: the wait is in real time.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!audio.TakenOver() && std::chrono::steady_clock::now() < deadline)
+    for (const bool audible : {true, false})
     {
-        m_client->Advance(kStep);
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        SCOPED_TRACE(audible ? "an output that plays" : "no output");
+        m_client.reset();
+        Open(TestOptions(m_data.Path()),
+             [audible]() -> std::unique_ptr<AudioDevice>
+             {
+                 if (audible)
+                 {
+                     return std::make_unique<AudibleOutput>();
+                 }
+                 return MakeSilentAudioDevice();
+             });
+        auto& audio = dynamic_cast<LateAudioDevice&>(m_client->Host().Audio());
+        const AudioSource& music = *m_client->Host().GetAudioManager().bgAudioSource;
+        RunSeconds(0.5f);
+        EXPECT_FALSE(audio.TakenOver());
+        EXPECT_TRUE(music.clip->samples.empty());
+
+        m_client->Render();
+        // The sound is made on a thread of its own, which a busy machine may keep waiting: the wait is in real time.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!audio.TakenOver() && std::chrono::steady_clock::now() < deadline)
+        {
+            m_client->Advance(kStep);
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        ASSERT_TRUE(audio.TakenOver()) << "the sound output took over";
+        EXPECT_EQ(music.clip->samples.empty(), !audible);
+        EXPECT_EQ(music.IsPlaying(), audible);
     }
-    ASSERT_TRUE(audio.TakenOver()) << "the sound output took over";
-    EXPECT_FALSE(music.clip->samples.empty());
-    EXPECT_TRUE(music.IsPlaying());
 }
 
 TEST_F(ClientTest, AWonLevelIsSavedAndTrackedInTheDataFolder)

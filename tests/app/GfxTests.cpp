@@ -8,6 +8,7 @@
 #include "app/gfx/Gl.h"
 #include "app/gfx/GlWindow.h"
 #include "app/gfx/HexRenderer.h"
+#include "app/gfx/ReleasePages.h"
 #include "app/gfx/RenderTarget.h"
 #include "engine/Log.h"
 
@@ -18,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -772,18 +774,44 @@ TEST_F(GfxTest, FontsDrawFromAnAtlasBakedAheadFromTheirOwnFile)
     EXPECT_EQ(draw({otherFile}), ownBaking) << "another file of the same size";
 }
 
+// Giving pages back is a hint that never changes the bytes: the heap's (which no file holds) and the game's own.
+TEST(ReleasePagesTest, TheBytesStayAsTheyWere)
+{
+    static constexpr std::array<std::uint8_t, 3 * 4096> kBuiltIn = []
+    {
+        std::array<std::uint8_t, 3 * 4096> bytes{};
+        for (std::size_t i = 0; i < bytes.size(); ++i)
+        {
+            bytes[i] = static_cast<std::uint8_t>(i * 7 + 1);
+        }
+        return bytes;
+    }();
+    std::vector<std::uint8_t> heap(kBuiltIn.begin(), kBuiltIn.end());
+    ReleasePages(heap);
+    ReleasePages(kBuiltIn);
+    EXPECT_TRUE(std::equal(heap.begin(), heap.end(), kBuiltIn.begin()));
+}
+
 TEST(FontTest, MissingOrInvalidFileIsAnErrorNotACrash)
 {
     std::string error;
     EXPECT_FALSE(Font::Load("/nonexistent/Missing.ttf", error).has_value());
     EXPECT_NE(error.find("/nonexistent/Missing.ttf"), std::string::npos) << error;
 
-    std::filesystem::path garbage = std::filesystem::temp_directory_path() / "tessera_gfx_not_a_font.ttf";
-    std::ofstream(garbage) << "this is not a font";
-    error.clear();
-    EXPECT_FALSE(Font::Load(garbage.string(), error).has_value());
-    EXPECT_FALSE(error.empty());
-    std::filesystem::remove(garbage);
+    std::ifstream whole(kRegularFont, std::ios::binary);
+    const std::string font{std::istreambuf_iterator<char>(whole), std::istreambuf_iterator<char>()};
+    ASSERT_GT(font.size(), 4096u);
+    // Cut off, a font's table directory points past the end of the file, which must not be read.
+    for (const std::string& bytes : {std::string("this is not a font"), std::string(), font.substr(0, 8),
+                                     font.substr(0, 100), font.substr(0, font.size() - 4096)})
+    {
+        std::filesystem::path garbage = std::filesystem::temp_directory_path() / "tessera_gfx_not_a_font.ttf";
+        std::ofstream(garbage, std::ios::binary) << bytes;
+        error.clear();
+        EXPECT_FALSE(Font::Load(garbage.string(), error).has_value()) << bytes.size() << " bytes";
+        EXPECT_FALSE(error.empty());
+        std::filesystem::remove(garbage);
+    }
 }
 
 TEST(FontTest, MeasureScalesWithSizeAndReadsUtf8)
