@@ -289,12 +289,7 @@ bool Canvas2D::Init(std::string& error)
     }
 
     const float corners[8] = {-1, -1, 1, -1, 1, 1, -1, 1};
-    m_vao.Bind();
     m_quad.Upload(corners, sizeof(corners), GL_STATIC_DRAW);
-    GlVertexArray::FloatAttribute(0, 2, 2 * sizeof(float), 0);
-    m_instances.Reserve(sizeof(ShapeGpu) * 256);
-    PointInstancesAt(0);
-    glBindVertexArray(0);
     m_ready = true;
     return true;
 }
@@ -597,10 +592,9 @@ void Canvas2D::FlushBatch()
     }
     glActiveTexture(GL_TEXTURE0);
 
-    m_vao.Bind();
-    m_instances.Upload(std::span<const ShapeGpu>(m_shapes));
     // Shapes that overlap keep the order they were drawn in across the runs, which is the order they overlap in.
-    for (std::size_t first = 0; first < m_shapes.size();)
+    std::size_t run = 0;
+    for (std::size_t first = 0; first < m_shapes.size(); ++run)
     {
         const float kind = m_shapes[first].axis[2];
         const float slot = m_shapes[first].axis[3];
@@ -609,7 +603,9 @@ void Canvas2D::FlushBatch()
         {
             ++end;
         }
-        DrawRun(static_cast<int>(kind), static_cast<int>(slot), first, end - first);
+        GlBuffer& instances = m_runArrays.Bind(run, [this](const GlBuffer& b) { DescribeRun(b); });
+        instances.Upload(std::span<const ShapeGpu>(m_shapes).subspan(first, end - first));
+        DrawRun(static_cast<int>(kind), static_cast<int>(slot), end - first);
         first = end;
     }
     glBindVertexArray(0);
@@ -671,12 +667,14 @@ void Canvas2D::GatherRuns()
     std::swap(m_shapes, m_gathered);
 }
 
-void Canvas2D::PointInstancesAt(std::size_t first)
+void Canvas2D::DescribeRun(const GlBuffer& instances) const
 {
-    // GL ES 3.0 has no base instance, so a run starts where its instances' attributes point.
+    m_quad.Bind();
+    GlVertexArray::FloatAttribute(0, 2, 2 * sizeof(float), 0);
+    instances.Bind();
     for (GLuint i = 0; i < 8; ++i)
     {
-        GlVertexArray::FloatAttribute(1 + i, 4, sizeof(ShapeGpu), first * sizeof(ShapeGpu) + i * 4 * sizeof(float), 1);
+        GlVertexArray::FloatAttribute(1 + i, 4, sizeof(ShapeGpu), i * 4 * sizeof(float), 1);
     }
 }
 
@@ -688,7 +686,7 @@ void Canvas2D::Locate(KindProgram& k, const GlProgram& program)
     k.kind = program.Uniform("u_kind");
 }
 
-void Canvas2D::DrawRun(int kind, int slot, std::size_t first, std::size_t count)
+void Canvas2D::DrawRun(int kind, int slot, std::size_t count)
 {
     KindProgram& k = m_programs[static_cast<std::size_t>(ProgramOf(kind))];
     const bool fresh = !k.program.Built();
@@ -706,7 +704,6 @@ void Canvas2D::DrawRun(int kind, int slot, std::size_t first, std::size_t count)
     glUniform1f(k.pixelRatio, m_pixelRatio);
     glUniform1i(k.texture, slot);
     glUniform1i(k.kind, kind);
-    PointInstancesAt(first);
     glDrawArraysInstanced(GL_TRIANGLE_FAN, 0, 4, static_cast<GLsizei>(count));
     ++m_stats.drawCalls;
 }

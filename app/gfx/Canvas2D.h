@@ -184,16 +184,16 @@ private:
     static int ProgramOf(int kind);
     int SlotFor(GLuint texture);
     void FlushBatch();
-    void PointInstancesAt(std::size_t first);
+    // Points a run's vertex array at the quad and at its instances.
+    void DescribeRun(const GlBuffer& instances) const;
     // Finds the uniforms of a kind's program once it is built.
     static void Locate(KindProgram& k, const GlProgram& program);
-    void DrawRun(int kind, int slot, std::size_t first, std::size_t count);
+    void DrawRun(int kind, int slot, std::size_t count);
 
     std::array<KindProgram, kPrograms> m_programs;
     DistanceAtlas m_icons;
-    GlVertexArray m_vao;
     GlBuffer m_quad{GL_ARRAY_BUFFER};
-    GlBuffer m_instances{GL_ARRAY_BUFFER};
+    GlRunArrays m_runArrays;
 
     std::vector<ShapeGpu> m_shapes;
     std::vector<Bounds> m_bounds; // one for each of m_shapes

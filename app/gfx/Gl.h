@@ -114,6 +114,37 @@ private:
     GLuint m_id = 0;
 };
 
+// The vertex arrays of a frame's instances drawn in several calls, one array and instance buffer per call, each
+// read from the start of its buffer. GL ES 3.0 has no base instance, and re-pointing one vertex array at each
+// call's first instance makes a software renderer take the array for one that keeps changing, read it another way
+// and compile every vertex shader again for it.
+class GlRunArrays
+{
+public:
+    // Binds the vertex array of the run-th call and returns its instance buffer. A call's array is made the first
+    // time a frame has that many: `describe(instances)` then points its attributes, once, while it is bound.
+    template <typename Describe> GlBuffer& Bind(std::size_t run, Describe&& describe)
+    {
+        while (m_runs.size() <= run)
+        {
+            Run& made = m_runs.emplace_back();
+            made.vao.Bind();
+            describe(made.instances);
+        }
+        m_runs[run].vao.Bind();
+        return m_runs[run].instances;
+    }
+
+private:
+    struct Run
+    {
+        GlVertexArray vao;
+        GlBuffer instances{GL_ARRAY_BUFFER};
+    };
+
+    std::vector<Run> m_runs;
+};
+
 enum class TextureFormat
 {
     Rgba8, // colour images such as downloaded avatars

@@ -453,23 +453,20 @@ void HexRenderer::BuildPrismMesh()
 
     m_prismVertices.Upload(std::span<const PrismVertex>(vertices), GL_STATIC_DRAW);
     m_prismIndices.Upload(std::span<const std::uint16_t>(indices), GL_STATIC_DRAW);
+}
 
-    for (auto [vao, instances] :
-         {std::pair{&m_prismVao, &m_opaqueInstances}, std::pair{&m_translucentVao, &m_translucentInstances}})
+void HexRenderer::DescribePrisms(const GlBuffer& instances) const
+{
+    m_prismVertices.Bind();
+    GlVertexArray::FloatAttribute(0, 3, sizeof(PrismVertex), offsetof(PrismVertex, unit));
+    GlVertexArray::FloatAttribute(1, 3, sizeof(PrismVertex), offsetof(PrismVertex, bevel));
+    GlVertexArray::FloatAttribute(2, 3, sizeof(PrismVertex), offsetof(PrismVertex, normal));
+    m_prismIndices.Bind();
+    instances.Bind();
+    for (GLuint i = 0; i < 6; ++i)
     {
-        vao->Bind();
-        m_prismVertices.Bind();
-        GlVertexArray::FloatAttribute(0, 3, sizeof(PrismVertex), offsetof(PrismVertex, unit));
-        GlVertexArray::FloatAttribute(1, 3, sizeof(PrismVertex), offsetof(PrismVertex, bevel));
-        GlVertexArray::FloatAttribute(2, 3, sizeof(PrismVertex), offsetof(PrismVertex, normal));
-        m_prismIndices.Bind();
-        instances->Reserve(sizeof(PrismGpu) * 64);
-        for (GLuint i = 0; i < 6; ++i)
-        {
-            GlVertexArray::FloatAttribute(3 + i, 4, sizeof(PrismGpu), i * 4 * sizeof(float), 1);
-        }
+        GlVertexArray::FloatAttribute(3 + i, 4, sizeof(PrismGpu), i * 4 * sizeof(float), 1);
     }
-    glBindVertexArray(0);
 }
 
 void HexRenderer::BuildQuad()
@@ -643,8 +640,8 @@ void HexRenderer::Flush()
         SetPremultipliedBlending();
         glDepthMask(GL_FALSE);
         // Their faces keep together, each prism over the farther ones, so one program draws them all.
-        m_translucentVao.Bind();
-        m_translucentInstances.Upload(std::span<const PrismGpu>(m_translucent));
+        m_translucentRuns.Bind(0, [this](const GlBuffer& b) { DescribePrisms(b); })
+            .Upload(std::span<const PrismGpu>(m_translucent));
         DrawPrismFaces(PrismLook::Everything(), 0, m_prismIndexCount, m_translucent.size());
     }
 
@@ -706,9 +703,8 @@ void HexRenderer::DrawOpaquePrisms()
     std::stable_partition(m_opaque.begin(), withProgress, [](const PrismGpu& p) { return !LookOf(p).symbols; });
     std::stable_partition(withProgress, m_opaque.end(), [](const PrismGpu& p) { return !LookOf(p).symbols; });
 
-    m_prismVao.Bind();
-    m_opaqueInstances.Upload(std::span<const PrismGpu>(m_opaque));
-    for (std::size_t first = 0; first < m_opaque.size();)
+    std::size_t group = 0;
+    for (std::size_t first = 0; first < m_opaque.size(); ++group)
     {
         const PrismLook look = LookOf(m_opaque[first]);
         std::size_t end = first + 1;
@@ -716,20 +712,12 @@ void HexRenderer::DrawOpaquePrisms()
         {
             ++end;
         }
-        PointInstancesAt(first);
+        m_opaqueRuns.Bind(group, [this](const GlBuffer& b) { DescribePrisms(b); })
+            .Upload(std::span<const PrismGpu>(m_opaque).subspan(first, end - first));
         DrawPrismFaces({true, false, look.progress, look.symbols}, 0, kTopIndexCount, end - first);
         DrawPrismFaces({false, true, false, look.symbols}, kTopIndexCount, m_prismIndexCount - kTopIndexCount,
                        end - first);
         first = end;
-    }
-}
-
-void HexRenderer::PointInstancesAt(std::size_t first)
-{
-    // GL ES 3.0 has no base instance, so a group starts where its instances' attributes point.
-    for (GLuint i = 0; i < 6; ++i)
-    {
-        GlVertexArray::FloatAttribute(3 + i, 4, sizeof(PrismGpu), first * sizeof(PrismGpu) + i * 4 * sizeof(float), 1);
     }
 }
 

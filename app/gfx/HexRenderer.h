@@ -138,7 +138,8 @@ private:
     void DrawGround();
     static PrismLook LookOf(const PrismGpu& prism);
     void DrawOpaquePrisms();
-    void PointInstancesAt(std::size_t first);
+    // Points a vertex array at the prism mesh and at its instances.
+    void DescribePrisms(const GlBuffer& instances) const;
     void DrawPrismFaces(const PrismLook& look, GLsizei firstIndex, GLsizei indexCount, std::size_t instances);
     void DrawShadows();
     void SortByDepth(std::vector<PrismGpu>& prisms, bool farthestFirst) const;
@@ -150,12 +151,10 @@ private:
     GlProgram m_groundProgram;
     DistanceAtlas m_symbols;
 
-    GlVertexArray m_prismVao;
-    GlVertexArray m_translucentVao;
     GlBuffer m_prismVertices{GL_ARRAY_BUFFER};
     GlBuffer m_prismIndices{GL_ELEMENT_ARRAY_BUFFER};
-    GlBuffer m_opaqueInstances{GL_ARRAY_BUFFER};
-    GlBuffer m_translucentInstances{GL_ARRAY_BUFFER};
+    GlRunArrays m_opaqueRuns; // one for each group of opaque prisms of one look
+    GlRunArrays m_translucentRuns;
     GLsizei m_prismIndexCount = 0;
 
     GlVertexArray m_backdropVao;

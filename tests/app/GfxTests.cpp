@@ -208,6 +208,40 @@ PrismInstance Tile(Vec3 position, Color colour)
     return tile;
 }
 
+TEST_F(GfxTest, EachRunKeepsTheVertexArrayItWasFirstGiven)
+{
+    // A software renderer compiles vertex shaders again for arrays that change after drawing, so every frame's
+    // runs must come back to arrays described once.
+    GlRunArrays runs;
+    int described = 0;
+    auto describe = [&described](const GlBuffer&) { ++described; };
+    auto boundArray = []
+    {
+        GLint id = 0;
+        glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &id);
+        return id;
+    };
+    std::vector<GLint> arrays;
+    std::vector<GLuint> buffers;
+    for (std::size_t run = 0; run < 3; ++run)
+    {
+        buffers.push_back(runs.Bind(run, describe).Id());
+        arrays.push_back(boundArray());
+    }
+    EXPECT_EQ(described, 3);
+    EXPECT_NE(arrays[0], arrays[1]);
+    EXPECT_NE(buffers[1], buffers[2]);
+    for (std::size_t run : {2u, 0u, 1u})
+    {
+        EXPECT_EQ(runs.Bind(run, describe).Id(), buffers[run]) << "run " << run;
+        EXPECT_EQ(boundArray(), arrays[run]) << "run " << run;
+    }
+    EXPECT_EQ(described, 3) << "a later frame describes no array again";
+    EXPECT_EQ(runs.Bind(5, describe).Id(), runs.Bind(5, describe).Id());
+    EXPECT_EQ(described, 6) << "a frame with more runs makes the arrays it skipped too";
+    glBindVertexArray(0);
+}
+
 TEST_F(GfxTest, PrismTopShowsItsBaseColourAtTheProjectedCentre)
 {
     HexRenderer renderer;
