@@ -228,8 +228,10 @@ void main()
 )";
 
 // The backdrop is a strip of bands whose corners carry the gradient's colour, mixed in linear light and converted
-// there, so each pixel only interpolates: the bands are fine enough that the steps stay below one level.
-constexpr int kBackdropBands = 32;
+// there, so each pixel only interpolates. The gradient bends most at its dark foot, so the bands are narrow there
+// and wide above, which keeps the steps below one level with few of them: a software renderer pays for every
+// triangle edge that crosses its tiles.
+constexpr int kBackdropBands = 8;
 
 constexpr const char* kBackgroundVertex = R"(
 uniform vec3 u_top;
@@ -240,7 +242,8 @@ out vec3 v_color;
 
 void main()
 {
-    float t = float(gl_VertexID >> 1) / u_bands;
+    float band = float(gl_VertexID >> 1) / u_bands;
+    float t = band * band;
     vec2 corner = vec2(float(gl_VertexID & 1) * 2.0 - 1.0, t * 2.0 - 1.0);
     v_color = ToSrgb(mix(ToLinear(u_bottom), ToLinear(u_top), t));
     gl_Position = vec4(corner, 1.0, 1.0); // on the far plane, behind everything
