@@ -52,6 +52,7 @@ flat out vec3 v_linear;
 flat out float v_alpha;
 flat out vec2 v_symbolCentre; // where the symbol's origin is in the symbol atlas
 flat out vec4 v_params;
+flat out vec2 v_faceMiddle; // a side's outward direction, where v_face points at the side's middle
 
 vec2 SymbolCentre(int symbol)
 {
@@ -82,6 +83,7 @@ void main()
     v_ambient = mix(u_groundAmbient, u_sky, normal.y * 0.5 + 0.5);
     v_direct = u_light * wrap;
     v_face = vec2(local.x, -local.z) / scale.x;
+    v_faceMiddle = vec2(a_normal.x, -a_normal.z);
     v_height = a_unit.y;
     v_top = a_normal.y > 0.99 ? 1.0 : 0.0;
     v_linear = ToLinear(i_color.rgb);
@@ -106,6 +108,7 @@ flat in float v_alpha;
 in vec3 v_plainTop;
 flat in vec2 v_symbolCentre;
 flat in vec4 v_params;
+flat in vec2 v_faceMiddle;
 
 uniform sampler2D u_symbols;
 uniform vec4 u_symbolCells;
@@ -148,6 +151,16 @@ vec3 DecorateTop(vec3 base, vec2 p, float pixel, int symbol, float progress)
     return base;
 }
 
+// The angle from a side's middle to p, counter-clockwise. It stays within 30 degrees either way, where an odd
+// polynomial fitted to atan keeps within 3e-6 of it: a software renderer's atan of two arguments costs several times
+// more.
+float AngleFromMiddle(vec2 p, vec2 middle)
+{
+    float t = (middle.x * p.y - middle.y * p.x) / max(dot(middle, p), 1e-6);
+    float u = t * t;
+    return t * (0.99999345 + u * (-0.33269889 + u * (0.19005186 + u * -0.08953697)));
+}
+
 // A tile's colour marks its sides too, for a stack seen from the side: one to five notches on every side face,
 // thin for the first five colours and wide for the other five. A side is only a few pixels high on a phone, so
 // the marks differ along it, not up it; the notches of a run of tiles line up into stripes. Faces span 60
@@ -156,7 +169,7 @@ vec3 DecorateSide(vec3 base, vec2 p, float pixel, int symbol)
 {
     float notches = float(symbol - 5 * (symbol / 5) + 1);
     float halfWidth = symbol >= 5 ? 0.2 : 0.1; // of the space between two notches
-    float along = fract((atan(p.y, p.x) - kPi / 6.0) / (kPi / 3.0)) * notches;
+    float along = (0.5 + AngleFromMiddle(p, v_faceMiddle) / (kPi / 3.0)) * notches;
     float d = (abs(fract(along) - 0.5) - halfWidth) / notches; // in side lengths, which are 1 here
     float ink = clamp(0.5 - d / pixel, 0.0, 1.0);
     return mix(base, SymbolInk(base), ink * 0.85);
@@ -228,8 +241,10 @@ void main()
 )";
 
 // The backdrop is a strip of bands whose corners carry the gradient's colour, mixed in linear light and converted
-// there, so each pixel only interpolates: the bands are fine enough that the steps stay below one level.
-constexpr int kBackdropBands = 32;
+// there, so each pixel only interpolates. The gradient bends most at its dark foot, so the bands are narrow there
+// and wide above, which keeps the steps below one level with few of them: a software renderer pays for every
+// triangle edge that crosses its tiles.
+constexpr int kBackdropBands = 8;
 
 constexpr const char* kBackgroundVertex = R"(
 uniform vec3 u_top;
@@ -240,7 +255,8 @@ out vec3 v_color;
 
 void main()
 {
-    float t = float(gl_VertexID >> 1) / u_bands;
+    float band = float(gl_VertexID >> 1) / u_bands;
+    float t = band * band;
     vec2 corner = vec2(float(gl_VertexID & 1) * 2.0 - 1.0, t * 2.0 - 1.0);
     v_color = ToSrgb(mix(ToLinear(u_bottom), ToLinear(u_top), t));
     gl_Position = vec4(corner, 1.0, 1.0); // on the far plane, behind everything
