@@ -278,40 +278,6 @@ void main()
 }
 )";
 
-constexpr const char* kGroundVertex = R"(
-layout(location = 0) in vec2 a_corner;
-
-uniform mat4 u_viewProjection;
-uniform vec4 u_centreRadius;
-
-out vec2 v_corner;
-
-void main()
-{
-    v_corner = a_corner;
-    vec3 world = u_centreRadius.xyz + vec3(a_corner.x, 0.0, a_corner.y) * u_centreRadius.w;
-    gl_Position = u_viewProjection * vec4(world, 1.0);
-}
-)";
-
-constexpr const char* kGroundFragment = R"(
-in vec2 v_corner;
-
-uniform vec4 u_color;
-
-out vec4 o_color;
-
-void main()
-{
-    float d = length(v_corner);
-    float alpha = u_color.a * (1.0 - smoothstep(0.5, 1.0, d));
-    // Slightly lighter in the middle, like a soft spotlight on the board: the light scales the colour in linear
-    // light, which is the sRGB colour times the light's own power, one pow for all three channels.
-    float light = pow(mix(1.06, 0.9, d), 1.0 / kGamma);
-    o_color = vec4(min(u_color.rgb * light, 1.0) * alpha, alpha);
-}
-)";
-
 struct PrismVertex
 {
     float unit[3];
@@ -387,8 +353,7 @@ bool HexRenderer::Init(std::string& error)
     }
     m_shadowProgram = GlProgram::Build("contact shadows", Source(kShadowVertex), Source(kShadowFragment), error);
     m_backgroundProgram = GlProgram::Build("backdrop", Source(kBackgroundVertex), Source(kBackgroundFragment), error);
-    m_groundProgram = GlProgram::Build("ground", Source(kGroundVertex), Source(kGroundFragment), error);
-    m_ready = prismsReady && m_shadowProgram.Valid() && m_backgroundProgram.Valid() && m_groundProgram.Valid();
+    m_ready = prismsReady && m_shadowProgram.Valid() && m_backgroundProgram.Valid();
     if (!m_ready)
     {
         return false;
@@ -488,12 +453,8 @@ void HexRenderer::DescribePrisms(const GlBuffer& instances) const
 void HexRenderer::BuildQuad()
 {
     const std::array<float, 8> corners = {-1, -1, 1, -1, 1, 1, -1, 1};
-    m_quadVao.Bind();
-    m_quadVertices.Upload(std::span<const float>(corners), GL_STATIC_DRAW);
-    GlVertexArray::FloatAttribute(0, 2, 2 * sizeof(float), 0);
-
     m_shadowVao.Bind();
-    m_quadVertices.Bind();
+    m_quadVertices.Upload(std::span<const float>(corners), GL_STATIC_DRAW);
     GlVertexArray::FloatAttribute(0, 2, 2 * sizeof(float), 0);
     m_shadowInstances.Reserve(sizeof(ShadowGpu) * 64);
     GlVertexArray::FloatAttribute(1, 4, sizeof(ShadowGpu), offsetof(ShadowGpu, positionRadius), 1);
@@ -508,16 +469,9 @@ void HexRenderer::SetBackground(Color top, Color bottom)
     m_backgroundBottom = bottom;
 }
 
-void HexRenderer::SetGround(const Ground& ground)
-{
-    m_hasGround = true;
-    m_ground = ground;
-}
-
 void HexRenderer::ClearBackdrop()
 {
     m_hasBackground = false;
-    m_hasGround = false;
 }
 
 void HexRenderer::Begin(const Mat4& viewProjection, Vec3 lightDir)
@@ -636,14 +590,10 @@ void HexRenderer::Flush()
     // Nearest first: the depth test then rejects hidden faces (the tiles under a stack's top) before shading.
     SortByDepth(m_opaque, false);
     DrawOpaquePrisms();
-    // The backdrop and the ground come after the opaque prisms, so the depth test skips the pixels they cover.
+    // The backdrop comes after the opaque prisms, so the depth test skips the pixels they cover.
     if (m_hasBackground)
     {
         DrawBackground();
-    }
-    if (m_hasGround)
-    {
-        DrawGround();
     }
     if (!m_shadows.empty())
     {
@@ -684,20 +634,6 @@ void HexRenderer::DrawBackground()
     glDrawArrays(GL_TRIANGLE_STRIP, 0, 2 * (kBackdropBands + 1));
     ++m_stats.drawCalls;
     glDepthMask(GL_TRUE);
-}
-
-void HexRenderer::DrawGround()
-{
-    SetPremultipliedBlending();
-    m_groundProgram.Use();
-    glUniformMatrix4fv(m_groundProgram.Uniform("u_viewProjection"), 1, GL_FALSE, m_viewProjection.m);
-    glUniform4f(m_groundProgram.Uniform("u_centreRadius"), m_ground.centre.x, m_ground.centre.y, m_ground.centre.z,
-                m_ground.radius);
-    glUniform4f(m_groundProgram.Uniform("u_color"), m_ground.color.r, m_ground.color.g, m_ground.color.b,
-                m_ground.color.a);
-    m_quadVao.Bind();
-    glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
-    ++m_stats.drawCalls;
 }
 
 HexRenderer::PrismLook HexRenderer::LookOf(const PrismGpu& prism)

@@ -1,7 +1,7 @@
 #pragma once
 
-// Draws the board: hexagonal prisms (ground cells and the thin tiles stacked on them), soft contact shadows,
-// a ground disc and a gradient backdrop. Every prism of a frame goes out in one instanced draw call
+// Draws the board: hexagonal prisms (ground cells and the thin tiles stacked on them), soft contact shadows
+// and a gradient backdrop. Every prism of a frame goes out in one instanced draw call
 // (translucent ones in a second), whatever their number.
 
 #include "app/gfx/DistanceAtlas.h"
@@ -46,14 +46,6 @@ struct Lighting
     Color shadow{0.10f, 0.09f, 0.18f, 1}; // tint of the contact shadows (sRGB)
 };
 
-// A round floor under the board fading out into the backdrop.
-struct Ground
-{
-    Vec3 centre;
-    float radius = 12;
-    Color color{0.90f, 0.88f, 0.95f, 1};
-};
-
 struct HexStats
 {
     int drawCalls = 0;
@@ -79,7 +71,6 @@ public:
     void SetLighting(const Lighting& lighting) { m_lighting = lighting; }
     // Vertical sRGB gradient drawn behind everything; without one, whatever was cleared stays visible.
     void SetBackground(Color top, Color bottom);
-    void SetGround(const Ground& ground);
     void ClearBackdrop();
 
     // lightDir is the direction the light travels (from the light towards the scene), e.g. {-0.3f, -1, -0.4f}.
@@ -135,7 +126,6 @@ private:
     void BuildPrismMesh();
     void BuildQuad();
     void DrawBackground();
-    void DrawGround();
     static PrismLook LookOf(const PrismGpu& prism);
     void DrawOpaquePrisms();
     // Points a vertex array at the prism mesh and at its instances.
@@ -148,7 +138,6 @@ private:
     std::array<LazyProgram, kPrismLooks> m_prismPrograms;
     GlProgram m_shadowProgram;
     GlProgram m_backgroundProgram;
-    GlProgram m_groundProgram;
     DistanceAtlas m_symbols;
 
     GlBuffer m_prismVertices{GL_ARRAY_BUFFER};
@@ -159,7 +148,6 @@ private:
 
     GlVertexArray m_backdropVao;
     GlVertexArray m_shadowVao;
-    GlVertexArray m_quadVao;
     GlBuffer m_quadVertices{GL_ARRAY_BUFFER};
     GlBuffer m_shadowInstances{GL_ARRAY_BUFFER};
 
@@ -174,8 +162,6 @@ private:
     bool m_hasBackground = false;
     Color m_backgroundTop;
     Color m_backgroundBottom;
-    bool m_hasGround = false;
-    Ground m_ground;
     bool m_ready = false;
     HexStats m_stats;
 };

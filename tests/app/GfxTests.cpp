@@ -418,7 +418,7 @@ TEST_F(GfxTest, ProgressSweepsClockwiseFromTwelveOClock)
     EXPECT_GT(filled, brightness({0.35f, 0.22f, 0.35f}) + 60);
 }
 
-TEST_F(GfxTest, BackdropGroundAndContactShadowLayerUp)
+TEST_F(GfxTest, BackdropAndContactShadowLayerUp)
 {
     HexRenderer renderer;
     std::string error;
@@ -426,15 +426,11 @@ TEST_F(GfxTest, BackdropGroundAndContactShadowLayerUp)
     const Color sky{0.80f, 0.85f, 0.98f, 1};
     const Color floor{0.95f, 0.90f, 0.92f, 1};
     renderer.SetBackground(sky, floor);
-    Ground ground;
-    ground.radius = 3;
-    ground.color = {0.9f, 0.9f, 0.9f, 1};
-    renderer.SetGround(ground);
     Mat4 viewProjection = TopDownCamera(4);
     renderer.Begin(viewProjection, {0, -1, 0});
     renderer.AddShadow({1.5f, 0, 0}, 1, 0.8f);
     renderer.Flush();
-    EXPECT_EQ(renderer.DrawCalls(), 3);
+    EXPECT_EQ(renderer.DrawCalls(), 2);
 
     Frame frame;
     ExpectColourNear(frame.At(kSize / 2, kSize - 1), sky, 3, "backdrop top");
@@ -445,8 +441,9 @@ TEST_F(GfxTest, BackdropGroundAndContactShadowLayerUp)
         Rgba p = frame.At(x, y);
         return p.r + p.g + p.b;
     };
-    EXPECT_LT(brightness({1.5f, 0, 0}), brightness({-1.5f, 0, 0}) - 150) << "the shadow darkens the ground";
-    EXPECT_NEAR(brightness({-1.5f, 0, 0}), brightness({0, 0, 1.5f}), 6) << "away from it the ground is even";
+    // The two points share a row of the backdrop's gradient; only the shadow falls on one of them.
+    EXPECT_LT(brightness({1.5f, 0, 0}), brightness({-1.5f, 0, 0}) - 150) << "the shadow darkens the backdrop";
+    EXPECT_NEAR(brightness({-1.5f, 0, 0}), brightness({-0.2f, 0, 0}), 3) << "away from it the backdrop is even";
 }
 
 TEST_F(GfxTest, MultisampledTargetSmoothsPrismSilhouettes)
