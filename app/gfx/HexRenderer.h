@@ -1,8 +1,8 @@
 #pragma once
 
 // Draws the board: hexagonal prisms (ground cells and the thin tiles stacked on them), soft contact shadows
-// and a gradient backdrop. Every prism of a frame goes out in one instanced draw call
-// (translucent ones in a second), whatever their number.
+// and a gradient backdrop. The prisms of a frame go out in instanced draw calls, whatever their number: the
+// opaque ones two for each look they show (tops, then sides), the translucent ones in one.
 
 #include "app/gfx/DistanceAtlas.h"
 #include "app/gfx/Gl.h"
